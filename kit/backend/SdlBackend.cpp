@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include "kit/backend/DisplayWorkArea.h"
+#include "kit/backend/XWindowHints.h"
 #include "kit/draw/DisplayScale.h"
 #include "kit/draw/WindowSurface.h"
 #include "kit/events/event.h"
+#include "kit/objects/WorkArea.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
 
@@ -35,6 +38,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Make(std::string* why) {
         return nullptr;
     }
     clipboard::SetProvider(&backend->clipboard_);
+    // The program's windows go where the display shows them whole.
+    SetWorkAreaSource([] {
+        const Rect r = DisplayWorkArea();
+        return MakeRect(FromDisplay(r.x), FromDisplay(r.y), FromDisplay(r.w), FromDisplay(r.h));
+    });
     return backend;
 }
 
@@ -50,6 +58,7 @@ bool SdlBackend::Clipboard::SetText(const std::string& text) {
 
 SdlBackend::~SdlBackend() {
     clipboard::SetProvider(nullptr);
+    SetWorkAreaSource({});
     for (const auto& [window, id] : ids_) display_.CloseWindow(id);
     display_.Stop();
 }
@@ -91,11 +100,21 @@ WindowRole SdlBackend::RoleOf(const Window& window) const {
 
 void SdlBackend::OpenWindow(Window& window) {
     if (WindowId(window)) return;
-    const std::uint32_t id =
-        display_.OpenWindow(window.label, ToDisplay(WIN_QueryAbsFrame(&window)), !window.minimized, RoleOf(window));
+    const Rect asked = ToDisplay(WIN_QueryAbsFrame(&window));
+    const std::uint32_t id = display_.OpenWindow(window.label, asked, !window.minimized, RoleOf(window));
     if (!id) return;
     ids_[&window] = id;
     window.native = display_.NativeWindow(id);
+    int x = 0, y = 0;
+    if (!window.popUp && !window.minimized && WindowScreenPosition(static_cast<SDL_Window*>(window.native), x, y) &&
+        (x != asked.x || y != asked.y)) {
+        // The display moved the window in to show it whole: the kit's
+        // frame follows.
+        const Rect old = window.box;
+        window.box.x = ClampCoord(FromDisplay(x));
+        window.box.y = ClampCoord(FromDisplay(y) + detail::MenuBarHeight(&window));
+        detail::GeometryChanged(&window, old);
+    }
     Present(window);
     if (window.popUp) HoldPointerForPopUps();
 }

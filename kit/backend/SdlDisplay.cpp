@@ -1,11 +1,13 @@
 #include "kit/backend/SdlDisplay.h"
 
+#include "kit/backend/DisplayWorkArea.h"
 #include "kit/backend/XBell.h"
 #include "kit/backend/XErrors.h"
 #include "kit/backend/XEventWait.h"
 #include "kit/backend/XMapWait.h"
 #include "kit/backend/XPointerGrab.h"
 #include "kit/backend/XWindowHints.h"
+#include "kit/objects/WorkArea.h"
 
 #include <cairo.h>
 #include <SDL.h>
@@ -35,6 +37,38 @@ void KeepPlace(SDL_Window* w, int x, int y) {
         askY -= placedY - y;
         SDL_SetWindowPosition(w, askX, askY);
     }
+}
+
+// The largest frame the window manager has drawn around one of the
+// display's windows since it started, each side on its own.
+FrameExtents& Decorations() {
+    static FrameExtents largest;
+    return largest;
+}
+
+// A window the program places lies wholly in the work area, the frame the
+// window manager draws around it included: once shown (its area asked at
+// x, y), a window whose frame sticks out moves in, one larger than the
+// area to the area's top left corner.
+void KeepOnScreen(SDL_Window* w, int x, int y) {
+    FrameExtents frame;
+    if (WindowFrameExtents(w, frame)) {
+        FrameExtents& d = Decorations();
+        d.left = std::max(d.left, frame.left);
+        d.right = std::max(d.right, frame.right);
+        d.top = std::max(d.top, frame.top);
+        d.bottom = std::max(d.bottom, frame.bottom);
+    }
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) return;
+    WindowScreenPosition(w, x, y);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    const Rect outer = FitIntoArea(MakeRect(x - frame.left, y - frame.top, width + frame.left + frame.right,
+                                            height + frame.top + frame.bottom),
+                                   MakeRect(area.x, area.y, area.w, area.h));
+    const int toX = outer.x + frame.left, toY = outer.y + frame.top;
+    if (toX != x || toY != y) KeepPlace(w, toX, toY);
 }
 
 // Puts LC_NUMERIC back as it was when the guard was made.
@@ -182,6 +216,11 @@ bool SdlDisplay::Start() {
     // 10 ms of the focus, which on a busy machine is any press that arrives
     // with it (the first click of a double click on a dialog just opened).
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL's X11 driver keeps the error handler it finds and puts it back as
+    // it quits, just before it closes its connection, which reads the errors
+    // the server still owes: ours must be the one it finds, or Xlib's own
+    // would end the program on the way out.
+    if (x11 && *x11) SurviveXProtocolErrors();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();
         return false;
@@ -197,9 +236,17 @@ void SdlDisplay::Stop() {
     if (cursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
     cursor_ = nullptr;
     bell_.Close();
+    // What the server still owes is read under our handler now; what SDL's
+    // own shutting down leaves owing is read as it closes its connection,
+    // under the handler it found at start-up, ours (Start).
+    ReadOwedXErrors(xConnection_);
+    const bool x11 = xConnection_ != nullptr;
     xConnection_ = nullptr;
     NumericLocaleGuard guard;
     SDL_Quit();
+    Decorations() = FrameExtents{};
+    // Ours stays in place for any connection opened later (a new start).
+    if (x11) SurviveXProtocolErrors();
     started_ = false;
 }
 
@@ -228,7 +275,10 @@ std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame
     if (role.resizable && !popUp && (role.minWidth > 0 || role.minHeight > 0))
         SDL_SetWindowMinimumSize(w, std::max(1, role.minWidth), std::max(1, role.minHeight));
     if (visible) {
-        if (ShowBounded(w) && !popUp) KeepPlace(w, frame.x, frame.y);
+        if (ShowBounded(w) && !popUp) {
+            KeepPlace(w, frame.x, frame.y);
+            KeepOnScreen(w, frame.x, frame.y);
+        }
         if (!popUp) Focus(id);
     }
     return id;
@@ -586,6 +636,13 @@ Rect SdlDisplay::ScreenBounds() const {
     SDL_Rect r{0, 0, 1280, 1024};
     if (started_) SDL_GetDisplayBounds(0, &r);
     return MakeRect(r.x, r.y, r.w, r.h);
+}
+
+Rect DisplayWorkArea() {
+    SDL_Rect r{0, 0, 1280, 1024};
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDisplayUsableBounds(0, &r) != 0) SDL_GetDisplayBounds(0, &r);
+    const FrameExtents& d = Decorations();
+    return MakeRect(r.x + d.left, r.y + d.top, std::max(0, r.w - d.left - d.right), std::max(0, r.h - d.top - d.bottom));
 }
 
 std::string SdlDisplay::ClipboardText() const {

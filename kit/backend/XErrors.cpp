@@ -27,6 +27,10 @@ int NoteProtocolError(Display* display, XErrorEvent* event) {
 
 void SurviveXProtocolErrors() { XSetErrorHandler(NoteProtocolError); }
 
+void ReadOwedXErrors(void* connection) {
+    if (connection) XSync(static_cast<Display*>(connection), False);
+}
+
 unsigned long XProtocolErrorCount() { return gErrors.load(); }
 
 }  // namespace kit

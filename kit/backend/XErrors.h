@@ -11,6 +11,11 @@ namespace kit {
 // I/O error handler does.
 void SurviveXProtocolErrors();
 
+// Waits until the server has answered every request sent on the connection
+// (a Display*), so that the errors it still owed meet the handler in place
+// now.
+void ReadOwedXErrors(void* connection);
+
 // How many protocol errors the handler has met.
 unsigned long XProtocolErrorCount();
 

@@ -17,4 +17,12 @@ void MarkModalBeforeMapping(SDL_Window* window);
 // false on other video drivers.
 bool WindowScreenPosition(SDL_Window* window, int& x, int& y);
 
+// What the window manager draws around the window (_NET_FRAME_EXTENTS):
+// its border left, right, above (title bar included) and below.  False
+// where no window manager says so (none runs, or another video driver).
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+bool WindowFrameExtents(SDL_Window* window, FrameExtents& extents);
+
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include "kit/objects/win.h"
 
 #include "kit/objects/Backend.h"
+#include "kit/objects/WorkArea.h"
 #include "kit/core/err.h"
 #include "kit/core/keys.h"
 #include "kit/objects/internal.h"
@@ -391,6 +392,14 @@ void WIN_ConfigureAbsFrame(Window* window, int x, int y, int width, int height) 
         width = std::max<int>(width, window->minSize.x);
         height = std::max<int>(height, window->minSize.y);
     }
+    // Every frame given here is one the program chose (a person's moves and
+    // resizes come from the display): it lies wholly in the work area.
+    const kit::Rect placed = kit::FitIntoArea(
+        kit::Rect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(width),
+                  static_cast<std::int16_t>(height)},
+        kit::WorkArea());
+    x = placed.x;
+    y = placed.y;
     SetClientBox(window, {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top),
                           static_cast<std::int16_t>(std::max(width, 0)),
                           static_cast<std::int16_t>(std::max(height - top, 0))});

@@ -25,6 +25,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+// SDL's X11 part and Xlib last: Xlib's macros (None, Bool, Status) would
+// clash with the headers above.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 class LayersWindowUnderXvfb : public projecttest::ProjectUnderXvfb {
@@ -135,6 +144,75 @@ TEST_F(LayersWindowUnderXvfb, ADoubleClickOpensTheLayersDialogWhoseListsEditInPl
     ASSERT_FALSE(shot.IsNull());
     testsupport::ExpectPictureLikeStored(kit::testsupport::Crop(shot, box),
                                          testsupport::DataPath("dialogs/LayersDialogLists.png"));
+}
+
+// The screen rectangle that a window of the display takes with all that the
+// window manager draws around it: the child of the root window that holds
+// it.  Empty when the display cannot tell; `framed` tells whether a window
+// manager holds the window in a frame of its own.
+kit::Rect OuterFrame(kit::Window* window, bool* framed) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    auto* native = static_cast<SDL_Window*>(MSW_WgtGetWWindow(window));
+    if (native == nullptr || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    Display* x = info.info.x11.display;
+    XSync(x, False);
+    ::Window top = info.info.x11.window;
+    for (;;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(x, top, &root, &parent, &children, &count) == 0) return {};
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) break;
+        top = parent;
+    }
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, top, &attributes) == 0 || attributes.map_state != IsViewable) return {};
+    const int border = attributes.border_width;
+    *framed = top != info.info.x11.window;
+    return kit::MakeRect(attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border);
+}
+
+// On a screen 1280 wide the main window lies in the middle and the layers
+// window right of it goes against the screen's right edge: with its frame
+// and title bar it still shows whole, and the kit knows where it lies.
+class LayersWindowOnANarrowScreenUnderXvfb : public projecttest::ProjectUnderXvfb {
+protected:
+    const char* WhatIsTried() const override { return "the layers window at the screen's edge"; }
+    int ScreenWidth() const override { return 1280; }
+    int ScreenHeight() const override { return 900; }
+};
+
+TEST_F(LayersWindowOnANarrowScreenUnderXvfb, ItShowsWholeFrameAndAll) {
+    ADialogServices::InstallOnce();
+    document->GetMainWindow()->Show();
+    ProcessQueue();
+    auto* layers = dynamic_cast<ALayersWindow*>(document->GetLayersWindow());
+    ASSERT_NE(layers, nullptr);
+    for (kit::Window* shown : {document->GetMainWindow()->GetKitWindow(), layers->GetKitWindow()}) {
+        SCOPED_TRACE(WIN_GetLabel(shown));
+        // A window manager frames the window in its own time.
+        bool framed = false;
+        kit::Rect frame = OuterFrame(shown, &framed);
+        for (int wait = 0; wait < 100 && kit::testsupport::WindowManagerAsked() && !framed; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            frame = OuterFrame(shown, &framed);
+        }
+        ASSERT_GT(frame.w, 0) << "the window is not shown";
+        EXPECT_EQ(framed, kit::testsupport::WindowManagerAsked());
+        const std::string where = std::to_string(frame.x) + "," + std::to_string(frame.y) + " " +
+                                  std::to_string(frame.w) + "x" + std::to_string(frame.h);
+        EXPECT_GE(frame.x, 0) << where;
+        EXPECT_GE(frame.y, 0) << where;
+        EXPECT_LE(frame.x + frame.w, 1280) << where;
+        EXPECT_LE(frame.y + frame.h, 900) << where;
+        // The frame holds the window's area where the kit has it.
+        const kit::Rect box = WIN_QueryAbsFrame(shown);
+        EXPECT_GE(box.x, frame.x) << where;
+        EXPECT_LE(box.x + box.w, frame.x + frame.w) << where;
+    }
+    EXPECT_GT(WIN_QueryAbsFrame(layers->GetKitWindow()).x, WIN_QueryAbsFrame(document->GetMainWindow()->GetKitWindow()).x)
+        << "the layers window lies right of the main window's left edge";
 }
 
 }  // namespace

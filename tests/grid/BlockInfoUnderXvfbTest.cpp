@@ -53,6 +53,11 @@ private:
 class BlockInfoUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
     const char* WhatIsTried() const override { return "the block information dialog"; }
+    // A screen that holds the whole main window: on a smaller one the window
+    // starts at the screen's corner and the layers window beside it covers
+    // the drawing where the test clicks.
+    int ScreenWidth() const override { return 1280; }
+    int ScreenHeight() const override { return 1024; }
     void TearDown() override {
         kit::SetInputSupplier(nullptr);
         ProjectUnderXvfb::TearDown();

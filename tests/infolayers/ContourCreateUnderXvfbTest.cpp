@@ -22,6 +22,11 @@ namespace {
 class ContourCreateUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
     const char* WhatIsTried() const override { return "drawing a contour with the mouse"; }
+    // A screen that holds the whole main window: on a smaller one the window
+    // starts at the screen's corner and the layers window beside it covers
+    // the drawing where the test clicks.
+    int ScreenWidth() const override { return 1280; }
+    int ScreenHeight() const override { return 1024; }
 };
 
 TEST_F(ContourCreateUnderXvfb, ClicksDrawAClosedContourWithItsClosingRubberBand) {

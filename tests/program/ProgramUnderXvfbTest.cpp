@@ -63,20 +63,36 @@ protected:
     kit::testsupport::XvfbServer server;
 };
 
+// The program played by a script on the server; its exit status.
+int RunScript(const std::string& display, const std::string& script, std::string* said) {
+    return RunProgram(
+        {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "KIT_SCRIPT=" VELMO_SOURCE_DIR "/tests/data/program/" + script,
+         "ND_PATH=" VELMO_SOURCE_DIR "/resources", "VELMO_PIE_FOLDER=" VELMO_BINARY_DIR "/no-plug-ins",
+         "LSAN_OPTIONS=suppressions=" VELMO_SOURCE_DIR "/tests/program/lsan.supp:print_suppressions=0"},
+        {"KIT_BACKEND", "VELMO_FILE_NAME", "WAYLAND_DISPLAY"}, said);
+}
+
 TEST_F(ProgramUnderXvfb, ASessionEndsWithoutAnythingOnStandardError) {
     std::string why;
     if (!kit::testsupport::HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed";
     if (!server.StartDesktop(1024, 768, &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
     std::string said;
-    const int status = RunProgram(
-        {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11",
-         "KIT_SCRIPT=" VELMO_SOURCE_DIR "/tests/data/program/realdisplay.kit",
-         "ND_PATH=" VELMO_SOURCE_DIR "/resources", "VELMO_PIE_FOLDER=" VELMO_BINARY_DIR "/no-plug-ins",
-         "LSAN_OPTIONS=suppressions=" VELMO_SOURCE_DIR "/tests/program/lsan.supp:print_suppressions=0"},
-        {"KIT_BACKEND", "VELMO_FILE_NAME", "WAYLAND_DISPLAY"}, &said);
+    const int status = RunScript(server.Display(), "realdisplay.kit", &said);
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(said.find("X protocol error"), std::string::npos) << said;
     EXPECT_EQ(said, "");
+}
+
+// Menus and dialogs open and close before File > Quit: the program still
+// ends with status 0 (the windows they leave behind can leave the server
+// owing an error when SDL closes its connection).
+TEST_F(ProgramUnderXvfb, QuittingAfterMenusAndDialogsEndsWithStatusZero) {
+    std::string why;
+    if (!kit::testsupport::HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed";
+    if (!server.StartDesktop(1280, 900, &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
+    std::string said;
+    const int status = RunScript(server.Display(), "dialogsquit.kit", &said);
+    EXPECT_EQ(status, 0) << said;
 }
 
 }  // namespace

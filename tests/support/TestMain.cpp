@@ -10,6 +10,20 @@
 
 int main(int argc, char** argv) {
     setenv("KIT_BACKEND", "headless", 1);
+    // --velmo-window-manager=NAME: the real-display tests run under that
+    // window manager (VELMO_TEST_WINDOW_MANAGER).
+    const std::string managerFlag = "--velmo-window-manager=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.compare(0, managerFlag.size(), managerFlag) == 0) {
+            setenv("VELMO_TEST_WINDOW_MANAGER", argument.substr(managerFlag.size()).c_str(), 1);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
 
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =

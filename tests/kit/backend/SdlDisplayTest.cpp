@@ -13,6 +13,11 @@
 #include "kit/draw/Port.h"
 #include "tests/support/NeededTools.h"
 
+// SDL's X11 part and Xlib last: Xlib's macros (None, Bool, Status) would
+// clash with the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 using kit::testsupport::CaptureScreen;
@@ -153,6 +158,42 @@ TEST_F(SdlUnderXvfb, AProtocolErrorOnAVanishedWindowDoesNotEndTheProgram) {
         EXPECT_NE(said.find("BadWindow"), std::string::npos) << said;
         EXPECT_NE(said.find("(request 8.0, resource 0x"), std::string::npos) << said;
     }
+}
+
+// The X connection of SDL's windows (a Display*); null on other drivers.
+void* ConnectionOf(void* sdlWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
+// SDL puts back the X error handler it found at start-up just before it
+// closes its connection, which reads the errors the server still owes.  A
+// request that the server refuses (one naming a window already gone), sent
+// after the last window closed and not waited for, must not end the
+// program with Xlib's status 1.
+TEST(SdlStopUnderXvfb, AnErrorStillOwedAtTheEndLeavesTheExitStatusAlone) {
+    if (!HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: SDL's ending is not tried";
+    XvfbServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start(320, 240, &why)) << why;
+    ScopedDisplayEnv env(server.Display());
+    const auto endWithAnErrorOwed = [] {
+        kit::SdlDisplay display;
+        if (!display.Start()) std::_Exit(3);
+        const std::uint32_t id = display.OpenWindow("owed", kit::Rect{0, 0, 60, 40}, true);
+        display.Poll(20);
+        auto* connection = static_cast<Display*>(ConnectionOf(display.NativeWindow(id)));
+        if (connection == nullptr) std::_Exit(4);
+        display.CloseWindow(id);
+        XMapWindow(connection, 0x3fffffe);
+        XFlush(connection);
+        display.Stop();
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(endWithAnErrorOwed(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

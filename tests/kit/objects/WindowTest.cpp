@@ -2,6 +2,7 @@
 
 #include "kit/core/err.h"
 #include "kit/events/event.h"
+#include "kit/objects/WorkArea.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 
@@ -222,6 +223,44 @@ TEST_F(WindowTest, FramesMoveAndResizeWithNotifications) {
     Seen().clear();
     WIN_ConfigureAbsFrame(w, 5, 6, 300, 100);
     EXPECT_EQ(Seen(), (std::vector<std::string>{"wOther:111"}));
+}
+
+TEST_F(WindowTest, AFrameTheProgramGivesLiesWhollyInTheWorkArea) {
+    // A desktop whose panel takes the top 30 rows of the 1280x1024 screen,
+    // and whose window manager draws a border of 4 and a title bar of 20.
+    kit::SetWorkAreaSource([] { return kit::Rect{4, 30 + 20, 1280 - 8, 1024 - 30 - 20 - 4}; });
+    struct Restore {
+        ~Restore() { kit::SetWorkAreaSource({}); }
+    } restore;
+    kit::Window* w = WIN_Load("TestMod", "wOther");
+    struct Case {
+        const char* what;
+        kit::Rect asked;
+        kit::Rect placed;
+    };
+    const Case cases[] = {
+        {"inside", {300, 200, 260, 380}, {300, 200, 260, 380}},
+        {"past the right edge", {1100, 260, 260, 380}, {1276 - 260, 260, 260, 380}},
+        {"past the bottom", {300, 900, 260, 380}, {300, 1020 - 380, 260, 380}},
+        {"under the panel", {300, 0, 260, 380}, {300, 50, 260, 380}},
+        {"left of the screen", {-200, -100, 260, 380}, {4, 50, 260, 380}},
+        {"wider than the work area", {100, 200, 1400, 380}, {4, 200, 1400, 380}},
+        {"larger both ways", {300, 300, 1300, 1100}, {4, 50, 1300, 1100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WIN_ConfigureAbsFrame(w, c.asked.x, c.asked.y, c.asked.w, c.asked.h);
+        EXPECT_EQ(WIN_QueryAbsFrame(w), c.placed);
+    }
+    // A move keeping the size keeps it whole too.
+    WIN_ConfigureAbsFrame(w, 300, 200, 260, 380);
+    WIN_Configure(w, 1200, 100);
+    EXPECT_EQ(WIN_QueryAbsFrame(w), (kit::Rect{1276 - 260, 100, 260, 380}));
+    // Without a display's answer the work area is the backend's screen.
+    kit::SetWorkAreaSource({});
+    EXPECT_EQ(kit::WorkArea(), (kit::Rect{0, 0, 1280, 1024}));
+    WIN_ConfigureAbsFrame(w, 1100, -20, 260, 380);
+    EXPECT_EQ(WIN_QueryAbsFrame(w), (kit::Rect{1280 - 260, 0, 260, 380}));
 }
 
 TEST_F(WindowTest, StatusLineAndLabelsAreKept) {
