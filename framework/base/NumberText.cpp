@@ -170,22 +170,7 @@ constexpr std::ptrdiff_t kFixedRoom = 48;
 
 }  // namespace
 
-char* DigitsBefore(char* end, std::uint64_t value) {
-    char* d = end;
-    while (value >= 100) {
-        const std::uint64_t pair = value % 100;
-        value /= 100;
-        d -= 2;
-        std::memcpy(d, kDigitPairs + 2 * pair, 2);
-    }
-    if (value >= 10) {
-        d -= 2;
-        std::memcpy(d, kDigitPairs + 2 * value, 2);
-    } else {
-        *--d = static_cast<char>('0' + value);
-    }
-    return d;
-}
+char* DigitsBefore(char* end, std::uint64_t value) { return DigitPairsBefore(end, value); }
 
 char* FixedChars(char* first, char* last, double value, int decimals) {
     std::uint64_t whole = 0;

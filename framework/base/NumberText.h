@@ -39,13 +39,13 @@ inline constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// DigitsBefore of a value of 32 bits, the same digits in arithmetic of 32
-// bits, inline: a field's integer is made through it for every object a
-// template writes.
-inline char* DigitsBefore32(char* end, std::uint32_t value) {
+// The decimal digits of value ending at end, by pairs, in the arithmetic of
+// value's own width: DigitsBefore and DigitsBefore32 are made of it.
+template <class Whole>
+inline char* DigitPairsBefore(char* end, Whole value) {
     char* d = end;
     while (value >= 100) {
-        const std::uint32_t pair = value % 100;
+        const Whole pair = value % 100;
         value /= 100;
         d -= 2;
         std::memcpy(d, kDigitPairs + 2 * pair, 2);
@@ -58,6 +58,11 @@ inline char* DigitsBefore32(char* end, std::uint32_t value) {
     }
     return d;
 }
+
+// DigitsBefore of a value of 32 bits, the same digits in arithmetic of 32
+// bits, inline: a field's integer is made through it for every object a
+// template writes.
+inline char* DigitsBefore32(char* end, std::uint32_t value) { return DigitPairsBefore(end, value); }
 
 // "%[#]<width>.<precision>le"
 std::string PrintExponent(double value, int width, int precision, bool alternate = false);
