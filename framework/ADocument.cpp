@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <vector>
 
 #include "framework/AApplication.h"
@@ -10,6 +11,7 @@
 #include "framework/AMenuManager.h"
 #include "framework/AOIToolbar.h"
 #include "framework/Alerts.h"
+#include "framework/Commands.h"
 #include "framework/AWindow.h"
 #include "framework/SystemServices.h"
 #include "kit/core/err.h"
@@ -355,6 +357,11 @@ int ADocument::SetToolbarButtonState(const std::string& id, int visible, int ena
     for (int i = 0; i < fToolbars.Count(); ++i)
         if (isNumber) fToolbars[i]->SetButtonState(number, visible, enabled, selected);
     return fToolbars.Count();
+}
+
+void ADocument::MenuItemsRefreshed() {
+    if (!HasMenuCommand(cmd::kUndo)) return;
+    SetToolbarButtonState(std::to_string(cmd::kUndo), 1, IsMenuCommandEnabled(cmd::kUndo) ? 1 : 0, 0);
 }
 
 int ADocument::UpdateToolbarSeparators() {

@@ -162,7 +162,9 @@ public:
     // when an item's visibility, enabled state or check mark changed, and when
     // a refresh is over, so that its tool buttons follow their menu items.
     virtual void MenuItemChanged(std::uint16_t, bool, bool, bool) {}
-    virtual void MenuItemsRefreshed() {}
+    // The Undo button of the tool bars follows the Undo item, which no
+    // layer reports: it is usable exactly when there is something to undo.
+    virtual void MenuItemsRefreshed();
 
     // What the mouse machinery asks of the project document; a plain
     // document has none of these.  The layers window while it is open.

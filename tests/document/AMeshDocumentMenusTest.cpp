@@ -15,6 +15,7 @@
 #include "framework/base/AErrorState.h"
 #include "kit/core/err.h"
 #include "pluginapi/PlugInInterface.h"
+#include "framework/ACommand.h"
 #include "framework/AMenuManager.h"
 #include "framework/AOIPalette.h"
 #include "framework/AScroller.h"
@@ -443,6 +444,28 @@ TEST_F(MainWindowChoicesTest, AToolBarButtonRunsItsCommand) {
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->GetCommandNumber(), kLayersDialog);
     EXPECT_TRUE(application->QueueIsEmpty());
+}
+
+// An undoable command of the project.
+class UndoableCommand : public ACommand {
+public:
+    explicit UndoableCommand(ACommandHandler* context) { InitCommand(616, context, true, true, nullptr); }
+};
+
+// The tool bar's Undo button is usable exactly while the Undo item is.
+TEST_F(MainWindowChoicesTest, TheUndoButtonFollowsTheUndoItem) {
+    kit::Widget* bar = Widget("TBar*Toolbar");
+    ASSERT_NE(bar, nullptr);
+    const auto buttonEnabled = [&] {
+        TBAR_GoId(bar, cmd::kUndo);
+        EXPECT_TRUE(TBAR_IsCurOk(bar));
+        return TBAR_CurIsEnabled(bar);
+    };
+    EXPECT_FALSE(MenuItem(cmd::kUndo).enabled);
+    EXPECT_FALSE(buttonEnabled());
+    document->PerformCommand(new UndoableCommand(document.get()));
+    EXPECT_TRUE(MenuItem(cmd::kUndo).enabled);
+    EXPECT_TRUE(buttonEnabled());
 }
 
 // The palette's cells count from 0; the layer's colours from 1.
