@@ -116,11 +116,7 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
         run->running = &impl.running;
         run->callee = site.node->Context();
         run->descriptor = site.node->Descriptor();
-        // CallShortcut's choice, after a reference resolved at once.
-        run->way = site.resolved   ? SingleCall::kResolved
-                   : site.integers ? SingleCall::kIntegers
-                   : site.atContext ? SingleCall::kRealsAt
-                                    : SingleCall::kReals;
+        run->way = site.resolved ? SingleCall::kResolved : ShortcutWayOf(site);
         run->integerResult = site.resultKind == Kind::kInt;
         static_assert(SingleCall::kMostArguments == kMaxRealArguments);
         run->count = site.arguments.size();

@@ -12,7 +12,26 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <span>
+
+// A call's real shortcut asked the way `way` names (any but kResolved),
+// with the evaluation context where the callee asks for it.  Every shortcut
+// call of a program goes through it.
+[[gnu::always_inline]] inline bool CallShortcutBy(AProgram::SingleCall::Way way, AFunctionContext* callee,
+                                                  void* descriptor, std::span<const double> arguments,
+                                                  AEvaluateContext& context, double& value) {
+    assert(way != AProgram::SingleCall::kResolved);
+    if (way == AProgram::SingleCall::kIntegers) return callee->CallIntegers(descriptor, arguments, context, value);
+    return way == AProgram::SingleCall::kRealsAt ? callee->CallRealsAt(descriptor, arguments, context, value)
+                                                 : callee->CallReals(descriptor, arguments, value);
+}
+
+// The integer that a shortcut of integer result wrote as its real.
+inline std::int32_t ShortcutInteger(double value) {
+    assert(value == std::trunc(value) && value >= -2147483648.0 && value <= 2147483647.0);
+    return static_cast<std::int32_t>(value);
+}
 
 // AProgram::TryRunSingleCallNumber's run: the call's shortcut on its
 // arguments' values, or 0 (nothing written) where a run of the program is
@@ -30,18 +49,11 @@
             if (*argument.mark != 0) return 0;
             arguments[k] = argument.isInteger ? static_cast<double>(*argument.integer) : *argument.real;
         }
-        const std::span<const double> values(arguments, call.count);
         double value = 0.0;
-        const bool called = call.way == AProgram::SingleCall::kIntegers
-                                ? call.callee->CallIntegers(call.descriptor, values, context, value)
-                            : call.way == AProgram::SingleCall::kRealsAt
-                                ? call.callee->CallRealsAt(call.descriptor, values, context, value)
-                                : call.callee->CallReals(call.descriptor, values, value);
-        if (!called) return 0;
+        if (!CallShortcutBy(call.way, call.callee, call.descriptor, {arguments, call.count}, context, value))
+            return 0;
         if (call.integerResult) {
-            // A shortcut of integer result writes the integer as its real.
-            assert(value == std::trunc(value) && value >= -2147483648.0 && value <= 2147483647.0);
-            number = static_cast<std::int32_t>(value);
+            number = ShortcutInteger(value);
             return 1;
         }
         number = value;

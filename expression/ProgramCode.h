@@ -13,6 +13,7 @@
 #include "expression/AParseNode.h"
 #include "expression/AParser.h"
 #include "expression/ExpressionValues.h"
+#include "expression/ExpressionWriting.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/NumberText.h"
@@ -152,11 +153,15 @@ inline std::uint32_t Bits(std::int32_t value) { return static_cast<std::uint32_t
 // The real shortcut of a call site, with the evaluation context where the
 // callee asked for it.
 // The callee and descriptor are the site's node's, taken beforehand.
+// How a site's shortcut is asked, a reference resolved at once left aside.
+inline AProgram::SingleCall::Way ShortcutWayOf(const CallSite& site) {
+    return site.integers    ? AProgram::SingleCall::kIntegers
+           : site.atContext ? AProgram::SingleCall::kRealsAt
+                            : AProgram::SingleCall::kReals;
+}
 inline bool CallShortcut(const CallSite& site, AFunctionContext* callee, void* descriptor,
                          std::span<const double> arguments, AEvaluateContext& cx, double& value) {
-    if (site.integers) return callee->CallIntegers(descriptor, arguments, cx, value);
-    return site.atContext ? callee->CallRealsAt(descriptor, arguments, cx, value)
-                          : callee->CallReals(descriptor, arguments, value);
+    return CallShortcutBy(ShortcutWayOf(site), callee, descriptor, arguments, cx, value);
 }
 inline bool CallShortcut(const CallSite& site, std::span<const double> arguments, AEvaluateContext& cx,
                          double& value) {
@@ -168,11 +173,6 @@ inline double ShortcutArgument(const Num& n, Kind kind) {
     return kind == Kind::kInt ? static_cast<double>(n.i) : n.r;
 }
 
-// The integer that a shortcut of integer result wrote as its real.
-inline std::int32_t ShortcutInteger(double value) {
-    assert(value == std::trunc(value) && value >= -2147483648.0 && value <= 2147483647.0);
-    return static_cast<std::int32_t>(value);
-}
 
 // What resolving a call's value gives, as the resolving instruction gives
 // it: for a resolved call site whose shortcut declined.
