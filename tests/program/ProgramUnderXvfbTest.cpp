@@ -72,27 +72,29 @@ int RunScript(const std::string& display, const std::string& script, std::string
         {"KIT_BACKEND", "VELMO_FILE_NAME", "WAYLAND_DISPLAY"}, said);
 }
 
+// A session of the program on a real display ends with status 0 and says
+// nothing on standard error: one of clicks and typing, and one whose menus
+// and dialogs open and close before File > Quit (the windows they leave
+// behind can leave the server owing an error when SDL closes its
+// connection).
 TEST_F(ProgramUnderXvfb, ASessionEndsWithoutAnythingOnStandardError) {
-    std::string why;
     if (!kit::testsupport::HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed";
-    if (!server.StartDesktop(1024, 768, &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
-    std::string said;
-    const int status = RunScript(server.Display(), "realdisplay.kit", &said);
-    EXPECT_EQ(status, 0) << said;
-    EXPECT_EQ(said.find("X protocol error"), std::string::npos) << said;
-    EXPECT_EQ(said, "");
-}
-
-// Menus and dialogs open and close before File > Quit: the program still
-// ends with status 0 (the windows they leave behind can leave the server
-// owing an error when SDL closes its connection).
-TEST_F(ProgramUnderXvfb, QuittingAfterMenusAndDialogsEndsWithStatusZero) {
-    std::string why;
-    if (!kit::testsupport::HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed";
-    if (!server.StartDesktop(1280, 900, &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
-    std::string said;
-    const int status = RunScript(server.Display(), "dialogsquit.kit", &said);
-    EXPECT_EQ(status, 0) << said;
+    const struct {
+        const char* script;
+        int width;
+        int height;
+    } sessions[] = {{"realdisplay.kit", 1024, 768}, {"dialogsquit.kit", 1280, 900}};
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.script);
+        std::string why;
+        if (!server.StartDesktop(session.width, session.height, &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
+        std::string said;
+        const int status = RunScript(server.Display(), session.script, &said);
+        EXPECT_EQ(status, 0) << said;
+        EXPECT_EQ(said.find("X protocol error"), std::string::npos) << said;
+        EXPECT_EQ(said, "");
+        server.Stop();
+    }
 }
 
 }  // namespace
