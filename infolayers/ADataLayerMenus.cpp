@@ -170,9 +170,10 @@ std::int32_t ADataLayer::ImportDialog(std::unique_ptr<ADataImportInfo>& record) 
     for (const char* on : {"Scattered", "ImportMeshNGeometry", "ImportGridNGeometry", "BlockCentered"}) {
         dialog.SetButtonSelected(on, 1);
     }
+    // A combo box takes each new item in front: "Triangles" is the first.
     dialog.RemoveAllComboItems("MeshType");
-    dialog.AddComboItem("MeshType", "Triangles", 0);
     dialog.AddComboItem("MeshType", "Quadrilaterals", 1);
+    dialog.AddComboItem("MeshType", "Triangles", 0);
     dialog.DisableChild(kMeshPanel);
     dialog.DisableChild(kGridPanel);
 
@@ -214,9 +215,12 @@ std::int32_t ADataLayer::ImportDialog(std::unique_ptr<ADataImportInfo>& record) 
                                                                         : 3;
     std::int32_t geometryFromFile = 0;
     std::string layerName;
+    // The entry's layer is the one it keeps, whatever its place in the box.
     auto chosen = [&](const char* combo, const std::vector<ALayer*>& layers) {
-        const int index = dialog.GetComboIndex(combo);
-        if (index >= 0 && index < static_cast<int>(layers.size())) layerName = layers[static_cast<std::size_t>(index)]->GetName();
+        if (dialog.GetComboIndex(combo) < 0) return;
+        const std::intptr_t index = dialog.GetComboClientData(combo);
+        if (index >= 0 && index < static_cast<std::intptr_t>(layers.size()))
+            layerName = layers[static_cast<std::size_t>(index)]->GetName();
     };
     if (kind == ADataImportInfo::kMesh) {
         geometryFromFile = dialog.IsButtonSelected("ImportMeshNGeometry") != 0 ? 1 : 0;

@@ -13,7 +13,11 @@ public:
     AElemOverrideValues() = default;
     explicit AElemOverrideValues(ALayer* layer) : AOverrideValues(layer) {}
 
+    // The object kind of elements: their rows are the element parameters.
+    static constexpr std::int32_t kElementKind = 2;
+
     void SetValue(AExpression* key, std::int32_t key0, std::int64_t key1, const GeneralValue& value) override;
+    std::int32_t ObjectKind() override { return kElementKind; }
     void WatchObject(std::int32_t key0, std::int64_t key1) override;
     void ObjectDeleted(AObject* object) override;
     void WriteKey(AStream& stream, AValueKey key) override;

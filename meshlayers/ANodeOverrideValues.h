@@ -12,7 +12,11 @@ public:
     ANodeOverrideValues() = default;
     explicit ANodeOverrideValues(ALayer* layer) : AOverrideValues(layer) {}
 
+    // The object kind of nodes: their rows are the node parameters.
+    static constexpr std::int32_t kNodeKind = 1;
+
     void SetValue(AExpression* key, std::int32_t key0, std::int64_t key1, const GeneralValue& value) override;
+    std::int32_t ObjectKind() override { return kNodeKind; }
     void WriteKey(AStream& stream, AValueKey key) override;
     int ReadKey(AStream& stream, AValueKey& key) override;
     // The nodes' mesh order; nodes outside the mesh last.

@@ -74,8 +74,9 @@ bool TextButton::TakeMnemonic(int ch) {
 }
 
 void TextButton::Press() {
-    if (style == kButtonCheck) value = value != 0 ? 0 : 1;
-    if (style == kButtonRadio) value = 1;
+    // A check box or radio button that changes shows its new state.
+    if (style == kButtonCheck) WGT_SetValue(this, value != 0 ? 0 : 1);
+    if (style == kButtonRadio) WGT_SetValue(this, 1);
     Notify(kNfyButtonActivate);
 }
 

@@ -601,4 +601,44 @@ TEST_F(DataLayerTest, TheImportDialogKeepsItsPanelsWithTheKindChosen) {
     played.DeleteParameterExpressions();
 }
 
+TEST_F(DataLayerTest, TheImportRecordTakesTheEntriesThePersonChose) {
+    ASSERT_NE(document->GetLayerManager()->AddLayer("Second", "Mesh", nullptr), nullptr);
+    PlayedDataLayer played(nullptr, nullptr, {}, "Data", document->GetLayerManager());
+    // "Triangles" is the first mesh type and is chosen at first.
+    played.play = [&](ADialogBox& dialog) {
+        EXPECT_EQ(dialog.GetComboIndex("MeshType"), 0);
+        EXPECT_EQ(dialog.GetComboLabel("MeshType"), "Triangles");
+        return 0;
+    };
+    std::unique_ptr<ADataImportInfo> record;
+    played.ImportDialog(record);
+    const struct {
+        const char* kindButton;
+        const char* layerCombo;
+        const char* layer;
+        const char* meshType;
+        std::int32_t triangles;
+    } cases[] = {
+        {"Mesh*TButton", "MeshLayer", "Second", "Triangles", 1},
+        {"Mesh*TButton", "MeshLayer", "TriMesh", "Quadrilaterals", 0},
+        {"Mesh*TButton", "MeshLayer", "Second", "Quadrilaterals", 0},
+        {"Mesh*TButton", "MeshLayer", "TriMesh", "Triangles", 1},
+        {"Grid*TButton", "GridLayer", "Grid", "Quadrilaterals", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layer) + " " + c.meshType);
+        played.play = [&](ADialogBox& dialog) {
+            ClickChild(dialog, c.kindButton);
+            dialog.SelectComboLabel(c.layerCombo, c.layer);
+            dialog.SelectComboLabel("MeshType", c.meshType);
+            return 1;
+        };
+        ASSERT_EQ(played.ImportDialog(record), 1);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->GetLayerName(), c.layer);
+        EXPECT_EQ(record->Triangles(), c.triangles);
+    }
+    played.DeleteParameterExpressions();
+}
+
 }  // namespace

@@ -3,10 +3,13 @@
 // icons, and browsing the selected objects.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "document/project/AInfoDialog.h"
+#include "expression/AExpression.h"
+#include "framework/base/ADataHandlerManager.h"
 #include "framework/AApplication.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "kit/core/err.h"
@@ -20,6 +23,20 @@ namespace {
 
 using meshtest::Node;
 using meshtest::Tri;
+
+// An information dialog whose modal run is the test's: it sees the rows the
+// dialog was given.
+class PlayedInfoDialog : public AInfoDialog {
+public:
+    explicit PlayedInfoDialog(const char* name) : AInfoDialog(nullptr, 0, "Mesh", name) {}
+    int RunModal() override { return play ? play(*this) : 0; }
+    std::vector<std::string> RowNames() {
+        std::vector<std::string> names;
+        for (const AParameterEntry& row : Records()) names.push_back(row.name);
+        return names;
+    }
+    std::function<int(PlayedInfoDialog&)> play;
+};
 
 class MeshInfoDialogTest : public meshtest::MeshInLayerTest {
 protected:
@@ -192,6 +209,60 @@ TEST_F(MeshInfoDialogTest, TheElementDialogShowsThreeOrFourNodes) {
     mesh->ApplyElementInfoDialog(layer, *dialog, *static_cast<AGraphicElement*>(quad));
     EXPECT_EQ(mesh->GetElementIcon(static_cast<AGraphicElement*>(quad)), 0);
     EXPECT_EQ(static_cast<AGraphicElement*>(quad)->GetIconName(), "Field");
+}
+
+TEST_F(MeshInfoDialogTest, EachDialogListsTheParametersOfItsObjectsAndTakesTheirOverrides) {
+    ADataHandler* real = ADataHandlerManager::FindByName("Real");
+    const auto add = [&](std::int32_t kind, const char* name, const char* text) {
+        auto* expression = new AExpression(layer, real);
+        layer->AddParameter(kind, name, "", real, expression);
+        expression->SetText(text);
+        return expression;
+    };
+    AExpression* porosity = add(ALayer::kLayerParameters, "Porosity", "0.25");
+    AExpression* head = add(ALayer::kNodeParameters, "Head", "12");
+    AExpression* conductivity = add(ALayer::kElementParameters, "K", "3");
+    mesh->SyncOverrideTables(*layer, layer->GetLayerInfo().GetParameterList(), {});
+    meshtest::Lattice(*mesh, 1, 1, 1, 1, 2);
+    AGraphicNode* node = mesh->FindNode(4);
+    AGraphicElement* element = mesh->GetElementHandle(1);
+
+    const struct {
+        const char* dialog;
+        AOverrideValues* table;
+        AValueKey key;
+        std::vector<std::string> rows;
+        AExpression* typed;
+    } cases[] = {
+        {"dNodeInfoDBox2", &mesh->GetNodeOverrides(), {0, ANodeOverrideValues::KeyOf(node)}, {"Porosity", "Head"}, head},
+        {"dElemInfoDBox1", &mesh->GetElementOverrides(), {0, AElemOverrideValues::KeyOf(element)}, {"Porosity", "K"},
+         conductivity},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        auto* played = new PlayedInfoDialog(c.dialog);
+        played->OpenWindow();
+        std::vector<std::string> rows;
+        played->play = [&](PlayedInfoDialog& shown) {
+            rows = shown.RowNames();
+            for (AParameterEntry& row : shown.Records()) {
+                if (row.name != c.rows.back()) continue;
+                row.second = GeneralValue::Real(7.5);
+                row.word1 = 1;
+            }
+            return 1;
+        };
+        std::vector<AValueKey> selected{c.key};
+        EXPECT_EQ(c.table->RunOverrideDialog(played, c.key, selected, ARealPoint(2, 2),
+                                             [](AValueKey) { return ARealPoint(2, 2); }, {}),
+                  1);
+        played->Close(0);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(c.table->IsNotOverridden(c.typed, c.key.word0, c.key.word1), 0);
+        EXPECT_EQ(c.table->IsNotOverridden(porosity, c.key.word0, c.key.word1), 1);
+    }
+    EXPECT_DOUBLE_EQ(mesh->GetNodeOverrides().GetValueAt(head, node, document.get()).RealValue(), 7.5);
+    EXPECT_DOUBLE_EQ(mesh->GetElementOverrides().GetValueAt(conductivity, element, document.get()).RealValue(), 7.5);
 }
 
 TEST_F(MeshInfoDialogTest, TwoSelectedNodesAreBrowsedFromTheFirstInNodeOrder) {

@@ -54,6 +54,31 @@ TEST_F(TextButtonTest, CheckBoxTogglesAndRadioButtonSelects) {
     EXPECT_EQ(TBUT_IsSelected(radio), 1);
 }
 
+TEST_F(TextButtonTest, AClickedCheckBoxOrRadioButtonShowsItsNewState) {
+    const struct {
+        int style;
+        int before;
+        int after;
+    } cases[] = {{1, 1, 0}, {1, 0, 1}, {2, 0, 1}};
+    kit::Widget* button = Child("Check*TButton");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style * 10 + c.before);
+        button->style = static_cast<std::uint32_t>(c.style);
+        TBUT_SetSelected(button, c.before);
+        WGT_Inval(dlg, nullptr);
+        const kit::CairoSurface before = kit::testing::CaptureWindow(dlg);
+        kit::testing::Click(button);
+        kit::testing::Drain();
+        ASSERT_EQ(TBUT_IsSelected(button), c.after);
+        // What the window shows is what a full drawing of it shows.
+        const kit::CairoSurface shown = kit::testing::CaptureWindow(dlg);
+        WGT_Inval(dlg, nullptr);
+        const kit::CairoSurface full = kit::testing::CaptureWindow(dlg);
+        EXPECT_EQ(shown.CountDifferences(full), 0);
+        EXPECT_GT(shown.CountDifferences(before), 0);
+    }
+}
+
 TEST_F(TextButtonTest, AnAmpersandMarksTheLetterThatAltPressesTheButtonByAndIsNotShown) {
     kit::Widget* ok = Child("Ok*TButton");
     WGT_SetNfyProc(ok, &kittest::RecordingProc);

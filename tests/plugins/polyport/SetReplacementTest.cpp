@@ -201,4 +201,24 @@ TEST(ExportFailures, WhatStopsAnExportIsNamed) {
     }
 }
 
+// The members of a written set may be read as any new file of the person's
+// may: their permissions follow the umask, as those of the project files
+// written beside them do.
+TEST_F(SetReplacementTest, TheWrittenMembersTakeThePermissionsOfNewFiles) {
+    Points(3);
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        SCOPED_TRACE(mask);
+        const auto folder = FreshFolder("permissions");
+        const mode_t before = ::umask(mask);
+        Export(folder);
+        ::umask(before);
+        EXPECT_TRUE(host.messages.empty());
+        for (const char* member : {"zones.shp", "zones.shx", "zones.dbf"}) {
+            struct stat info {};
+            ASSERT_EQ(::stat((folder / member).c_str(), &info), 0) << member;
+            EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << member;
+        }
+    }
+}
+
 }  // namespace
