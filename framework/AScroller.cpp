@@ -4,6 +4,7 @@
 
 #include "framework/ARulerBase.h"
 #include "kit/core/keys.h"
+#include "kit/dialogs/print.h"
 #include "kit/draw/draw.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
@@ -151,6 +152,9 @@ void AScroller::GetContentSize(ALocalSize& size) {
 
 void AScroller::GetContentOrigin(ALocalPoint& origin) {
     GetScrollPosition(origin);
+    // On screen the root view already lies at the content part's corner; a
+    // page is drawn from the page's own corner, so printing takes it off.
+    if (!PRINT_IsPrinting()) return;
     ALocalPoint part;
     GetContentPartOrigin(part);
     origin = ALocalPoint{origin.x - part.x, origin.y - part.y};

@@ -246,7 +246,10 @@ protected:
             ruler->SetScaleManager(&manager);
         }
         layer = new TestLayer(&manager);
-        layer->InitView(document, scroller, ALocalPoint{});
+        // At the content part's corner, as the program places its root layer.
+        ALocalPoint corner;
+        scroller->GetContentPartOrigin(corner);
+        layer->InitView(document, scroller, corner);
         document->root = layer;
         window->Show();
         area = scroller->GetScrollArea();

@@ -128,7 +128,10 @@ protected:
     }
     ContentView* AddContent(ALocalRect rect) {
         auto* view = new ContentView(rect);
-        view->InitView(document, scroller, ALocalPoint{});
+        // At the content part's corner, as the program places its root view.
+        ALocalPoint corner;
+        scroller->GetContentPartOrigin(corner);
+        view->InitView(document, scroller, corner);
         return view;
     }
     static kit::testing::Pointer At(int x, int y, bool twice = false) {
