@@ -6,6 +6,7 @@
 #include "document/layers/AScaleManager.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/ExpressionValues.h"
+#include "framework/base/AObjectPool.h"
 #include "geometry/AElement.h"
 #include "meshlayers/AMeshLayer.h"
 
@@ -17,6 +18,47 @@ namespace {
 bool NoObject(const AEvaluateContext& context) { return context.fKey1 == -1 || context.fKey1 == 0; }
 
 }  // namespace
+
+void MemberIndex::SortAddresses(std::vector<std::uintptr_t>& addresses) {
+    if (std::is_sorted(addresses.begin(), addresses.end())) return;
+    const std::size_t count = addresses.size();
+    // The ascending runs within one pool block each, as long as they are
+    // few (the blocks that follow each other in the list need not lie in
+    // address order, nor next to each other).
+    struct Run {
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::vector<Run> runs;
+    const std::size_t mostRuns = count / 64 + 2;
+    std::size_t begin = 0;
+    for (std::size_t i = 1; i <= count; ++i) {
+        if (i < count && addresses[i] >= addresses[i - 1] &&
+            addresses[i] / AObjectPool::kBlockBytes == addresses[i - 1] / AObjectPool::kBlockBytes)
+            continue;
+        if (runs.size() == mostRuns) {
+            std::sort(addresses.begin(), addresses.end());
+            return;
+        }
+        runs.push_back({begin, i});
+        begin = i;
+    }
+    std::sort(runs.begin(), runs.end(),
+              [&](const Run& a, const Run& b) { return addresses[a.begin] < addresses[b.begin]; });
+    // Runs whose ranges overlap would interleave.
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+        if (addresses[runs[k].begin] < addresses[runs[k - 1].end - 1]) {
+            std::sort(addresses.begin(), addresses.end());
+            return;
+        }
+    }
+    std::vector<std::uintptr_t> ordered;
+    ordered.reserve(count);
+    for (const Run& run : runs)
+        ordered.insert(ordered.end(), addresses.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                       addresses.begin() + static_cast<std::ptrdiff_t>(run.end));
+    addresses.swap(ordered);
+}
 
 AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& nodes) {
     AGraphicMesh& mesh = layer.GetGraphicMesh();

@@ -24,6 +24,14 @@ namespace meshfunctions {
 // index, a grid block or the address of an object of another kind.
 class MemberIndex {
 public:
+    // Puts the addresses in ascending order.  Objects made one after another
+    // mostly lie in address order: a mesh's come from the blocks of a pool,
+    // each filled upwards, while the blocks lie anywhere, so that the list
+    // is a run of ascending addresses for each block.  Such runs are put in
+    // order whole; a list of many runs, or of runs that interleave, is
+    // sorted.
+    static void SortAddresses(std::vector<std::uintptr_t>& addresses);
+
     // Whether the word is the address of one of the countOf() items that
     // itemAt(i) gives, the list being at the version (the count is asked
     // for only when the addresses are made again).
@@ -35,8 +43,7 @@ public:
             for (std::int32_t i = 0; i < count; ++i) {
                 addresses_[static_cast<std::size_t>(i)] = reinterpret_cast<std::uintptr_t>(itemAt(i));
             }
-            // Objects made one after another mostly lie in address order.
-            if (!std::is_sorted(addresses_.begin(), addresses_.end())) std::sort(addresses_.begin(), addresses_.end());
+            SortAddresses(addresses_);
             version_ = version;
             built_ = true;
             found_ = false;
