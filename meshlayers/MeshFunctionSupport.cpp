@@ -19,62 +19,41 @@ bool NoObject(const AEvaluateContext& context) { return context.fKey1 == -1 || c
 
 }  // namespace
 
-void MemberIndex::SortAddresses(std::vector<std::uintptr_t>& addresses) {
-    if (std::is_sorted(addresses.begin(), addresses.end())) return;
-    const std::size_t count = addresses.size();
-    // The ascending runs within one pool block each, as long as they are
-    // few (the blocks that follow each other in the list need not lie in
-    // address order, nor next to each other).
-    struct Run {
-        std::size_t begin;
-        std::size_t end;
-    };
-    std::vector<Run> runs;
-    const std::size_t mostRuns = count / 64 + 2;
-    std::size_t begin = 0;
-    for (std::size_t i = 1; i <= count; ++i) {
-        if (i < count && addresses[i] >= addresses[i - 1] &&
-            addresses[i] / AObjectPool::kBlockBytes == addresses[i - 1] / AObjectPool::kBlockBytes)
-            continue;
-        if (runs.size() == mostRuns) {
-            std::sort(addresses.begin(), addresses.end());
-            return;
-        }
-        runs.push_back({begin, i});
-        begin = i;
-    }
-    std::sort(runs.begin(), runs.end(),
-              [&](const Run& a, const Run& b) { return addresses[a.begin] < addresses[b.begin]; });
+bool MemberIndex::PutRunsInOrder(std::vector<Run>& runs) {
+    static_assert(kBlockBytes == AObjectPool::kBlockBytes);
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.first < b.first; });
     // Runs whose ranges overlap would interleave.
-    for (std::size_t k = 1; k < runs.size(); ++k) {
-        if (addresses[runs[k].begin] < addresses[runs[k - 1].end - 1]) {
-            std::sort(addresses.begin(), addresses.end());
-            return;
-        }
-    }
-    std::vector<std::uintptr_t> ordered;
-    ordered.reserve(count);
-    for (const Run& run : runs)
-        ordered.insert(ordered.end(), addresses.begin() + static_cast<std::ptrdiff_t>(run.begin),
-                       addresses.begin() + static_cast<std::ptrdiff_t>(run.end));
-    addresses.swap(ordered);
+    for (std::size_t k = 1; k < runs.size(); ++k)
+        if (runs[k].first < runs[k - 1].last) return false;
+    return true;
 }
 
 AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& nodes) {
     AGraphicMesh& mesh = layer.GetGraphicMesh();
     if (context.fOverrides != &mesh.GetNodeOverrides() || NoObject(context)) return nullptr;
-    const bool member =
-        nodes.Holds(context.fKey1, mesh.NodeListVersion(), [&] { return mesh.NodeCount(); },
-                    [&](std::int32_t i) { return static_cast<const AObject*>(mesh.GetGraphicNode(i)); });
+    // The list is settled once, when it is counted.
+    const std::vector<AGraphicNode*>* list = nullptr;
+    const bool member = nodes.Holds(
+        context.fKey1, mesh.NodeListVersion(),
+        [&] {
+            list = &mesh.Nodes();
+            return static_cast<std::int32_t>(list->size());
+        },
+        [&](std::int32_t i) { return static_cast<const AObject*>((*list)[static_cast<std::size_t>(i)]); });
     return member ? ANodeOverrideValues::NodeOf(context.fKey1) : nullptr;
 }
 
 AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& elements) {
     AGraphicMesh& mesh = layer.GetGraphicMesh();
     if (context.fOverrides != &mesh.GetElementOverrides() || NoObject(context)) return nullptr;
-    const bool member =
-        elements.Holds(context.fKey1, mesh.ElementListVersion(), [&] { return mesh.ElementCount(); },
-                       [&](std::int32_t i) { return mesh.GetElementHandle(i); });
+    const std::vector<AGraphicElement*>* list = nullptr;
+    const bool member = elements.Holds(
+        context.fKey1, mesh.ElementListVersion(),
+        [&] {
+            list = &mesh.Elements();
+            return static_cast<std::int32_t>(list->size());
+        },
+        [&](std::int32_t i) { return (*list)[static_cast<std::size_t>(i)]; });
     return member ? AElemOverrideValues::HandleOf(context.fKey1) : nullptr;
 }
 

@@ -703,8 +703,11 @@ TEST(MemberIndexTest, AddressesComeOutAsAFullSortPutsThem) {
         {"no order", scattered},
     };
     for (const auto& c : cases) {
-        std::vector<std::uintptr_t> ordered = c.list;
-        meshfunctions::MemberIndex::SortAddresses(ordered);
+        std::vector<std::uintptr_t> ordered = {1, 2, 3};
+        meshfunctions::MemberIndex::OrderAddresses(
+            static_cast<std::int32_t>(c.list.size()),
+            [&](std::int32_t i) { return reinterpret_cast<const void*>(c.list[static_cast<std::size_t>(i)]); },
+            ordered);
         std::vector<std::uintptr_t> sorted = c.list;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(ordered, sorted) << c.name;
