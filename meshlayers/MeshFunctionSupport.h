@@ -24,19 +24,60 @@ namespace meshfunctions {
 // index, a grid block or the address of an object of another kind.
 class MemberIndex {
 public:
+    // Fills `addresses` with those of the `count` items that itemAt(i)
+    // gives, in ascending order.  Objects made one after another mostly lie
+    // in address order: a mesh's come from the blocks of a pool, each
+    // filled upwards, while the blocks lie anywhere, so that the list is a
+    // run of ascending addresses for each block.  Runs found out of order
+    // are copied from the list again in order, whole, without a second
+    // array; a list of many runs, or of runs that interleave, is sorted.
+    template <class ItemAt>
+    static void OrderAddresses(std::int32_t count, ItemAt itemAt, std::vector<std::uintptr_t>& addresses) {
+        const auto address = [&](std::int32_t i) { return reinterpret_cast<std::uintptr_t>(itemAt(i)); };
+        const std::size_t mostRuns = static_cast<std::size_t>(count) / 64 + 2;
+        addresses.resize(static_cast<std::size_t>(count));
+        std::uintptr_t* const to = addresses.data();
+        std::vector<Run> runs;
+        Run run{0, 0, 0, 0};
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::uintptr_t at = address(i);
+            to[i] = at;
+            if (i == 0) {
+                run.first = at;
+            } else if (at < run.last || (at ^ run.last) >= kBlockBytes) {  // down, or into another block
+                if (runs.size() < mostRuns) {
+                    run.end = i;
+                    runs.push_back(run);
+                }
+                run = {i, i, at, at};
+            }
+            run.last = at;
+        }
+        run.end = count;
+        if (count > 0) runs.push_back(run);
+        if (runs.size() > mostRuns) {
+            std::sort(addresses.begin(), addresses.end());
+            return;
+        }
+        bool inOrder = true;
+        for (std::size_t k = 1; k < runs.size() && inOrder; ++k) inOrder = runs[k].first >= runs[k - 1].last;
+        if (inOrder) return;
+        if (!PutRunsInOrder(runs)) {
+            std::sort(addresses.begin(), addresses.end());
+            return;
+        }
+        std::uintptr_t* next = to;
+        for (const Run& piece : runs)
+            for (std::int32_t i = piece.begin; i < piece.end; ++i) *next++ = address(i);
+    }
+
     // Whether the word is the address of one of the countOf() items that
     // itemAt(i) gives, the list being at the version (the count is asked
     // for only when the addresses are made again).
     template <class CountOf, class ItemAt>
     bool Holds(std::int64_t word, std::uint64_t version, CountOf countOf, ItemAt itemAt) {
         if (!built_ || version != version_) {
-            const std::int32_t count = countOf();
-            addresses_.resize(static_cast<std::size_t>(count));
-            for (std::int32_t i = 0; i < count; ++i) {
-                addresses_[static_cast<std::size_t>(i)] = reinterpret_cast<std::uintptr_t>(itemAt(i));
-            }
-            // Objects made one after another mostly lie in address order.
-            if (!std::is_sorted(addresses_.begin(), addresses_.end())) std::sort(addresses_.begin(), addresses_.end());
+            OrderAddresses(countOf(), itemAt, addresses_);
             version_ = version;
             built_ = true;
             found_ = false;
@@ -70,6 +111,19 @@ public:
     }
 
 private:
+    // The pool's block size (AObjectPool::kBlockBytes).
+    static constexpr std::uintptr_t kBlockBytes = std::uintptr_t{2} << 20;
+    // Items begin .. end - 1 of the list, whose addresses run upwards from
+    // first to last.
+    struct Run {
+        std::int32_t begin;
+        std::int32_t end;
+        std::uintptr_t first;
+        std::uintptr_t last;
+    };
+    // Orders the runs by their addresses; false when their ranges overlap.
+    static bool PutRunsInOrder(std::vector<Run>& runs);
+
     std::vector<std::uintptr_t> addresses_;
     std::uint64_t version_ = 0;
     bool built_ = false;

@@ -19,6 +19,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -245,7 +246,24 @@ ACursorTool* ALayer::GetTool(int kindMask) { return ALayerBase::GetTool(kindMask
 
 ADocument* ALayer::GetDocument() const { return dynamic_cast<ADocument*>(GetNextHandler()); }
 
-XLayerDocument* ALayer::GetLayerDocument() const { return dynamic_cast<XLayerDocument*>(GetNextHandler()); }
+XLayerDocument* ALayer::GetLayerDocument() const {
+    ACommandHandler* next = GetNextHandler();
+    if (next == nullptr) return nullptr;
+    // Evaluation asks for every parameter value whether the project updates
+    // automatically, and the cast across the document's bases costs hundreds
+    // of instructions.  Its answer follows from the handler's address and
+    // its type as it stands (also while it is being made or destroyed): each
+    // thread keeps the last answer with both.
+    struct Answer {
+        const ACommandHandler* handler;
+        const std::type_info* type;
+        XLayerDocument* document;
+    };
+    thread_local Answer last{nullptr, nullptr, nullptr};
+    const std::type_info* type = &typeid(*next);
+    if (last.handler != next || last.type != type) last = {next, type, dynamic_cast<XLayerDocument*>(next)};
+    return last.document;
+}
 
 // --- Notifications ---
 

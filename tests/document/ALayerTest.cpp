@@ -24,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,20 @@ public:
     void ForwardToLayersWindow(ALayer* layer) override { forwarded.push_back(layer); }
     AFunctionContext* globals = nullptr;
     std::vector<ALayer*> forwarded;
+};
+
+// A project whose part for the layers lies further into the object than
+// ProjectStandIn's, and which does not update automatically.
+struct Padding {
+    virtual ~Padding() = default;
+    std::int64_t words[3] = {};
+};
+class ShiftedProjectStandIn : public ADocument, public Padding, public XLayerDocument {
+public:
+    int GetAutomaticUpdate() override { return 0; }
+    AFunctionContext* GetGlobalVariablesContext() override { return nullptr; }
+    std::string GetDocumentTypePIEName() override { return {}; }
+    void ForwardToLayersWindow(ALayer*) override {}
 };
 
 class ALayerTest : public ::testing::Test {
@@ -186,6 +203,35 @@ TEST_F(ALayerTest, ALayerThatWouldBeItsOwnParentIsRefused) {
                               }),
                               "Bad file format.");
     EXPECT_EQ(read.GetSuperView(), nullptr);
+}
+
+// --- The project ---
+
+// The project is the next handler as it stands: a handler of another type
+// made in the place of the one before is taken for what it is.
+TEST_F(ALayerTest, TheProjectIsTheNextHandlerOfTheMoment) {
+    std::unique_ptr<RecordingLayer> layer(MakeTree({}));
+    alignas(std::max_align_t) unsigned char room[std::max({sizeof(ProjectStandIn), sizeof(ShiftedProjectStandIn),
+                                                          sizeof(ADocument)})];
+    EXPECT_EQ(layer->GetLayerDocument(), nullptr);
+    auto* project = new (room) ProjectStandIn;
+    layer->SetNextHandler(project);
+    EXPECT_EQ(layer->GetLayerDocument(), static_cast<XLayerDocument*>(project));
+    EXPECT_EQ(layer->GetLayerDocument(), static_cast<XLayerDocument*>(project)) << "asked again";
+    project->~ProjectStandIn();
+    auto* plain = new (room) ADocument;
+    EXPECT_EQ(layer->GetLayerDocument(), nullptr) << "a document that is no project";
+    plain->~ADocument();
+    auto* shifted = new (room) ShiftedProjectStandIn;
+    ASSERT_NE(static_cast<void*>(static_cast<XLayerDocument*>(shifted)), static_cast<void*>(project));
+    EXPECT_EQ(layer->GetLayerDocument(), static_cast<XLayerDocument*>(shifted));
+    EXPECT_EQ(layer->GetLayerDocument()->GetAutomaticUpdate(), 0);
+    shifted->~ShiftedProjectStandIn();
+    project = new (room) ProjectStandIn;
+    EXPECT_EQ(layer->GetLayerDocument(), static_cast<XLayerDocument*>(project));
+    project->~ProjectStandIn();
+    layer->SetNextHandler(nullptr);
+    EXPECT_EQ(layer->GetLayerDocument(), nullptr);
 }
 
 // --- Batched updates ---

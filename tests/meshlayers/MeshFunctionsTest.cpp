@@ -21,6 +21,7 @@
 #include "expression/ExpressionValues.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "framework/base/AObjectPool.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
@@ -661,6 +662,55 @@ TEST(MemberIndexTest, WordsInAnyOrderAreFoundExactlyWhenMembers) {
                           member)
                     << "order " << o << ", item " << item - items.data();
         }
+    }
+}
+
+// The index's addresses come out in the order a full sort gives, whatever
+// runs the list holds: pool blocks met in any order, a block met in two
+// parts, runs of one block that interleave (slots given back and taken
+// again), addresses met twice, and no order at all.
+TEST(MemberIndexTest, AddressesComeOutAsAFullSortPutsThem) {
+    constexpr std::uintptr_t kBlock = AObjectPool::kBlockBytes;
+    // `count` slots of 48 bytes upwards from the slot `first` of block `block`.
+    const auto slots = [&](std::uintptr_t block, std::uintptr_t first, std::uintptr_t count) {
+        std::vector<std::uintptr_t> run;
+        for (std::uintptr_t i = 0; i < count; ++i) run.push_back((0x7f0000 + block) * kBlock + 64 + (first + i) * 48);
+        return run;
+    };
+    const auto joined = [](std::initializer_list<std::vector<std::uintptr_t>> runs) {
+        std::vector<std::uintptr_t> list;
+        for (const auto& run : runs) list.insert(list.end(), run.begin(), run.end());
+        return list;
+    };
+    std::vector<std::uintptr_t> scattered = joined({slots(0, 0, 500), slots(3, 0, 500), slots(1, 0, 500)});
+    std::mt19937_64 random(11);
+    std::shuffle(scattered.begin(), scattered.end(), random);
+    const struct {
+        const char* name;
+        std::vector<std::uintptr_t> list;
+    } cases[] = {
+        {"none", {}},
+        {"one", slots(2, 5, 1)},
+        {"one block upwards", slots(2, 0, 300)},
+        {"blocks upwards one after another", joined({slots(0, 0, 300), slots(1, 0, 300), slots(2, 0, 300)})},
+        {"blocks downwards", joined({slots(9, 0, 300), slots(4, 0, 300), slots(1, 0, 300)})},
+        {"blocks apart in any order", joined({slots(5, 0, 200), slots(0, 0, 200), slots(7, 0, 200), slots(3, 0, 9)})},
+        {"a block met in two parts", joined({slots(4, 100, 100), slots(2, 0, 300), slots(4, 0, 100)})},
+        {"runs of a block that interleave", joined({slots(4, 0, 150), slots(1, 0, 300), slots(4, 75, 150)})},
+        {"two blocks that interleave",
+         joined({slots(1, 0, 50), slots(2, 0, 50), slots(1, 50, 50), slots(2, 50, 50), slots(0, 0, 300)})},
+        {"an address met twice", joined({slots(3, 0, 200), slots(1, 0, 200), slots(3, 199, 1)})},
+        {"no order", scattered},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uintptr_t> ordered = {1, 2, 3};
+        meshfunctions::MemberIndex::OrderAddresses(
+            static_cast<std::int32_t>(c.list.size()),
+            [&](std::int32_t i) { return reinterpret_cast<const void*>(c.list[static_cast<std::size_t>(i)]); },
+            ordered);
+        std::vector<std::uintptr_t> sorted = c.list;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(ordered, sorted) << c.name;
     }
 }
 
