@@ -10,6 +10,7 @@
 #include "document/layers/XGridLayerFlags.h"
 #include "framework/SystemServices.h"
 #include "framework/base/AResourceParser.h"
+#include "kit/backend/dsply.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
@@ -29,14 +30,23 @@ void ALayersDialog::DoCopyLayer(AOIWidget*, std::intptr_t) {
 }
 
 void ALayersDialog::DoPasteLayer(AOIWidget*, std::intptr_t) {
+    // The clipboard may hold anything: without a layer on it the button
+    // beeps rather than doing nothing.
     const std::string text = GetClipboardText();
-    if (text.empty()) return;
+    if (text.empty()) {
+        DSPLY_Beep();
+        return;
+    }
     ALayersDialogLayerDescParser parser(fManager);
     {
         AResourceParser reader(parser);
         reader.ParseText(text, fManager);
     }
     std::vector<std::unique_ptr<ALayerInfo>>& entries = parser.Entries();
+    if (entries.empty()) {
+        DSPLY_Beep();
+        return;
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const bool grid = entries[i]->Kind().gridFlags;
         AddLayerWithUniqueName(std::move(entries[i]));

@@ -109,6 +109,8 @@ void ADocument::SetUntitledCount(std::int16_t count) { gUntitledCount = count; }
 
 int ADocument::Print() { return 0; }
 
+int ADocument::PrintPreview() { return 0; }
+
 void ADocument::SetChangeCount(std::int32_t count) {
     fChangeCount = count;
     if (count == 0) fMustSave = 0;
@@ -275,10 +277,11 @@ void ADocument::DoMenuCommand(std::int32_t number) {
             DisplayFlagsChanged();
             break;
         case cmd::kPageSetup:
+        case cmd::kPrintSetup:
             PageSetUp();
             break;
-        case 1101:
-        case 1102:
+        case cmd::kPrintPreview:
+            PrintPreview();
             break;
         case cmd::kPrint:
             Print();
@@ -303,7 +306,8 @@ void ADocument::DoMenuCommand(std::int32_t number) {
 
 void ADocument::SetUpMenus() {
     EnableMenuCommand(kSave, GetChangeCount() > 0 || fMustSave != 0);
-    for (std::int32_t n : {kSaveAs, kSaveCopy, cmd::kPageSetup, std::int32_t{1101}, std::int32_t{1102}, cmd::kPrint}) {
+    for (std::int32_t n : {kSaveAs, kSaveCopy, cmd::kPageSetup, cmd::kPrintSetup, cmd::kPrintPreview,
+                           cmd::kPrint}) {
         EnableMenuCommand(n, true);
     }
     // Without a saved state there is nothing to revert to.

@@ -82,6 +82,8 @@ public:
     virtual std::string MakeDefaultName();
     // Prints the document; 0 here.
     virtual int Print();
+    // Shows what Print would print, without asking for a file; 0 here.
+    virtual int PrintPreview();
     virtual std::int32_t GetChangeCount() { return fChangeCount; }
     // Setting 0 also clears the must-save flag.
     virtual void SetChangeCount(std::int32_t count);

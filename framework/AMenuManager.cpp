@@ -294,8 +294,12 @@ void AMenuManager::DispatchMenuBarChoice() {
 std::intptr_t MenuBarNotifyProc(kit::Object* object, int code) {
     auto* menu = static_cast<kit::Menu*>(object);
     const std::intptr_t answer = MENU_DefNfy(menu, code);
-    // A menu of the bar is about to open: show it up to date.
-    if (code == kit::kNfyMenuOpen && gApplication != nullptr) gApplication->Idle();
+    // A menu of the bar is about to open: show it up to date, also in what
+    // changes outside the program (the clipboard that Paste reads).
+    if (code == kit::kNfyMenuOpen && gApplication != nullptr) {
+        MarkMenusDirty();
+        gApplication->Idle();
+    }
     return answer;
 }
 

@@ -51,6 +51,9 @@ inline constexpr std::int32_t kFirstWindowItem = 801;
 inline constexpr std::int32_t kLastWindowItem = 899;
 inline constexpr std::int32_t kQuit = 999;
 inline constexpr std::int32_t kPageSetup = 1000;
+// "Print Setup...": there is no printer to choose, the page is the set-up.
+inline constexpr std::int32_t kPrintSetup = 1101;
+inline constexpr std::int32_t kPrintPreview = 1102;
 inline constexpr std::int32_t kPrint = 1103;
 inline constexpr std::int32_t kDrawingOptions = 1110;
 inline constexpr std::int32_t kPrintArea = 1111;

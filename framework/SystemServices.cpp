@@ -87,7 +87,10 @@ int RunExternalProgram(const std::string& commandLine) {
 }
 
 int OpenDocumentWithShell(const std::string& name) {
-    const kit::StartResult result = kit::OpenWithSystem(name);
+    // An opener that starts and then finds nothing to show the document
+    // with says so by its exit status, a moment later.
+    const kit::StartResult result =
+        kit::OpenWithSystem(name, [name] { CriticalOkAlert(OpenDocumentFailureText(name, kNoOpener)); });
     if (result.started) return 1;
     CriticalOkAlert(result.reason == kNoOpener ? NoOpenerText(name) : OpenDocumentFailureText(name, result.reason));
     return 0;

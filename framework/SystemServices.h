@@ -52,7 +52,9 @@ int RunExternalProgram(const std::string& commandLine);
 // Hands a file or an address to the desktop's "open" action (the openers of
 // kit::OpenWithSystem, tried in turn).  Answers 1 when that started;
 // otherwise tells the user why in an error alert and answers 0: where no
-// opener exists, NoOpenerText says so with the file's path.
+// opener exists, NoOpenerText says so with the file's path.  An opener that
+// started and then could not open the document (its exit status says so) is
+// reported from the event loop with the failure text of reason 31.
 int OpenDocumentWithShell(const std::string& name);
 
 // The alert texts of the two failures above for a reason number.

@@ -478,8 +478,8 @@ public:
     static bool PaletteColor(std::int32_t n, std::uint16_t& red, std::uint16_t& green, std::uint16_t& blue);
 
     // --- Menus (ALayerMenus.cpp) ---
-    // Recomputes the six flags that follow the selection; kinds may replace
-    // it.
+    // Recomputes the six flags that follow the selection (Paste also
+    // needs text on the clipboard); kinds may replace it.
     virtual void UpdateMenuState();
     void SetUpMenus() override;
     void DoMenuCommand(std::int32_t number) override;

@@ -24,6 +24,7 @@
 #include "framework/AFile.h"
 #include "framework/AMenuManager.h"
 #include "framework/Commands.h"
+#include "framework/SystemServices.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"
 
@@ -64,7 +65,8 @@ void ALayer::UpdateMenuState() {
     fSelectAllEnabled = total != 0 && total > selected ? 1 : 0;
     fCopyEnabled = selected != 0 && fCanCopy != 0 ? 1 : 0;
     fCutEnabled = fCopyEnabled != 0 && fClearEnabled != 0 ? 1 : 0;
-    fPasteEnabled = fCanImport != 0 && (selected == 0 || deletable != 0) ? 1 : 0;
+    // Paste reads the clipboard's text: without any it has nothing to do.
+    fPasteEnabled = fCanImport != 0 && (selected == 0 || deletable != 0) && !GetClipboardText().empty() ? 1 : 0;
 }
 
 void ALayer::SetUpMenus() {

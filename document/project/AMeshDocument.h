@@ -101,6 +101,10 @@ public:
     // Prints the drawing (AMeshDocumentPrint.cpp): 1 printed, 0 not (the
     // user cancelled, or the print failed and the user was told).
     int Print() override;
+    // Prints into a file of its own and opens it with the desktop's viewer
+    // (command 1102): 1 when the viewer was started, 0 when not (the user
+    // was told).
+    int PrintPreview() override;
     // Clears every cache and draws everything again (command 631).
     virtual int RedrawAll();
 
@@ -203,6 +207,9 @@ protected:
     void ContentReloaded() override;
 
 private:
+    // Prints into the file, or into the one the user names when there is
+    // none: 1 printed, 0 not.
+    int RunPrintJob(const std::string* file);
     // A host context for calls into the document-type plug-in.
     APIEHostContext MakeHostContext();
     // Forgets the document type and cancels silently.

@@ -2,20 +2,27 @@
 // the drawing is rendered at twice the screen zoom with the page's scales
 // halved (so that it prints at its screen size with finer detail), and the
 // zoom, the scale settings and the kit's default page are put back
-// afterwards, whether the print worked or not.
+// afterwards, whether the print worked or not.  A preview is the same job
+// written to a file of its own and handed to the desktop's viewer.
 #include "document/project/AMeshDocument.h"
 
 #include "document/layers/AScaleManager.h"
 #include "framework/AScroller.h"
 #include "framework/Alerts.h"
+#include "framework/SystemServices.h"
 #include "kit/core/err.h"
 #include "kit/dialogs/print.h"
+#include "kit/files/fname.h"
+#include "kit/platform/folders.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
 constexpr double kPrintZoom = 2.0;
+constexpr const char* kPrintProblem =
+    "A problem encountered while trying to print. Please check the printer configuration.";
 // Byte positions in the page information.
 constexpr std::size_t kFitToPageAt = 8;
 constexpr std::size_t kScaleXAt = 72;
@@ -28,9 +35,44 @@ void HalveDoubleAt(kit::PageInfoRecord& record, std::size_t at) {
     std::memcpy(record.data() + at, &value, sizeof value);
 }
 
+// The folder of this run's previews, made when the first is shown and
+// removed when the program ends: a viewer keeps the file it has open.
+class PreviewFolder {
+public:
+    ~PreviewFolder() {
+        std::error_code ignored;
+        if (!fPath.empty()) std::filesystem::remove_all(fPath, ignored);
+    }
+    // "" when no folder can be made.
+    const std::string& Path() {
+        if (fPath.empty()) fPath = kit::MakeTempFolder("Velmo-preview-");
+        return fPath;
+    }
+
+private:
+    std::string fPath;
+};
+
+PreviewFolder gPreviewFolder;
+
 }  // namespace
 
-int AMeshDocument::Print() {
+int AMeshDocument::Print() { return RunPrintJob(nullptr); }
+
+int AMeshDocument::PrintPreview() {
+    const std::string& folder = gPreviewFolder.Path();
+    if (folder.empty()) {
+        CriticalOkAlert(kPrintProblem);
+        return 0;
+    }
+    // One file a project: a viewer that has it open shows the new preview.
+    const std::string name = GetName().empty() ? std::string("Velmo") : GetName();
+    const std::string file = folder + "/" + FNAME_MakeValidIn(name, FNAME_GetCurSyntax()) + ".pdf";
+    if (RunPrintJob(&file) == 0) return 0;
+    return OpenDocumentWithShell(file);
+}
+
+int AMeshDocument::RunPrintJob(const std::string* file) {
     AScroller* view = GetDrawingScroller();
     if (fScaleManager == nullptr || view == nullptr) return 0;
     AScaleManagerStateInfo state(fScaleManager, view);
@@ -62,7 +104,8 @@ int AMeshDocument::Print() {
             fScaleManager->SetZoom(kPrintZoom, view, nullptr, 0);
             job = PRINT_JobNew(doc);
             putBack();
-            if (PRINT_JobDialog(job) != 0) {
+            if (file != nullptr) PRINT_JobSetFile(job, *file);
+            if (file != nullptr || PRINT_JobDialog(job) != 0) {
                 fScaleManager->SetZoom(kPrintZoom, view, nullptr, 0);
                 PRINT_JobProcess(job);
                 putBack();
@@ -76,7 +119,7 @@ int AMeshDocument::Print() {
     state.Restore();
     if (!ranThrough) {
         ERR_Clear();
-        CriticalOkAlert("A problem encountered while trying to print. Please check the printer configuration.");
+        CriticalOkAlert(kPrintProblem);
         return 0;
     }
     return printed;

@@ -525,6 +525,12 @@ int PRINT_JobDialog(PrintJob* job) {
     return job->path ? 1 : 0;
 }
 
+void PRINT_JobSetFile(PrintJob* job, const std::string& path) {
+    if (!job) return;
+    job->asked = true;
+    job->path = path;
+}
+
 void PRINT_JobProcess(PrintJob* job) {
     if (!job) return;
     if (!job->asked) PRINT_JobDialog(job);

@@ -92,6 +92,9 @@ void PRINT_DocSetSourceWgtContents(kit::PrintDoc* doc, kit::Widget* port);
 kit::PrintJob* PRINT_JobNew(kit::PrintDoc* doc);
 // Asks for the PDF file; 0 when cancelled.
 int PRINT_JobDialog(kit::PrintJob* job);
+// Names the PDF file without asking (a preview's file): the job then renders
+// there and PRINT_JobProcess does not run the dialog.
+void PRINT_JobSetFile(kit::PrintJob* job, const std::string& path);
 // Renders the document's source into the file chosen by PRINT_JobDialog
 // (which it runs first when it has not run); nothing when cancelled.
 void PRINT_JobProcess(kit::PrintJob* job);

@@ -3,12 +3,15 @@
 // One queue of input events (press, release, move, key, key release,
 // update, close, quit), fed by the display backend or by the test driver.
 // EVENT_ProcessNext dispatches one thing: a widget alarm that has come due,
-// else the next queued event.  With nothing to do it waits: with a script
+// else the end of watched programs (kit/platform/process.h), else the next
+// queued event.  With nothing to do it waits: with a script
 // playing (KIT_SCRIPT) the script supplies the next actions; otherwise a
 // display backend waits for input, and headless a pending alarm (or the next
 // idle step of a track pass) is reached by advancing the hand-driven clock.
 // When no input can ever come (headless, nothing queued, no alarm, no script
-// left) it throws kit::NoInput instead of waiting for ever.
+// left) it throws kit::NoInput instead of waiting for ever.  A wait also ends,
+// with nothing dispatched, when a watched program has ended, so that the
+// next EVENT_ProcessNext reports it.
 //
 // Dispatch:
 //  - press (5): the widget under the pointer (the deepest visible child, or
@@ -123,7 +126,8 @@ void EVENT_SetMainLoopExitProc(void (*proc)());
 
 // Whether an event waits (or an alarm is due).
 bool EVENT_IsPending();
-// Dispatches one event or due alarm, waiting for one when none is there.
+// Dispatches one event, due alarm or watched program's end, waiting for one
+// when none is there.
 void EVENT_ProcessNext();
 // Dispatches every queued event and due alarm now, without waiting.
 void EVENT_ProcessPending();

@@ -7,6 +7,7 @@
 #include "kit/draw/Paint.h"
 #include "kit/draw/WindowSurface.h"
 #include "kit/platform/msw.h"
+#include "kit/platform/process.h"
 #include "kit/events/state.h"
 #include "kit/events/internal.h"
 #include "kit/objects/internal.h"
@@ -187,6 +188,8 @@ Waited WaitForInput(int idleAfterMs) {
     for (;;) {
         requests::Poll();  // requests from other processes are handled as they come
         if (!s.queue.empty()) return Waited::Event;
+        // A watched program has ended: EVENT_ProcessNext reports it.
+        if (CollectEndedPrograms() > 0) return Waited::Idle;
         const std::int64_t now = clock::Now();
         const std::int64_t due = NextAlarmDue();
         if (due <= now) return Waited::Alarm;
@@ -469,6 +472,7 @@ bool EVENT_IsPending() {
 void EVENT_ProcessNext() {
     FlushDisposed();
     if (FireOneDueAlarm()) return;
+    if (kit::RunEndedProgramProcs() > 0) return;
     if (ES().queue.empty()) {
         const Waited waited = WaitForInput(-1);
         if (waited == Waited::Alarm) FireOneDueAlarm();

@@ -90,12 +90,28 @@ std::string ProgramFolder() {
     return slash == 0 ? std::string("/") : file.substr(0, slash);
 }
 
-std::string MakeTempFile(std::string_view prefix) {
+namespace {
+
+// The temporary folder's path with the prefix and the six characters that
+// mkstemp and mkdtemp replace.
+std::string TempPattern(std::string_view prefix) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
     if (pattern.back() != '/') pattern += '/';
     pattern += FNAME_MakeValidIn(prefix, FNAME_GetCurSyntax());
     pattern += "XXXXXX";
+    return pattern;
+}
+
+}  // namespace
+
+std::string MakeTempFolder(std::string_view prefix) {
+    std::string pattern = TempPattern(prefix);
+    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+std::string MakeTempFile(std::string_view prefix) {
+    std::string pattern = TempPattern(prefix);
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return std::string();
     ::close(fd);

@@ -33,4 +33,7 @@ std::string ProgramFolder();
 // can be made.
 std::string MakeTempFile(std::string_view prefix);
 
+// The same for a new empty folder, open to its owner only.
+std::string MakeTempFolder(std::string_view prefix);
+
 }  // namespace kit

@@ -2,6 +2,7 @@
 
 #include "kit/files/fname.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
@@ -16,9 +17,48 @@ extern char** environ;
 namespace kit {
 namespace {
 
-std::vector<pid_t>& Started() {
-    static std::vector<pid_t> started;
+// A started program that has not been collected yet, or a watched one
+// whose end is still to be reported.
+struct Started {
+    pid_t pid = 0;
+    ProgramEndProc ended;
+    bool exited = false;
+    int status = 0;
+    bool announced = false;  // CollectEndedPrograms has counted its end
+};
+
+std::vector<Started>& StartedPrograms() {
+    static std::vector<Started> started;
     return started;
+}
+
+// Notes what waitpid answered for the program: its end, or that it is no
+// child of this process (nothing to report then).
+void NoteWait(Started& program, pid_t done, int status) {
+    if (done == program.pid) {
+        program.exited = true;
+        // Only an exit is reported; a program killed by a signal is not.
+        if (WIFEXITED(status)) {
+            program.status = WEXITSTATUS(status);
+        } else {
+            program.ended = nullptr;
+        }
+    } else if (done < 0 && errno == ECHILD) {
+        program.exited = true;
+        program.ended = nullptr;
+    }
+}
+
+// Collects the programs that have ended; those of no watch are forgotten.
+void Collect() {
+    std::vector<Started>& started = StartedPrograms();
+    for (Started& program : started) {
+        if (program.exited) continue;
+        int status = 0;
+        const pid_t done = ::waitpid(program.pid, &status, WNOHANG);
+        NoteWait(program, done, status);
+    }
+    std::erase_if(started, [](const Started& program) { return program.exited && !program.ended; });
 }
 
 OpenActionHook& Hook() {
@@ -90,8 +130,10 @@ int StartFailureReason(int err) {
     }
 }
 
-StartResult StartProgram(const std::vector<std::string>& arguments) {
-    ReapFinishedPrograms();
+namespace {
+
+StartResult Start(const std::vector<std::string>& arguments, ProgramEndProc ended) {
+    Collect();
     if (arguments.empty() || arguments[0].empty()) return {false, 2};
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -112,13 +154,23 @@ StartResult StartProgram(const std::vector<std::string>& arguments) {
     const int err = ::posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
     if (err != 0) return {false, StartFailureReason(err)};
-    Started().push_back(pid);
+    StartedPrograms().push_back(Started{pid, std::move(ended)});
     return {true, 0};
+}
+
+}  // namespace
+
+StartResult StartProgram(const std::vector<std::string>& arguments) { return Start(arguments, nullptr); }
+
+StartResult StartWatchedProgram(const std::vector<std::string>& arguments, ProgramEndProc ended) {
+    return Start(arguments, std::move(ended));
 }
 
 StartResult RunCommandLine(std::string_view line) { return StartProgram(SplitCommandLine(line)); }
 
-StartResult OpenWithSystem(std::string_view target) {
+StartResult OpenWithSystem(std::string_view target) { return OpenWithSystem(target, nullptr); }
+
+StartResult OpenWithSystem(std::string_view target, OpenFailedProc gaveUp) {
     std::string argument;
     const std::string native = files::NativePath(target);
     struct stat st {};
@@ -136,8 +188,14 @@ StartResult OpenWithSystem(std::string_view target) {
     // The first opener that starts; when none does, the first failure of a
     // program that is there, or 31 when none of them is.
     StartResult failed{false, 31};
+    ProgramEndProc ended;
+    if (gaveUp) {
+        ended = [gaveUp = std::move(gaveUp)](int status) {
+            if (status != 0) gaveUp();
+        };
+    }
     for (const std::vector<std::string>& opener : OpenerCommands(argument)) {
-        const StartResult result = StartProgram(opener);
+        const StartResult result = Start(opener, ended);
         if (result.started) return result;
         if (result.reason != 2 && failed.reason == 31) failed = result;
     }
@@ -185,22 +243,50 @@ std::vector<std::vector<std::string>> OpenerCommands(const std::string& target) 
 void SetOpenActionHook(OpenActionHook hook) { Hook() = std::move(hook); }
 
 int ReapFinishedPrograms() {
-    std::vector<pid_t>& started = Started();
-    std::erase_if(started, [](pid_t pid) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        return done == pid || (done < 0 && errno == ECHILD);
-    });
-    return static_cast<int>(started.size());
+    Collect();
+    const std::vector<Started>& started = StartedPrograms();
+    return static_cast<int>(std::count_if(started.begin(), started.end(),
+                                          [](const Started& program) { return !program.exited; }));
+}
+
+int CollectEndedPrograms() {
+    Collect();
+    int ends = 0;
+    for (Started& program : StartedPrograms()) {
+        if (!program.exited || program.announced) continue;
+        program.announced = true;
+        ++ends;
+    }
+    return ends;
+}
+
+int RunEndedProgramProcs() {
+    Collect();
+    // Taken out first: a procedure may start programs.
+    std::vector<Started>& started = StartedPrograms();
+    std::vector<Started> ended;
+    for (auto it = started.begin(); it != started.end();) {
+        if (it->exited) {
+            ended.push_back(std::move(*it));
+            it = started.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Started& program : ended) program.ended(program.status);
+    return static_cast<int>(ended.size());
 }
 
 void WaitForStartedPrograms() {
-    for (pid_t pid : Started()) {
+    for (Started& program : StartedPrograms()) {
+        if (program.exited) continue;
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t done = 0;
+        while ((done = ::waitpid(program.pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        NoteWait(program, done, status);
     }
-    Started().clear();
+    std::erase_if(StartedPrograms(), [](const Started& program) { return program.exited && !program.ended; });
 }
 
 }  // namespace kit

@@ -2,7 +2,9 @@
 //
 // Programs are started directly with an argument vector, never through a
 // shell, so nothing in a command line or a file name is taken as a shell
-// command.  They are not waited for.
+// command.  They are not waited for; a watched program's end is noticed by
+// the event loop, which polls for it while it waits for input and reports
+// it from EVENT_ProcessNext.
 #pragma once
 
 #include <functional>
@@ -37,6 +39,24 @@ StartResult RunCommandLine(std::string_view line);
 // the program, searched along PATH when it holds no "/").
 StartResult StartProgram(const std::vector<std::string>& arguments);
 
+// What a watched program's end calls, with the program's exit status.
+using ProgramEndProc = std::function<void(int status)>;
+
+// Starts a program as StartProgram does and watches it: once it has exited,
+// RunEndedProgramProcs calls `ended` with its exit status.  The end of a
+// program killed by a signal is not reported.
+StartResult StartWatchedProgram(const std::vector<std::string>& arguments, ProgramEndProc ended);
+
+// Collects the programs that have ended, never waiting; answers how many
+// watched ones have ended since the last call.  The event loop calls it
+// while it waits, and goes back to its caller when one has ended.
+int CollectEndedPrograms();
+
+// Calls the procedures of the watched programs that have ended, each once;
+// answers how many it called.  EVENT_ProcessNext calls it as it would
+// dispatch an event, so a procedure may show an alert.
+int RunEndedProgramProcs();
+
 // The reason number for a start failure with the given errno.
 int StartFailureReason(int err);
 
@@ -48,6 +68,15 @@ int StartFailureReason(int err);
 // programs exists the answer is 31.
 StartResult OpenWithSystem(std::string_view target);
 
+// The same, and when an opener started, it is watched: `failed` is called
+// (by RunEndedProgramProcs) when it exits with a status other than 0, as
+// xdg-open does when nothing on the desktop can open the target, and as
+// sensible-browser does when no browser is installed.  These openers hand
+// the target on and return at once, or show it and return when it is
+// closed.
+using OpenFailedProc = std::function<void()>;
+StartResult OpenWithSystem(std::string_view target, OpenFailedProc failed);
+
 // The programs that may open a target, in the order they are tried, each
 // as its argument vector: xdg-open, sensible-browser and x-www-browser with
 // the target as their one argument, then each command of $BROWSER (a list
@@ -58,7 +87,8 @@ std::vector<std::vector<std::string>> OpenerCommands(const std::string& target);
 
 // Test hook: while set, OpenWithSystem hands the final argument (the
 // absolute path or the address) to the hook instead of starting xdg-open
-// and answers the hook's result.  An empty hook restores the real action.
+// and answers the hook's result (nothing is watched).  An empty hook
+// restores the real action.
 using OpenActionHook = std::function<StartResult(const std::string& target)>;
 void SetOpenActionHook(OpenActionHook hook);
 
@@ -68,7 +98,8 @@ void SetOpenActionHook(OpenActionHook hook);
 int ReapFinishedPrograms();
 
 // Waits until every program started so far has ended (for tests and for an
-// orderly end).
+// orderly end).  The procedures of watched ones are left for
+// RunEndedProgramProcs.
 void WaitForStartedPrograms();
 
 }  // namespace kit

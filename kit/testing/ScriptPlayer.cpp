@@ -227,8 +227,17 @@ void ScriptPlayer::Fail(const Action& action, const std::string& problem) const 
 
 bool ScriptPlayer::Supply(Need need) {
     if (need != Need::Input) {
-        // Snapshots before the answer show the dialog that asks for it.
-        while (!Finished() && actions_[next_]->verb == "snapshot") Perform(*actions_[next_++]);
+        // Snapshots before the answer show the dialog that asks for it; a
+        // wait for a window that is open now (the dialog, opened by the
+        // program in its own time) is over.
+        for (; !Finished(); ++next_) {
+            Action& a = *actions_[next_];
+            if (a.verb == "snapshot") {
+                Perform(a);
+            } else if (a.verb != "wait-window" || WIN_FindOpen(a.window) == nullptr) {
+                break;
+            }
+        }
         if (Finished()) return false;
         Action& a = *actions_[next_];
         const bool fits = (need == Need::Alert && a.verb == "alert") ||

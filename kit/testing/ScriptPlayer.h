@@ -30,7 +30,8 @@
 // one has given the program something to do (events, time).  Answer lines
 // queue their answer and go on; a dialog that opens while no answer is
 // queued takes the next line, which must then be its answer (snapshot lines
-// just before it are taken first, while the dialog shows), or a line of
+// just before it are taken first, while the dialog shows, and a "wait
+// window" line for a window now open is passed), or a line of
 // input at the alert's, file dialog's or pop-up menu's window, which then works it
 // as a person would: the dialog runs and takes the lines that follow.  A failing line
 // throws kit::NoInput naming the script's file and line; so does a program

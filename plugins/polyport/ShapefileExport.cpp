@@ -1,12 +1,12 @@
 #include "plugins/polyport/ShapefileExport.h"
 
 #include "plugins/polyport/ArcProjectFiles.h"
+#include "plugins/polyport/OpenWithDesktop.h"
 #include "plugins/polyport/RingNesting.h"
 #include "plugins/polyport/SetFiles.h"
 #include "plugins/polyport/SetNames.h"
 
 #include "kit/dialogs/alrtw.h"
-#include "kit/platform/process.h"
 
 #include <algorithm>
 #include <cmath>
@@ -692,8 +692,12 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
     // The person is told which set failed and why; the sets written before
     // it stay, and an old set of its name stays as it was.
     if (!failure.empty()) VlmMessage(ctx, failure.c_str());
-    if (settings.runArcView) kit::OpenWithSystem(projectPath + ".apr");
-    if (settings.runArcExplorer) kit::OpenWithSystem(projectPath + ".aep");
+    const auto run = [&](bool wanted, const char* extension) {
+        const std::string file = projectPath + extension;
+        if (wanted) OpenOrTell(ctx, file, "The project file \"" + file + "\" could not be opened.");
+    };
+    run(settings.runArcView, ".apr");
+    run(settings.runArcExplorer, ".aep");
 }
 
 void RunShapefileExportReporting(APIEHostContext* ctx, VlmHandle layer, const char* what,

@@ -1,4 +1,5 @@
 #include "plugins/polyport/ShapefileExportDialog.h"
+#include "plugins/polyport/OpenWithDesktop.h"
 
 #include "kit/core/env.h"
 #include "kit/core/err.h"
@@ -8,7 +9,6 @@
 #include "kit/draw/draw.h"
 #include "kit/events/event.h"
 #include "kit/platform/folders.h"
-#include "kit/platform/process.h"
 #include "kit/res/res.h"
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/olbox.h"
@@ -94,9 +94,7 @@ std::string ExportHelpPath() {
 
 void ShowExportHelp(APIEHostContext* ctx) {
     const std::string page = ExportHelpPath();
-    if (!kit::OpenWithSystem(page).started) {
-        VlmMessage(ctx, ("The help page \"" + page + "\" could not be opened.").c_str());
-    }
+    OpenOrTell(ctx, page, "The help page \"" + page + "\" could not be opened.");
 }
 
 ShapefileExportDialog::ShapefileExportDialog(APIEHostContext* ctx, ExportSettings& settings)

@@ -8,6 +8,7 @@
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "kit/platform/clipboard.h"
+#include "kit/testing/testing.h"
 #include "tests/dialogs/LayersDialogTestSupport.h"
 #include "tests/export/EditorTestSupport.h"
 
@@ -550,12 +551,18 @@ TEST_F(LayerCopyTextTest, QuotesTabsAndBackslashesRoundTrip) {
     EXPECT_EQ(info.TagValues()[0], "tab\there \"q\" end\\");
 }
 
-TEST_F(LayerCopyTextTest, AnEmptyClipboardPastesNothing) {
+// A clipboard without layers pastes nothing, and the button beeps for it.
+TEST_F(LayerCopyTextTest, AClipboardWithoutLayersPastesNothingAndBeeps) {
     Open();
-    kit::clipboard::SetText("");
-    const std::vector<std::string> before = LayerNames();
-    dialog->DoPasteLayer();
-    EXPECT_EQ(LayerNames(), before);
+    for (const char* text : {"", "12.5 3.0\n", "Name: \"Loose\"\r\n"}) {
+        SCOPED_TRACE(text);
+        kit::clipboard::SetText(text);
+        const std::vector<std::string> before = LayerNames();
+        const int beeps = kit::testing::Beeps();
+        dialog->DoPasteLayer();
+        EXPECT_EQ(LayerNames(), before);
+        EXPECT_EQ(kit::testing::Beeps(), beeps + 1);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "expression/XPlugInHost.h"
 #include "framework/AMenuManager.h"
 #include "kit/core/keys.h"
+#include "kit/platform/clipboard.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
 #include "tests/document/PointLayerFixture.h"
@@ -20,8 +21,11 @@ TEST_F(PointLayerTest, TheMenuFlagsFollowTheSelection) {
         std::vector<bool> selected;
         int deletable, canImport;
         int selectAll, clear, cut, copy, paste, exportText;
+        const char* clipboard = "0 0\n";
     } cases[] = {
         {"empty layer", {}, 1, 1, 0, 0, 0, 0, 1, 0},
+        {"empty clipboard", {}, 1, 1, 0, 0, 0, 0, 0, 0, ""},
+        {"only line ends on the clipboard", {false}, 1, 1, 1, 0, 0, 0, 0, 1, "\r"},
         {"nothing selected", {false, false}, 1, 1, 1, 0, 0, 0, 1, 1},
         {"all selected", {true, true}, 1, 1, 0, 1, 1, 1, 1, 1},
         {"all selected, undeletable", {true, true}, 0, 1, 0, 0, 0, 1, 0, 1},
@@ -34,6 +38,7 @@ TEST_F(PointLayerTest, TheMenuFlagsFollowTheSelection) {
         for (bool s : c.selected) layer->points.push_back({0.0, 0.0, s});
         layer->deletable = c.deletable;
         layer->SetCapabilities(1, 1, 1, c.canImport, 0);
+        kit::clipboard::local::SetText(c.clipboard);
         layer->UpdateMenuState();
         EXPECT_EQ(layer->IsSelectAllEnabled(), c.selectAll);
         EXPECT_EQ(layer->IsClearEnabled(), c.clear);
@@ -42,6 +47,7 @@ TEST_F(PointLayerTest, TheMenuFlagsFollowTheSelection) {
         EXPECT_EQ(layer->IsPasteEnabled(), c.paste);
         EXPECT_EQ(layer->IsExportEnabled(), c.exportText);
     }
+    kit::clipboard::local::Clear();
 }
 
 // Two import plug-ins: one always enabled, one only in projects of type "Flow".

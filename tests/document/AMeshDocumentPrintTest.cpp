@@ -1,20 +1,26 @@
 // Printing a project: the page record keeps its cleared fit-to-page flag
 // and the next save writes it; a failing print tells the user and leaves
-// the zoom, the scale and the kit's default page as they were.
+// the zoom, the scale and the kit's default page as they were.  A preview
+// prints the same job to a file of its own and opens it.
 #include "document/project/AMeshDocument.h"
 
 #include "document/layers/AScaleManager.h"
 #include "kit/core/err.h"
+#include "framework/Commands.h"
 #include "kit/dialogs/print.h"
+#include "kit/platform/process.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/kit/PdfTools.h"
+#include "tests/support/NeededTools.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +52,10 @@ protected:
         PRINT_DefQueryPageInfo(defaultPage);
         pdf = testing::TempDir() + "project-print.pdf";
         std::filesystem::remove(pdf);
+    }
+    void TearDown() override {
+        kit::SetOpenActionHook({});
+        NewProjectTest::TearDown();
     }
     AScaleManager& scale() { return *document->GetProjectScaleManager(); }
     void ExpectSettingsKept() {
@@ -95,6 +105,61 @@ TEST_F(ProjectPrintTest, ACancelledPrintChangesNothingButTheFlag) {
     kit::testing::CancelFile("Print to PDF file:");
     EXPECT_EQ(document->Print(), 0);
     EXPECT_TRUE(kit::testing::Alerts().empty());
+    ExpectSettingsKept();
+}
+
+TEST_F(ProjectPrintTest, APreviewPrintsWhatPrintWouldIntoAFileOfItsOwnAndOpensIt) {
+    if (!pdftest::HavePdfTools()) VELMO_SKIP_WITHOUT_TOOL() << "pdfinfo is not installed: printed files are not read";
+    kit::testing::AnswerFile(pdf, "Print to PDF file:");
+    ASSERT_EQ(document->Print(), 1);
+    const std::size_t dialogs = kit::testing::FileDialogs().size();
+    std::vector<std::string> opened;
+    kit::SetOpenActionHook([&](const std::string& target) {
+        opened.push_back(target);
+        return kit::StartResult{true, 0};
+    });
+
+    document->DoMenuCommand(cmd::kPrintPreview);
+    EXPECT_EQ(kit::testing::FileDialogs().size(), dialogs) << "no file is asked for";
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(opened[0]).extension(), ".pdf");
+    const pdftest::PdfInfo preview = pdftest::ReadInfo(opened[0]);
+    const pdftest::PdfInfo printed = pdftest::ReadInfo(pdf);
+    EXPECT_GT(preview.pages, 0);
+    EXPECT_EQ(preview.pages, printed.pages);
+    EXPECT_EQ(preview.width, printed.width);
+    EXPECT_EQ(preview.height, printed.height);
+    EXPECT_TRUE(kit::testing::Alerts().empty());
+    ExpectSettingsKept();
+
+    // Again: the same file, printed anew for a viewer that has it open.
+    document->DoMenuCommand(cmd::kPrintPreview);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], opened[0]);
+}
+
+TEST_F(ProjectPrintTest, APreviewThatNothingCanShowTellsTheUser) {
+    kit::SetOpenActionHook([](const std::string&) { return kit::StartResult{false, 31}; });
+    kit::testing::AnswerAlert(1);
+    EXPECT_EQ(document->PrintPreview(), 0);
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_NE(kit::testing::Alerts()[0].text.find("No program to open"), std::string::npos);
+    ExpectSettingsKept();
+}
+
+TEST_F(ProjectPrintTest, AFailingPreviewTellsTheUserAndOpensNothing) {
+    kit::testing::FailPrintWritesAfter(0);
+    bool opened = false;
+    kit::SetOpenActionHook([&](const std::string&) {
+        opened = true;
+        return kit::StartResult{true, 0};
+    });
+    kit::testing::AnswerAlert(1);
+    EXPECT_EQ(document->PrintPreview(), 0);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text,
+              "A problem encountered while trying to print. Please check the printer configuration.");
     ExpectSettingsKept();
 }
 

@@ -265,6 +265,18 @@ TEST_F(MenuManagerTest, OpeningAMenuRefreshesItFirst) {
     EXPECT_EQ(owner.received, (std::vector<int>{11}));
 }
 
+// What an item follows may change outside the program (the clipboard that
+// Paste reads) with nothing marking the menus dirty: opening the menu
+// brings it up to date all the same.
+TEST_F(MenuManagerTest, OpeningAMenuRefreshesItWhenNothingMarkedItDirty) {
+    owner.enable = {10};
+    Refresh();
+    owner.enable = {10, 11};
+    EXPECT_FALSE(MenusNeedUpdate());
+    EXPECT_TRUE(MBAR_Choose(bar, 11));
+    EXPECT_EQ(owner.received, (std::vector<int>{11}));
+}
+
 TEST_F(MenuManagerTest, AClickOnTheDrawnBarRefreshesTheMenuThenPerformsTheChosenCommand) {
     Refresh();
     owner.enable = {1520};

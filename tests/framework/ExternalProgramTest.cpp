@@ -3,12 +3,14 @@
 #include "framework/Alerts.h"
 #include "framework/SystemServices.h"
 
+#include "kit/events/event.h"
 #include "kit/platform/process.h"
 #include "kit/testing/testing.h"
 #include "tests/kit/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,6 +119,39 @@ TEST_F(ExternalProgramTest, AFailedOpenIsExplainedInAnErrorAlert) {
                       "\" was found: xdg-open, sensible-browser and x-www-browser are not installed and BROWSER "
                       "names no program. Open it in a web browser, or install one of them.",
                   "Error openning the document \"" + missing + "\" :File not found"}));
+}
+
+// The opener starts and then finds nothing to open the page with (as
+// xdg-open and sensible-browser do on a desktop without a browser): the
+// event loop tells the user.
+TEST_F(ExternalProgramTest, AnOpenerThatGivesUpAfterStartingIsReported) {
+    const std::string page = dir / "Index.html";
+    kittest::WriteText(page, "<html/>");
+    const std::filesystem::path bin = dir / "bin";
+    std::filesystem::create_directory(bin);
+    const char* pathWas = std::getenv("PATH");
+    const std::string oldPath = pathWas != nullptr ? pathWas : "";
+    ::setenv("PATH", bin.c_str(), 1);
+    struct Case {
+        int status;
+        std::vector<std::string> alerts;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {3, {"Error openning the document \"" + page +
+             "\" :There is no application associated with the given filename extension"}},
+    };
+    for (const Case& c : cases) {
+        kit::testing::Reset();
+        kittest::WriteText(bin / "xdg-open", "#!/bin/sh\nexit " + std::to_string(c.status) + "\n");
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        EXPECT_EQ(OpenDocumentWithShell(page), 1);
+        kit::WaitForStartedPrograms();
+        EXPECT_TRUE(AlertTexts().empty()) << "told from the event loop";
+        EVENT_ProcessNext();
+        EXPECT_EQ(AlertTexts(), c.alerts) << c.status;
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 }  // namespace

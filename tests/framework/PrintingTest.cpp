@@ -102,6 +102,16 @@ TEST_F(PrintingTest, PageSetUpStoresTheAnswerInTheDocumentAndTheDefaultAndCancel
     EXPECT_EQ(byDefault, stored);
 }
 
+// With no printer to choose, "Print Setup..." is the page set-up.
+TEST_F(PrintingTest, PrintSetupOpensThePageSetUp) {
+    kit::testing::PlayScriptText("wait window PageSetup\n" + Retype("Left*TField", "12") +
+                                     "click PageSetup/Ok*TButton\n",
+                                 "printsetup.script");
+    document->DoMenuCommand(cmd::kPrintSetup);
+    kit::testing::StopScript();
+    EXPECT_NEAR(kit::DecodePageInfo(document->PageInfo()).left, 12 * kit::kPointsPerMm, 1e-9);
+}
+
 TEST_F(PrintingTest, TheScrollerPrintsItsWholeContentOverPagesLikeItsDrawing) {
     if (!pdftest::HavePdfTools()) VELMO_SKIP_WITHOUT_TOOL() << "pdfinfo or pdftoppm is not installed: printed files are not read";
     auto* bands = new BandsLayer;

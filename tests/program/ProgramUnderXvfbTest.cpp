@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -63,13 +64,16 @@ protected:
     kit::testsupport::XvfbServer server;
 };
 
-// The program played by a script on the server; its exit status.
-int RunScript(const std::string& display, const std::string& script, std::string* said) {
-    return RunProgram(
-        {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "KIT_SCRIPT=" VELMO_SOURCE_DIR "/tests/data/program/" + script,
-         "ND_PATH=" VELMO_SOURCE_DIR "/resources", "VELMO_PIE_FOLDER=" VELMO_BINARY_DIR "/no-plug-ins",
-         "LSAN_OPTIONS=suppressions=" VELMO_SOURCE_DIR "/tests/program/lsan.supp:print_suppressions=0"},
-        {"KIT_BACKEND", "VELMO_FILE_NAME", "WAYLAND_DISPLAY"}, said);
+// The program played by a script on the server, with the settings added;
+// its exit status.
+int RunScript(const std::string& display, const std::string& script, std::string* said,
+              const std::vector<std::string>& more = {}) {
+    std::vector<std::string> settings = {
+        "DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "KIT_SCRIPT=" VELMO_SOURCE_DIR "/tests/data/program/" + script,
+        "ND_PATH=" VELMO_SOURCE_DIR "/resources", "VELMO_PIE_FOLDER=" VELMO_BINARY_DIR "/no-plug-ins",
+        "LSAN_OPTIONS=suppressions=" VELMO_SOURCE_DIR "/tests/program/lsan.supp:print_suppressions=0"};
+    settings.insert(settings.end(), more.begin(), more.end());
+    return RunProgram(settings, {"KIT_BACKEND", "VELMO_FILE_NAME", "WAYLAND_DISPLAY", "VELMO_HOME_FOLDER"}, said);
 }
 
 // A session of the program on a real display ends with status 0 and says
@@ -95,6 +99,28 @@ TEST_F(ProgramUnderXvfb, ASessionEndsWithoutAnythingOnStandardError) {
         EXPECT_EQ(said, "");
         server.Stop();
     }
+}
+
+// A help page on a desktop where nothing can show it: the opener starts
+// and gives up (xdg-open's status 3: no program for the page), and the
+// program says so; the script fails when no alert opens.
+TEST_F(ProgramUnderXvfb, AHelpPageNothingCanShowIsTold) {
+    if (!kit::testsupport::HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed";
+    const std::filesystem::path bin = std::filesystem::path(testing::TempDir()) / "velmo-no-viewer";
+    std::filesystem::create_directories(bin);
+    {
+        std::ofstream opener(bin / "xdg-open");
+        opener << "#!/bin/sh\nexit 3\n";
+    }
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    std::string why;
+    if (!server.StartDesktop(1280, 900, &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
+    std::string said;
+    const int status = RunScript(server.Display(), "helpwithoutviewer.kit", &said, {"PATH=" + bin.string()});
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "");
+    server.Stop();
+    std::filesystem::remove_all(bin);
 }
 
 }  // namespace

@@ -201,6 +201,24 @@ TEST_F(PrintTest, AWidgetTwoPagesWidePrintsTwoPagesLikeItsDrawing) {
     EXPECT_EQ(page.Pixel(20, 20), 0xFFFFFFFFu) << "the margin stays blank";
 }
 
+TEST_F(PrintTest, AJobGivenItsFileRendersThereWithoutAskingForOne) {
+    kit::Widget* bands = ShowBands();
+    kit::PrintDoc* doc = PRINT_DocNew();
+    PRINT_DocSetSourceWgtContents(doc, bands);
+    kit::PrintJob* job = PRINT_JobNew(doc);
+    const std::string pdf = folder / "preview.pdf";
+    PRINT_JobSetFile(job, pdf);
+    PRINT_JobProcess(job);
+    EXPECT_EQ(PRINT_JobGetPageCount(job), 2);
+    PRINT_JobDispose(job);
+    PRINT_DocDispose(doc);
+    EXPECT_TRUE(kit::testing::FileDialogs().empty());
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+}
+
 TEST_F(PrintTest, AJobThatCannotWriteItsFileRaisesAndLeavesNoFile) {
     kit::Widget* bands = ShowBands();
     struct Case {

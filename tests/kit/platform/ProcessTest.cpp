@@ -1,10 +1,13 @@
 #include "kit/platform/process.h"
 
+#include "kit/events/event.h"
+#include "kit/testing/testing.h"
 #include "tests/kit/TempFolder.h"
 #include "tests/support/Polling.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <cstdlib>
@@ -143,6 +146,39 @@ TEST(ReapTest, FinishedProgramsDoNotLinger) {
     EXPECT_TRUE(::testsupport::PollUntil([] { return kit::ReapFinishedPrograms() == 0; }));
 }
 
+// A watched program's exit is announced once to the event loop's wait and
+// reported once, with its status; one killed by a signal is not reported.
+TEST(WatchTest, AWatchedProgramsExitIsReportedOnceWithItsStatus) {
+    std::vector<int> ends;
+    for (const char* script : {"exit 0", "exit 3", "kill -9 $$"}) {
+        ASSERT_TRUE(kit::StartWatchedProgram({"/bin/sh", "-c", script}, [&](int status) { ends.push_back(status); })
+                        .started);
+    }
+    ASSERT_TRUE(::testsupport::PollUntil([] { return kit::ReapFinishedPrograms() == 0; }));
+    EXPECT_TRUE(ends.empty()) << "nothing is reported outside the event loop";
+    EXPECT_EQ(kit::CollectEndedPrograms(), 2);
+    EXPECT_EQ(kit::CollectEndedPrograms(), 0);
+    EXPECT_EQ(kit::RunEndedProgramProcs(), 2);
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(ends, (std::vector<int>{0, 3}));
+    EXPECT_EQ(kit::RunEndedProgramProcs(), 0);
+}
+
+// The event loop reports a watched program's end as it dispatches an
+// event: headless, with nothing queued, it does so rather than fail for
+// want of input, once.
+TEST(WatchTest, TheEventLoopReportsAWatchedProgramsEnd) {
+    kit::testing::Reset();
+    int ends = 0;
+    ASSERT_TRUE(kit::StartWatchedProgram({"/bin/true"}, [&](int) { ++ends; }).started);
+    kit::WaitForStartedPrograms();
+    EXPECT_NO_THROW(EVENT_ProcessNext());
+    EXPECT_EQ(ends, 1);
+    EXPECT_THROW(EVENT_ProcessNext(), kit::NoInput);
+    EXPECT_EQ(ends, 1);
+    kit::testing::Reset();
+}
+
 class OpenActionTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -208,6 +244,27 @@ TEST_F(OpenActionTest, RealActionRunsXdgOpenWithThePathAsItsOnlyArgument) {
     const kit::StartResult none = kit::OpenWithSystem(file);
     EXPECT_FALSE(none.started);
     EXPECT_EQ(none.reason, 31);
+}
+
+// xdg-open answers 3 when nothing on the desktop can open the file, 4 when
+// the action failed; only then is the watcher told.
+TEST_F(OpenActionTest, AnOpenerThatGivesUpIsReportedAndOneThatOpenedIsNot) {
+    kit::SetOpenActionHook(nullptr);
+    const fs::path bin = dir_.Path() / "bin";
+    fs::create_directory(bin);
+    const std::string file = dir_ / "preview.pdf";
+    WriteText(file, "%PDF-1.5");
+    UsePath(bin.string());
+    for (const int status : {0, 3, 4}) {
+        WriteText((bin / "xdg-open").string(), "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+        chmod((bin / "xdg-open").c_str(), 0755);
+        int failures = 0;
+        ASSERT_TRUE(kit::OpenWithSystem(file, [&] { ++failures; }).started);
+        EXPECT_EQ(failures, 0) << "the opener is not waited for";
+        kit::WaitForStartedPrograms();
+        kit::RunEndedProgramProcs();
+        EXPECT_EQ(failures, status != 0 ? 1 : 0) << status;
+    }
 }
 
 // Where xdg-open is missing the desktop's other openers are tried in turn,

@@ -70,11 +70,16 @@ std::intptr_t OpenDialogLater(kit::Object* o, int code) {
     return o->DefaultNotify(code);
 }
 
-TEST_F(ScriptTest, ScriptWaitsForTheWindowClicksAndAnswersTheDialogs) {
+// Shows the main window, which runs `later` 300 ms on.
+void ShowMainActingLater(kit::NotifyProc later) {
     kit::Window* main = WIN_Load("TestMod", "wMain");
     WIN_Show(main);
-    WGT_SetNfyProc(main, &OpenDialogLater);
+    WGT_SetNfyProc(main, later);
     WGT_StartAlarm(main, 0, 300);
+}
+
+TEST_F(ScriptTest, ScriptWaitsForTheWindowClicksAndAnswersTheDialogs) {
+    ShowMainActingLater(&OpenDialogLater);
     kit::testing::PlayScriptText(
         "wait window dTest 1000\n"
         "click dTest/Ok*TButton\n"
@@ -89,6 +94,20 @@ TEST_F(ScriptTest, ScriptWaitsForTheWindowClicksAndAnswersTheDialogs) {
                                                 "answer 1"}));
     EXPECT_EQ(kit::testing::Alerts().at(0).text, "Save %s?");
     EXPECT_GE(kit::clock::Now(), 300);
+}
+
+// The program opens an alert in its own time, as it reports a program that
+// ended: the script waits for the alert's window, then answers it.
+std::intptr_t AlertLater(kit::Object* o, int code) {
+    if (code == kit::kNfyAlarm) Seen().push_back("answer " + std::to_string(ALRTW_Process(ALRTW_DefConfirmAlrtW, "Later?")));
+    return o->DefaultNotify(code);
+}
+
+TEST_F(ScriptTest, AWaitForTheWindowOfAnAlertEndsWhenTheAlertOpens) {
+    ShowMainActingLater(&AlertLater);
+    kit::testing::PlayScriptText("wait window Alert 1000\nalert 1\nquit\n", "later.kit");
+    RunMainLoop();
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"answer 1"}));
 }
 
 TEST_F(ScriptTest, WaitForAWindowThatNeverOpensFailsAfterItsTime) {

@@ -537,6 +537,17 @@ TEST_F(ProjectFilesExportTest, ABlankInAFolderOfThePathIsTold) {
     EXPECT_EQ(opened, std::vector<std::string>{(folder / "Result.apr").string()});
 }
 
+// Where nothing can open the ArcView file, the person is told, and the
+// written files stay.
+TEST_F(ProjectFilesExportTest, AProjectFileThatCannotBeOpenedIsTold) {
+    kit::SetOpenActionHook([](const std::string&) { return kit::StartResult{false, 31}; });
+    const auto folder = FreshFolder("export-no-arcview");
+    Export(folder / "Result", true, true, false);
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"The project file \"" + (folder / "Result.apr").string() + "\" could not be opened."});
+    EXPECT_TRUE(std::filesystem::exists(folder / "Result.apr"));
+}
+
 TEST_F(ProjectFilesExportTest, ACancelledDialogWritesNothing) {
     const auto folder = FreshFolder("export-cancelled");
     host.chosenPath = (folder / "Result").string();
