@@ -21,6 +21,7 @@
 #include "kit/dialogs/internal.h"
 #include "kit/draw/WindowSurface.h"
 #include "kit/objects/wgt.h"
+#include "kit/platform/folders.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/sarea.h"
 
@@ -189,19 +190,12 @@ struct PdfFile {
         // mkstemp makes the file private; the printed file takes the mode of
         // the file it replaces, or an ordinary new file's.
         struct stat old {};
-        const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+        const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : static_cast<mode_t>(NewFileMode());
         if (::fchmod(fd, mode) != 0) {
             error = std::strerror(errno);
             return false;
         }
         return true;
-    }
-
-    // What the user's umask leaves of 0666.
-    static mode_t NewFileMode() {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return 0666 & ~mask;
     }
 
     static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <filesystem>
 #include <unistd.h>
@@ -116,6 +117,13 @@ std::string MakeTempFile(std::string_view prefix) {
     if (fd < 0) return std::string();
     ::close(fd);
     return pattern;
+}
+
+unsigned NewFileMode() {
+    // Reading the mask means setting it: it is put back at once.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666u & ~static_cast<unsigned>(mask);
 }
 
 }  // namespace kit

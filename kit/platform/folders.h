@@ -36,4 +36,8 @@ std::string MakeTempFile(std::string_view prefix);
 // The same for a new empty folder, open to its owner only.
 std::string MakeTempFolder(std::string_view prefix);
 
+// The mode of an ordinary new file: what the process's umask leaves of
+// 0666.  A file made private first (mkstemp) and then put in place takes it.
+unsigned NewFileMode();
+
 }  // namespace kit

@@ -2,6 +2,8 @@
 
 #include "plugins/polyport/SetNames.h"
 
+#include "kit/platform/folders.h"
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -17,13 +19,6 @@ namespace {
 // The extensions of the files that belong to a set of a name: a reader
 // takes any of them beside the main file.
 constexpr const char* kMemberExtensions[] = {".shp", ".shx", ".dbf", ".prj", ".cpg", ".sbn", ".sbx", ".qix", ".qpj"};
-
-// The process's file mode creation mask (reading it means setting it).
-mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
 
 }  // namespace
 
@@ -55,7 +50,7 @@ ShapeStream* SetFiles::Open(const std::string& extension) {
     }
     // mkstemp makes the file the owner's alone; the member becomes a file
     // like any other the person writes, readable as the umask allows.
-    ::fchmod(fd, 0666 & ~CurrentUmask());
+    ::fchmod(fd, static_cast<mode_t>(kit::NewFileMode()));
     ::close(fd);
     member.temporary = pattern;
     member.stream = std::make_unique<ShapeStream>();
