@@ -5,8 +5,15 @@
 // graph, on one thread and on the threads the program gives it, in wall
 // time; the whole renumber command; and the quadrilateral clean-up.  The
 // library peers run when they are installed.
+#include "bench/HeadlessProject.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/AMeshDocument.h"
 #include "framework/base/XProgress.h"
 #include "geometry/MeshRenumbering.h"
+#include "kit/res/res.h"
+#include "meshgen/AQuendAMG.h"
+#include "meshlayers/AMeshLayer.h"
+#include "tests/meshgen/GeneratorInputsFixture.h"
 #include "meshlayers/ADoRenumberCommand.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicQuadElement.h"
@@ -292,19 +299,92 @@ void BM_RenumberOptimised(benchmark::State& state) {
 }
 BENCHMARK(BM_RenumberOptimised)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The generator without its question about the element count.
+class QuietGenerator : public AQuendAMG {
+public:
+    std::int32_t ConfirmElementCount(AMGState&, std::int32_t, std::int32_t) override { return kDone; }
+};
+
+// The mesh of a renumbering benchmark, its node numbers shuffled and then
+// made consecutive again, so that neither side starts from a good order:
+// the jittered grid (kind 0), or the program's own generator in a 1000 m
+// square at one size (kind 1), which makes about `nodes` nodes for 1e4 and
+// 1e5.  A generated mesh is unstructured: its near-best starts are spread
+// far wider than the grid's corners.
+class RenumberingMesh {
+public:
+    RenumberingMesh(std::int64_t nodes, std::int64_t kind) {
+        if (kind == 0) {
+            const JitteredGrid grid(nodes);
+            owned_ = std::make_unique<AGraphicMesh>();
+            BuildMesh(grid, *owned_);
+            mesh_ = owned_.get();
+        } else {
+            project_ = benchsupport::NewHeadlessProject();
+            auto* layer = dynamic_cast<AMeshLayer*>(project_->GetLayerManager()->FindLayerByName("TriMesh"));
+            meshgentest::GeneratorInputs in;
+            in.Geometry(meshgentest::Box(0, 0, 1000, 1000));
+            in.density.InsertAt(in.geometry[0]);
+            // The element size that gives about 1e4 nodes, smaller by the
+            // square root of the count's ratio.
+            in.densityValues.InsertAt(10.75 * std::sqrt(1e4 / static_cast<double>(nodes)));
+            AAMGInput input = in.s.input;
+            input.meshLayer = layer;
+            input.prefs = &project_->GetPreferences();
+            input.domainName = "bench";
+            input.toLocal = &in.identity;
+            input.toReal = &in.identity;
+            QuietGenerator generator;
+            generator.MeshTriangles(input);
+            mesh_ = &layer->GetGraphicMesh();
+        }
+        std::vector<AGraphicNode*> all(static_cast<std::size_t>(mesh_->NodeCount()));
+        for (std::int32_t i = 0; i < mesh_->NodeCount(); ++i) all[i] = static_cast<AGraphicNode*>(mesh_->GetNode(i));
+        ShuffleNumbers(all, *mesh_);
+        mesh_->Renumber(-1, 1);
+    }
+    ~RenumberingMesh() {
+        project_.reset();
+        if (!owned_) kit::res::CloseAllLibraries();
+    }
+    RenumberingMesh(const RenumberingMesh&) = delete;
+    RenumberingMesh& operator=(const RenumberingMesh&) = delete;
+
+    AGraphicMesh& Mesh() const { return *mesh_; }
+
+    // Every edge of the elements once, as node indices, smaller first.
+    std::vector<std::pair<int, int>> Edges() const {
+        std::vector<std::pair<int, int>> edges;
+        for (std::int32_t e = 0; e < mesh_->ElementCount(); ++e) {
+            const AElement* element = mesh_->GetElement(e);
+            const int corners = element->NodeCount();
+            for (int k = 0; k < corners; ++k) {
+                const int a = element->GetNode(static_cast<std::int16_t>(k))->GetNumber() - 1;
+                const int b = element->GetNode(static_cast<std::int16_t>((k + 1) % corners))->GetNumber() - 1;
+                edges.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        }
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        return edges;
+    }
+
+private:
+    std::unique_ptr<AGraphicMesh> owned_;
+    std::unique_ptr<AMeshDocument> project_;
+    AGraphicMesh* mesh_ = nullptr;
+};
+
 // The optimisation's own work, the counterpart of Boost's ordering: the
 // graph of the mesh, the search for the best start on `threads` threads
 // (0: as many as the program gives it) and the numbering from that start,
-// on the grid numbered at random, in wall time.
+// on a mesh numbered at random, in wall time.
 void BM_OptimizeBandwidth(benchmark::State& state) {
-    const JitteredGrid grid(state.range(0));
-    AGraphicMesh mesh;
-    const std::vector<AGraphicNode*> nodes = BuildMesh(grid, mesh);
-    ShuffleNumbers(nodes, mesh);
-    mesh.Renumber(-1, 1);
+    const RenumberingMesh source(state.range(0), state.range(2));
+    AGraphicMesh& mesh = source.Mesh();
     const int threads = state.range(1) == 0 ? RenumberingThreads(mesh.NodeCount()) : static_cast<int>(state.range(1));
     const std::int32_t limit = 2 * mesh.Bandwidth(true);
-    std::vector<std::int32_t> numbering(nodes.size());
+    std::vector<std::int32_t> numbering(static_cast<std::size_t>(mesh.NodeCount()));
     std::int32_t bandwidth = 0;
     for (auto _ : state) {
         AMeshAdjacency adjacency;
@@ -313,60 +393,64 @@ void BM_OptimizeBandwidth(benchmark::State& state) {
         NumberBreadthFirst(adjacency, best < 0 ? 0 : best, bandwidth, numbering.data());
         benchmark::DoNotOptimize(numbering.data());
     }
+    // Beside the row spread, the largest number difference of an edge, the
+    // bandwidth Boost's counter gives.
+    std::int32_t widest = 0;
+    for (const auto& [a, b] : source.Edges()) widest = std::max(widest, std::abs(numbering[a] - numbering[b]));
     state.counters["threads"] = threads;
     state.counters["row_spread"] = bandwidth;
+    state.counters["bandwidth"] = widest;
+    state.counters["node_count"] = mesh.NodeCount();
 }
+// The generated mesh on one thread at 1e5 takes a quarter of a minute.
 BENCHMARK(BM_OptimizeBandwidth)
-    ->ArgNames({"nodes", "threads"})
-    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->ArgNames({"nodes", "threads", "generated"})
+    ->Args({10000, 1, 0})
+    ->Args({100000, 1, 0})
+    ->Args({10000, 0, 0})
+    ->Args({100000, 0, 0})
+    ->Args({10000, 1, 1})
+    ->Args({10000, 0, 1})
+    ->Args({100000, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 #ifdef VELMO_HAVE_BOOST_GRAPH
-// Boost's reverse Cuthill-McKee ordering of the same graph (the triangles'
+// Boost's reverse Cuthill-McKee ordering of the same graph (the elements'
 // edges) in the same random numbering; the bandwidth of its numbering.
 void BM_BoostReverseCuthillMcKee(benchmark::State& state) {
     using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS,
                                         boost::property<boost::vertex_color_t, boost::default_color_type,
                                                         boost::property<boost::vertex_degree_t, int>>>;
     using Vertex = boost::graph_traits<Graph>::vertex_descriptor;
-    const JitteredGrid grid(state.range(0));
-    AGraphicMesh mesh;
-    const std::vector<AGraphicNode*> nodes = BuildMesh(grid, mesh);
-    ShuffleNumbers(nodes, mesh);
+    const RenumberingMesh source(state.range(0), state.range(2));
+    const AGraphicMesh& mesh = source.Mesh();
     // Vertex v is the node numbered v + 1; every edge once.
-    std::vector<std::pair<int, int>> edges;
-    for (const auto& t : grid.triangles) {
-        for (int k = 0; k < 3; ++k) {
-            const int a = nodes[t[k]]->GetNumber() - 1;
-            const int b = nodes[t[(k + 1) % 3]]->GetNumber() - 1;
-            edges.emplace_back(std::min(a, b), std::max(a, b));
-        }
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    Graph graph(nodes.size());
+    const std::vector<std::pair<int, int>> edges = source.Edges();
+    const auto count = static_cast<std::size_t>(mesh.NodeCount());
+    Graph graph(count);
     for (const auto& [a, b] : edges) boost::add_edge(static_cast<Vertex>(a), static_cast<Vertex>(b), graph);
-    std::vector<Vertex> order(nodes.size());
+    std::vector<Vertex> order(count);
     for (auto _ : state) {
         boost::cuthill_mckee_ordering(graph, order.rbegin(), boost::get(boost::vertex_color, graph),
                                       boost::make_degree_map(graph));
     }
-    std::vector<std::size_t> position(nodes.size());
+    std::vector<std::size_t> position(count);
     for (std::size_t i = 0; i < order.size(); ++i) position[order[i]] = i;
     std::size_t bandwidth = 0;
-    for (const auto& t : grid.triangles) {
-        for (int k = 0; k < 3; ++k) {
-            const std::size_t a = position[nodes[t[k]]->GetNumber() - 1];
-            const std::size_t b = position[nodes[t[(k + 1) % 3]]->GetNumber() - 1];
-            bandwidth = std::max(bandwidth, a > b ? a - b : b - a);
-        }
+    for (const auto& [a, b] : edges) {
+        const std::size_t pa = position[static_cast<std::size_t>(a)];
+        const std::size_t pb = position[static_cast<std::size_t>(b)];
+        bandwidth = std::max(bandwidth, pa > pb ? pa - pb : pb - pa);
     }
     state.counters["bandwidth"] = static_cast<double>(bandwidth);
+    state.counters["node_count"] = static_cast<double>(count);
 }
+// Boost's ordering runs on one thread: the thread counts are those of our
+// runs, so that each of them has its peer under the same arguments.
 BENCHMARK(BM_BoostReverseCuthillMcKee)
-    ->ArgNames({"nodes", "threads"})
-    ->ArgsProduct({{10000, 100000}, {1}})
+    ->ArgNames({"nodes", "threads", "generated"})
+    ->ArgsProduct({{10000, 100000}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 #endif
