@@ -118,6 +118,7 @@ void ADoRenumberCommand::Apply(bool elements, bool nodes, bool optimize, std::in
         for (std::int32_t i = 0; i < nodeCount; ++i) mesh_->GetNode(i)->SetNumber(firstNode_ + i);
     }
     if (optimize && nodeCount > 0) {
+        wasOptimized_ = mesh_->IsOptimized();
         AMeshNumbering numbering;
         mesh_->OptimizeBandwidth(numbering, IncludeDiagonals());
         optimisedNumbers_.assign(numbering.begin(), numbering.end());
@@ -176,6 +177,9 @@ void ADoRenumberCommand::UndoIt() {
     const std::int32_t nodes = mesh_->NodeCount();
     if (optimized_ && static_cast<std::size_t>(nodes) == oldNodeNumbers_.size()) {
         GiveOptimisedPositionsNumbers(oldNodeNumbers_);
+        // The numbers of before are those of before the optimisation: the
+        // renumber dialog offers it again.
+        mesh_->SetOptimized(wasOptimized_);
     } else if (nodesRecorded_ && static_cast<std::size_t>(nodes) == oldNodeNumbers_.size()) {
         for (std::int32_t i = 0; i < nodes; ++i) mesh_->GetNode(i)->SetNumber(oldNodeNumbers_[i]);
     }
@@ -198,6 +202,7 @@ void ADoRenumberCommand::RedoIt() {
     if (optimized_ && static_cast<std::size_t>(nodes) == optimisedNumbers_.size()) {
         for (std::int32_t i = 0; i < nodes; ++i) mesh_->GetNode(i)->SetNumber(optimisedNumbers_[i]);
         mesh_->SortNodesByNumber();
+        mesh_->SetOptimized(true);
     }
     TellChanged();
 }

@@ -73,5 +73,6 @@ private:
     bool elementsRecorded_ = false;
     bool nodesRecorded_ = false;
     bool optimized_ = false;
+    bool wasOptimized_ = false;  // the mesh's state before the optimisation
     bool numbersChanged_ = false;
 };

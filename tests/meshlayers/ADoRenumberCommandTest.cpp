@@ -215,12 +215,15 @@ TEST_F(RenumberTest, OptimisingLowersTheBandwidthAndUndoRestoresNumbersAndOrder)
     UndoOrRedo();
     EXPECT_EQ(NodeNumbers(), oldNumbers);
     EXPECT_EQ(NodeOrder(), oldOrder);
+    EXPECT_FALSE(mesh->IsOptimized()) << "the numbers of before can be optimised again";
     UndoOrRedo();
     EXPECT_EQ(gOpened, 1) << "redo does not optimise again";
     EXPECT_EQ(NodeNumbers(), optimisedNumbers);
     EXPECT_EQ(NodeOrder(), optimisedOrder);
+    EXPECT_TRUE(mesh->IsOptimized());
     UndoOrRedo();
     EXPECT_EQ(NodeOrder(), oldOrder);
+    EXPECT_FALSE(mesh->IsOptimized());
 }
 
 // Nodes that share a number (a mesh imported twice, say) stand in the
