@@ -145,9 +145,11 @@ void AProgressDialog::SetMinLabel(const std::string& text) { SetAreaText("Min", 
 void AProgressDialog::SetMaxLabel(const std::string& text) { SetAreaText("Max", text); }
 
 void AProgressDialog::DrawContent() {
-    // The kit has drawn the window afresh: the bar shown so far again, then
-    // on to the current value.  The end drawn last stays known, so that the
-    // next phase still starts there.
+    // The kit has drawn the window afresh: the bar's frame, which shows how
+    // far the bar has to go (the bar's widget draws none), the bar shown so
+    // far again, then on to the current value.  The end drawn last stays
+    // known, so that the next phase still starts there.
+    if (fBusy == 0) DrawFrame();
     if (fLastEnd != kNothingDrawn) FillBar(fLastEnd);
     DrawBar();
 }
@@ -159,6 +161,15 @@ void AProgressDialog::DrawBar() {
     if (fLastEnd != kNothingDrawn && end == fLastEnd) return;
     fLastEnd = end;
     FillBar(end);
+}
+
+void AProgressDialog::DrawFrame() {
+    kit::Window* window = GetKitWindow();
+    if (window == nullptr || fBarRight <= fBarLeft || fBarBottom <= fBarTop) return;
+    const AColor color = AColor::AColorById(kBarColor);
+    DRAW_SetColors(window, color.Get(), color.Get());
+    DRAW_SetPen(window, PEN_Solid());
+    DRAW_Rect(window, GetBarBox());
 }
 
 void AProgressDialog::FillBar(std::int32_t end) {

@@ -70,6 +70,8 @@ public:
 protected:
     // Fills the bar up to the current value unless its end has not moved.
     void DrawBar();
+    // Outlines the bar's box, the whole way the bar can fill.
+    void DrawFrame();
     // Fills the bar's box from its left up to end.
     void FillBar(std::int32_t end);
     void ShowFrame(int frame, bool shown);

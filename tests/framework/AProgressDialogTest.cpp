@@ -68,6 +68,23 @@ TEST_F(AProgressDialogTest, TwoPhasesOfHalfTheBarFillItsBox) {
     dialog->Close(0);
 }
 
+// Before any work is done the box shows the whole way the bar has to go.
+TEST_F(AProgressDialogTest, AnEmptyBarShowsItsFrame) {
+    auto* dialog = new AProgressDialog("Meshing", 1, 0);
+    dialog->SetRange(0, 100, 100);
+    const kit::Rect box = dialog->GetBarBox();
+    ASSERT_GT(box.w, 4);
+    const kit::CairoSurface picture = kit::testing::CaptureWindow(dialog->GetKitWindow());
+    const int middle = box.y + box.h / 2;
+    const int centre = box.x + box.w / 2;
+    EXPECT_EQ(picture.Pixel(box.x, middle), kBlack) << "left edge";
+    EXPECT_EQ(picture.Pixel(box.x + box.w - 1, middle), kBlack) << "right edge";
+    EXPECT_EQ(picture.Pixel(centre, box.y), kBlack) << "top edge";
+    EXPECT_EQ(picture.Pixel(centre, box.y + box.h - 1), kBlack) << "bottom edge";
+    EXPECT_NE(picture.Pixel(centre, middle), kBlack) << "nothing filled yet";
+    dialog->Close(0);
+}
+
 TEST_F(AProgressDialogTest, TheBarRedrawsAtMostEveryHalfSecondUnlessForced) {
     auto* dialog = new AProgressDialog("Saving", 0, 0);
     EXPECT_FALSE(Shown(dialog, "Break*TArea"));
