@@ -13,6 +13,7 @@
 //   hand-written loop writing the same file;
 // - the colour map of a node parameter: Compute beside the bare evaluation of
 //   the same nodes, and a full redraw.
+#include "bench/GeneratedSquare.h"
 #include "bench/HandWrittenMeshExport.h"
 #include "bench/HeadlessProject.h"
 #include "document/layers/ALayerManager.h"
@@ -33,11 +34,9 @@
 #include "geometry/AElement.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
-#include "meshgen/AQuendAMG.h"
 #include "meshlayers/AMeshLayer.h"
 #include "overlays/AColorMapOverlay.h"
 #include "overlays/AOverlayKindRegistry.h"
-#include "tests/meshgen/GeneratorInputsFixture.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -69,12 +68,6 @@ fs::path BinaryFolder() {
 fs::path FixturePath() { return BinaryFolder() / "fixtures" / "LargeProject.lwb"; }
 fs::path ScratchPath(const char* name) { return BinaryFolder() / "fixtures" / name; }
 
-// The generator without its question about the element count.
-class QuietGenerator : public AQuendAMG {
-public:
-    std::int32_t ConfirmElementCount(AMGState&, std::int32_t, std::int32_t) override { return kDone; }
-};
-
 AMeshLayer* MeshLayerOf(AMeshDocument& document) {
     return dynamic_cast<AMeshLayer*>(document.GetLayerManager()->FindLayerByName(kMeshLayer));
 }
@@ -83,18 +76,7 @@ AMeshLayer* MeshLayerOf(AMeshDocument& document) {
 void MakeFixture() {
     auto document = benchsupport::NewHeadlessProject();
     AMeshLayer* layer = MeshLayerOf(*document);
-    meshgentest::GeneratorInputs in;
-    in.Geometry(meshgentest::Box(0, 0, 1000, 1000));
-    in.density.InsertAt(in.geometry[0]);
-    in.densityValues.InsertAt(1.52);
-    AAMGInput input = in.s.input;
-    input.meshLayer = layer;
-    input.prefs = &document->GetPreferences();
-    input.domainName = "bench";
-    input.toLocal = &in.identity;
-    input.toReal = &in.identity;
-    QuietGenerator generator;
-    generator.MeshTriangles(input);
+    benchsupport::GenerateSquareMesh(*document, layer, 1.52);
     for (const auto& [name, text] : {std::pair{"Head", "X() * 0.5 + Y()"}, std::pair{"Conc", "X() / 3"}}) {
         auto* expression = new AExpression(layer, nullptr);
         expression->SetText(text);

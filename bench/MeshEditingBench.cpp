@@ -5,15 +5,14 @@
 // graph, on one thread and on the threads the program gives it, in wall
 // time; the whole renumber command; and the quadrilateral clean-up.  The
 // library peers run when they are installed.
+#include "bench/GeneratedSquare.h"
 #include "bench/HeadlessProject.h"
 #include "document/layers/ALayerManager.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/base/XProgress.h"
 #include "geometry/MeshRenumbering.h"
 #include "kit/res/res.h"
-#include "meshgen/AQuendAMG.h"
 #include "meshlayers/AMeshLayer.h"
-#include "tests/meshgen/GeneratorInputsFixture.h"
 #include "meshlayers/ADoRenumberCommand.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicQuadElement.h"
@@ -299,12 +298,6 @@ void BM_RenumberOptimised(benchmark::State& state) {
 }
 BENCHMARK(BM_RenumberOptimised)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The generator without its question about the element count.
-class QuietGenerator : public AQuendAMG {
-public:
-    std::int32_t ConfirmElementCount(AMGState&, std::int32_t, std::int32_t) override { return kDone; }
-};
-
 // The mesh of a renumbering benchmark, its node numbers shuffled and then
 // made consecutive again, so that neither side starts from a good order:
 // the jittered grid (kind 0), or the program's own generator in a 1000 m
@@ -322,20 +315,10 @@ public:
         } else {
             project_ = benchsupport::NewHeadlessProject();
             auto* layer = dynamic_cast<AMeshLayer*>(project_->GetLayerManager()->FindLayerByName("TriMesh"));
-            meshgentest::GeneratorInputs in;
-            in.Geometry(meshgentest::Box(0, 0, 1000, 1000));
-            in.density.InsertAt(in.geometry[0]);
             // The element size that gives about 1e4 nodes, smaller by the
             // square root of the count's ratio.
-            in.densityValues.InsertAt(10.75 * std::sqrt(1e4 / static_cast<double>(nodes)));
-            AAMGInput input = in.s.input;
-            input.meshLayer = layer;
-            input.prefs = &project_->GetPreferences();
-            input.domainName = "bench";
-            input.toLocal = &in.identity;
-            input.toReal = &in.identity;
-            QuietGenerator generator;
-            generator.MeshTriangles(input);
+            benchsupport::GenerateSquareMesh(*project_, layer,
+                                             10.75 * std::sqrt(1e4 / static_cast<double>(nodes)));
             mesh_ = &layer->GetGraphicMesh();
         }
         std::vector<AGraphicNode*> all(static_cast<std::size_t>(mesh_->NodeCount()));
