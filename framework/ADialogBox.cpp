@@ -158,7 +158,8 @@ void ADialogBox::InstallStandardButtons() {
     RestoreValues();
 }
 
-int ADialogBox::HandleDialogKey(int, int keyCode, int) {
+int ADialogBox::HandleDialogKey(int, int keyCode, int modifiers) {
+    if (keyCode == kit::kKeyTab) return FocusNextField((modifiers & kit::kModShift) != 0 ? -1 : 1) ? 1 : 0;
     if (keyCode == kit::kKeyEscape) {
         DoCancel(nullptr, 0);
         return 1;
@@ -233,6 +234,38 @@ void ADialogBox::DisableChild(const std::string& fullName) {
 
 void ADialogBox::InvalidateChild(const std::string& fullName) {
     if (AOIWidget* child = FindChild(fullName)) child->Invalidate(nullptr);
+}
+
+namespace {
+
+// The visible, enabled text fields below the panel, depth first; nothing
+// inside a hidden or disabled child.
+void CollectTextFields(kit::Widget* panel, std::vector<kit::Widget*>& fields) {
+    const int count = PANEL_GetNumChildren(panel);
+    for (int i = 0; i < count; ++i) {
+        kit::Widget* child = PANEL_GetNthChild(panel, i);
+        if (child == nullptr || !WGT_IsVisible(child) || !WGT_IsEnabled(child)) continue;
+        if (WGT_GetClassName(child) == "textfield") fields.push_back(child);
+        CollectTextFields(child, fields);
+    }
+}
+
+}  // namespace
+
+bool ADialogBox::FocusNextField(int step) {
+    kit::Window* window = GetKitWindow();
+    if (window == nullptr) return false;
+    std::vector<kit::Widget*> fields;
+    CollectTextFields(window, fields);
+    if (fields.empty()) return false;
+    const int count = static_cast<int>(fields.size());
+    const auto focused = std::find(fields.begin(), fields.end(), WGT_GetFocus(window));
+    int next = step > 0 ? 0 : count - 1;
+    if (focused != fields.end()) next = ((static_cast<int>(focused - fields.begin()) + step) % count + count) % count;
+    kit::Widget* field = fields[static_cast<std::size_t>(next)];
+    WGT_GainFocus(field);
+    TED_SelectAll(field);
+    return true;
 }
 
 void ADialogBox::FocusChild(const std::string& fullName) {

@@ -58,8 +58,14 @@ public:
     // RestoreValues.
     virtual void InstallStandardButtons();
     // Escape cancels; Return, Enter (and code 34) confirm while the default
-    // button flag is set.  Answers 1 when the key was used.
+    // button flag is set; Tab and Shift+Tab go to the next or previous text
+    // field.  Answers 1 when the key was used.
     virtual int HandleDialogKey(int character, int keyCode, int modifiers);
+    // The keyboard focus to the shown, enabled text field `step` places on
+    // from the focused one, in the order of the resource (round the end);
+    // without a focused field, the first (step 1) or the last.  Answers
+    // whether the dialog has such a field.
+    bool FocusNextField(int step);
     // The dialog's own drawing after the kit has drawn the window.
     virtual void DrawContent() {}
     // Validates, applies and ends the modal run with 1; a dialog that does

@@ -13,6 +13,7 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/GeneralValue.h"
 #include "expression/ExpressionValues.h"
+#include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "infolayers/ContourOverrideKeys.h"
@@ -41,9 +42,10 @@ std::string RealText(double value) {
     return expr::TextOf(text);
 }
 
-// After the values changed: the coloured layers are drawn again when the
-// document shows colours.
-void RefreshColours(ALayer* layer) {
+// After the values changed: the layer's open values window shows them, and
+// the coloured layers are drawn again when the document shows colours.
+void ShowNewValues(ALayer* layer) {
+    if (auto* owner = dynamic_cast<AContourLayer*>(layer)) owner->RefreshValuesWindow(true);
     if (layer->ColorsShown() == 0) return;
     if (ALayerManager* manager = layer->GetLayerManager()) manager->RefreshColoredLayers();
 }
@@ -181,7 +183,7 @@ std::int32_t AGraphicContourFamily::EditContourValues(ALayer* layer, AGraphicCon
         [&](AInfoDialog* shown, AValueKey key) { ApplyContour(layer, *shown, *contourOf(key)); });
     if (accepted != 0) MarkDirty();
     dialog->Close(0);
-    if (accepted != 0) RefreshColours(layer);
+    if (accepted != 0) ShowNewValues(layer);
     return accepted;
 }
 
@@ -209,7 +211,7 @@ std::int32_t AGraphicContourFamily::EditVertexValues(ALayer* layer, AGraphicCont
         vertexTable_.RunOverrideDialog(dialog, {vertex, contourkeys::KeyOf(contour)}, keys, at, {}, {});
     if (accepted != 0) MarkDirty();
     dialog->Close(0);
-    if (accepted != 0) RefreshColours(layer);
+    if (accepted != 0) ShowNewValues(layer);
     return accepted;
 }
 

@@ -11,6 +11,8 @@ void AGotoElemNodeDialog::OpenWindow() {
     SetAreaText("Title", title_);
     SetAreaText("Range", std::to_string(minimum_) + "..." + std::to_string(maximum_));
     SetFieldInteger("Num", minimum_);
+    // The number is typed at once: the field has the keys, its text selected.
+    FocusNextField(1);
 }
 
 int AGotoElemNodeDialog::ValidateValues() {

@@ -11,7 +11,8 @@ class AGotoElemNodeDialog : public ADialogBox {
 public:
     static constexpr const char* kOutOfRange = "Please type a number within the valid range";
 
-    // Shows the title, the range "min...max" and min in "Num" once opened.
+    // Shows the title, the range "min...max" and min in "Num" once opened;
+    // "Num" has the keyboard focus.
     AGotoElemNodeDialog(const std::string& title, std::int32_t minimum, std::int32_t maximum);
 
     void OpenWindow() override;

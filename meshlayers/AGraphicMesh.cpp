@@ -10,6 +10,7 @@
 #include "framework/base/AStream.h"
 #include "framework/base/HugePages.h"
 #include "geometry/APolygon.h"
+#include "meshlayers/AMeshLayer.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool AGraphicMesh::ElementTraits::Less(const AGraphicElement* a, const AGraphicE
 
 AGraphicMesh::AGraphicMesh() : AGraphicMesh(nullptr) {}
 
-AGraphicMesh::AGraphicMesh(ALayer* layer) : nodeOverrides_(layer), elementOverrides_(layer) {
+AGraphicMesh::AGraphicMesh(ALayer* layer) : layer_(layer), nodeOverrides_(layer), elementOverrides_(layer) {
     (void)registered;
     RegisterIconTables();
 }
@@ -57,6 +58,7 @@ void AGraphicMesh::RegisterIconTables() {
 }
 
 void AGraphicMesh::BindToLayer(ALayer* layer) {
+    layer_ = layer;
     nodeOverrides_.SetLayer(layer);
     elementOverrides_.SetLayer(layer);
 }
@@ -64,6 +66,9 @@ void AGraphicMesh::BindToLayer(ALayer* layer) {
 void AGraphicMesh::Update(std::int32_t what, AObject* sender, AChangeData data) {
     countBits_ = 0;
     AMesh::Update(what, sender, data);
+    // The document tells after every command, drags and smoothing included,
+    // which move nodes without a word to the layer.
+    if (auto* owner = dynamic_cast<AMeshLayer*>(layer_)) owner->ShowMeshInValuesWindows();
 }
 
 std::int32_t AGraphicMesh::FindNodeIndex(std::int32_t number) const {

@@ -46,7 +46,8 @@ public:
     AGraphicMesh& operator=(const AGraphicMesh&) = delete;
     // Deletes every node and element.
     ~AGraphicMesh() override;
-    // Binds both override tables to the layer.
+    // Binds both override tables to the layer, which hears of the mesh's
+    // changes.
     void BindToLayer(ALayer* layer);
 
     // --- The abstract mesh ---
@@ -63,7 +64,8 @@ public:
     bool SegmentCrossesElements(const ARealSegment& segment) const override;
     // Whoever takes back what it added puts the numbering flag back too.
     using AMesh::SetOptimized;
-    // Every notification drops the cached selection counts.
+    // Every notification drops the cached selection counts; the mesh layer
+    // shows the mesh anew in its open values windows.
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
 
     // --- Look-ups by number: the index of the node or element with the
@@ -331,6 +333,7 @@ private:
     // Takes both elements out of the mesh and deletes them.
     void ReplacePair(AGraphicElement* element, AGraphicElement* neighbour);
 
+    ALayer* layer_ = nullptr;
     std::uint32_t countBits_ = 0;
     AMeshArray<AGraphicElement, ElementTraits> elements_;
     AMeshArray<AGraphicNode, NodeTraits> nodes_;

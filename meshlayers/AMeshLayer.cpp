@@ -179,6 +179,18 @@ void AMeshLayer::RefreshValuesWindows(bool cellsChanged) {
     }
 }
 
+void AMeshLayer::ShowMeshInValuesWindows() {
+    RefreshValuesWindows(false);
+    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
+        if (state->window != nullptr) state->window->Invalidate();
+    }
+}
+
+void AMeshLayer::UpdateByFlags(std::int32_t flags) {
+    ShowMeshInValuesWindows();
+    ALayer::UpdateByFlags(flags);
+}
+
 void AMeshLayer::Attach(ACommandHandler* document, AView* parentView) {
     mesh_.BindToLayer(this);
     ALayer::Attach(document, parentView);

@@ -76,6 +76,8 @@ public:
 
     // --- The layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+    // The open values windows show the mesh as it is now.
+    void UpdateByFlags(std::int32_t flags) override;
     void Attach(ACommandHandler* document, AView* parentView) override;
     void ClearCaches() override;
     // The mesh's override tables follow the new parameters.
@@ -332,6 +334,9 @@ public:
     // The open values windows resized to the objects and parameters; with
     // cellsChanged (the parameters changed) they ask for every cell again.
     void RefreshValuesWindows(bool cellsChanged);
+    // The open values windows take the nodes and elements that came or went
+    // and draw every cell anew.
+    void ShowMeshInValuesWindows();
 
 protected:
     // The layer's function contexts, once: the mesh, element and node

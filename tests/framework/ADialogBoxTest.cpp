@@ -90,6 +90,40 @@ TEST_F(ADialogBoxTest, ReturnAndEnterConfirmAndEscapeCancels) {
     }
 }
 
+TEST_F(ADialogBoxTest, TabAndShiftTabWalkTheShownEnabledTextFieldsRoundTheEnd) {
+    // The renumber dialog: two text fields among check buttons.
+    RecordingDialog* dialog = Open("dRenumberDBox", "Mesh");
+    kit::Window* window = dialog->GetKitWindow();
+    kit::Widget* elements = Kit(dialog, "MinElemNum*TField");
+    kit::Widget* nodes = Kit(dialog, "MinNodeNum*TField");
+    dialog->SetFieldText("MinElemNum", "10");
+    dialog->SetFieldText("MinNodeNum", "20");
+    log.clear();
+    const auto press = [&](int mods) {
+        kit::testing::Key(window, kit::kKeyTab, 0, mods);
+        kit::testing::Drain();
+        return WGT_GetFocus(window);
+    };
+    EXPECT_EQ(press(0), elements) << "from no focus, the first field";
+    EXPECT_EQ(dialog->GetFieldSelection("MinElemNum"), "10") << "its text selected";
+    EXPECT_EQ(press(0), nodes);
+    EXPECT_EQ(dialog->GetFieldSelection("MinNodeNum"), "20");
+    EXPECT_EQ(press(0), elements) << "round the end";
+    EXPECT_EQ(press(kit::kModShift), nodes) << "and back";
+    kit::testing::Type(window, "7");
+    kit::testing::Drain();
+    std::string typed;
+    dialog->GetFieldText("MinNodeNum", typed);
+    EXPECT_EQ(typed, "7") << "typing replaces the selected text";
+    dialog->DisableChild("MinElemNum*TField");
+    EXPECT_EQ(press(0), nodes) << "a disabled field is passed over";
+    dialog->EnableChild("MinElemNum*TField");
+    dialog->HideChild("MinNodeNum*TField");
+    EXPECT_EQ(press(kit::kModShift), elements) << "so is a hidden one";
+    EXPECT_TRUE(log.empty()) << "Tab neither confirms nor cancels";
+    dialog->Close(0);
+}
+
 TEST_F(ADialogBoxTest, ADialogThatDoesNotValidateStaysOpen) {
     RecordingDialog* dialog = Open("dNoOk");
     dialog->valid = 0;

@@ -57,7 +57,9 @@ TEST_F(FieldsTest, ReturnReachesTheDialogAndNotTheEditor) {
     kit::testing::Key(dialog->GetKitWindow(), kit::kKeyReturn);
     EXPECT_EQ(dialog->RunModal(), 1) << "Return confirms the dialog";
     EXPECT_EQ(field->GetText(), "ab");
-    EXPECT_EQ(dialog->notices, (Strings{"Value*TField 108", "Value*TField 108"}));
+    // Tab leaves the field's text alone and takes the focus to the next
+    // field, where Return comes.
+    EXPECT_EQ(dialog->notices, (Strings{"Value*TField 108", "Other*TField 108"}));
 }
 
 TEST_F(FieldsTest, ADoubleClickSelectsTheWordAtTheInsertionPoint) {

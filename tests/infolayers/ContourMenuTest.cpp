@@ -12,10 +12,16 @@
 #include "framework/AApplication.h"
 #include "framework/ACommandHandler.h"
 #include "framework/AMenuManager.h"
+#include "expression/AExpression.h"
+#include "expression/ExpressionValues.h"
+#include "infolayers/ADataValuesWindow.h"
 #include "infolayers/AGotoContourCommand.h"
 #include "infolayers/ASetContourIconCommand.h"
 #include "infolayers/Commands.h"
 #include "kit/backend/dsply.h"
+#include "kit/draw/CairoSurface.h"
+#include "kit/objects/wgt.h"
+#include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "tests/infolayers/ContourLayerFixture.h"
 #include "tests/document/MenuItemRecord.h"
@@ -221,6 +227,34 @@ TEST_F(ContourMenuTest, StatisticsCountVerticesOnceAndTheAreaOfTheOuterContoursO
     kit::testing::PlayScriptText("click dContoursInfoDBox/Ok*TButton\n", "statistics.script");
     EXPECT_EQ(layer->ContoursInfoDialog(), 1);
     kit::testing::StopScript();
+}
+
+TEST_F(ContourMenuTest, TheOpenValuesWindowShowsTheValuesTheContourDialogAccepted) {
+    auto* head = new AExpression(layer, nullptr);
+    head->SetText("0");
+    layer->AddParameter(ALayer::kLayerParameters, "Head", "m", expr::RealHandler(), head);
+    layer->SyncOverrideTables(nullptr);
+    AGraphicContour* lake = Named(Square(1, 1, 2), "Lake");
+    family->SetContourValue(head, lake, GeneralValue::Real(7));
+    layer->DoMenuCommand(cmd::kContourValuesWindow);
+    RunQueue();
+    auto* window = dynamic_cast<ADataValuesWindow*>(layer->GetValuesWindow());
+    ASSERT_NE(window, nullptr);
+    kit::testing::Drain();
+    ASSERT_EQ(window->CellText(0, 2), "Head");
+    ASSERT_EQ(window->CellText(1, 2), "7.");
+    // The value the person types in the dialog, then OK.
+    family->SetContourValue(head, lake, GeneralValue::Real(8));
+    kit::testing::PlayScriptText("click dGetValuesDBox1/Ok*TButton\n", "values.script");
+    ASSERT_EQ(family->EditContourValues(layer, lake, nullptr), 1);
+    EXPECT_EQ(window->CellText(1, 2), "8.");
+    kit::testing::Drain();
+    const kit::CairoSurface shown = kit::testing::CaptureWindow(window->GetKitWindow());
+    WGT_Inval(window->GetKitWidget(), nullptr);
+    kit::testing::Drain();
+    EXPECT_TRUE(shown.SamePixels(kit::testing::CaptureWindow(window->GetKitWindow())))
+        << "the window shows the accepted value";
+    window->Close(0);
 }
 
 }  // namespace

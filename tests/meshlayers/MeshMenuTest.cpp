@@ -330,6 +330,16 @@ TEST_F(MeshMenuTest, GoToAMissingElementShowsTheNextNumberedOneAlone) {
     EXPECT_EQ(SelectedElements()[0]->GetElement()->GetNumber(), 3);
 }
 
+TEST_F(MeshMenuTest, GoToTakesANumberTypedAtOnceAndReturnByKeysAlone) {
+    NumberedStrip({1, 2, 3, 4});
+    // No click: the keys go where the dialog puts the focus.
+    kit::testing::PlayScriptText("type dGotoDBox 3\nkey dGotoDBox Return\n", "keys.script");
+    layer->DoMenuCommand(cmd::kGotoElement);
+    RunQueue();
+    ASSERT_EQ(SelectedElements().size(), 1u);
+    EXPECT_EQ(SelectedElements()[0]->GetElement()->GetNumber(), 3) << "the typed number replaces the first one";
+}
+
 TEST_F(MeshMenuTest, GoToAMissingNodeShowsTheNextNumberedNode) {
     NumberedStrip({1, 2, 3, 4});
     // Nodes 1 2 3 (bottom) and 4 5 6 (top) become 1 2 3 and 6 7 8.
