@@ -256,6 +256,9 @@ public:
     XSelectionHandler* GetEffectiveHandler() override { return this; }
     int CountObjects() override { return ElementCount() + NodeCount(); }
     int CountSelected() override { return SelectedNodeCount() + SelectedElementCount(); }
+    // A clear takes the selected elements (and the nodes only they used):
+    // a selection of nodes alone has nothing to clear.
+    int CanDeleteSelection() override { return HasSelectedElements() != 0 ? 1 : 0; }
     std::int32_t HasSelectedElements() const;
     AObject* TakeSnapshot(AObject* previous) override;
     void RestoreSnapshot(AView* view, AObject* snapshot) override;

@@ -142,6 +142,20 @@ TEST_F(MeshInLayerTest, ClearingEveryElementRemovesEveryNodeAndUndoBringsAllBack
     EXPECT_EQ(layer->IsEmpty(), 1);
 }
 
+// Clear (and Cut) take elements: with nodes alone selected there is nothing
+// they could do, so they are not offered.
+TEST_F(MeshInLayerTest, ClearIsOfferedOnlyWithAnElementSelected) {
+    meshtest::Lattice(*mesh, 3, 1, 1, 1, 2);
+    mesh->GetGraphicNode(0)->Select(layer);
+    mesh->GetGraphicNode(5)->Select(layer);
+    layer->UpdateMenuState();
+    EXPECT_EQ(layer->IsClearEnabled(), 0);
+    EXPECT_EQ(layer->IsCutEnabled(), 0);
+    mesh->GetElementHandle(1)->Select(layer);
+    layer->UpdateMenuState();
+    EXPECT_EQ(layer->IsClearEnabled(), 1);
+}
+
 TEST_F(MeshInLayerTest, ClearingSomeElementsKeepsTheNodesOthersUseAndLoneNodes) {
     meshtest::Lattice(*mesh, 3, 1, 1, 1, 2);
     AGraphicNode* lone = Node(12, 10);
