@@ -127,6 +127,10 @@ void AApplication::MainLoop() {
             // like a failed command rather than ending the program.
             kit::CatchFrame(
                 [this] {
+                    // As for a command: an error that an earlier event
+                    // ended (a quiet evaluation's) is not this one's, and
+                    // left pending it would empty the contours' values.
+                    AErrorState::Clear();
                     if (!EVENT_IsPending()) Idle();
                     if (fRunning == 0 || !QueueIsEmpty()) return;
                     EVENT_ProcessNext();

@@ -304,6 +304,9 @@ public:
     // grid's frame is locked.
     std::int32_t CanGenerateOverDomainContour() override;
     std::int32_t GenerateOverDomainContour(AContour* contour) override;
+    // Enables the palette's tools as the grid now allows them (the line
+    // tools and the wand only on an unlocked grid).
+    void UpdateToolButtons();
 
     // --- Drawing (AGridLayerDrawing.cpp) ---
     void DrawContents(const ALocalRect& area) override;

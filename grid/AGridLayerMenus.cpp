@@ -79,6 +79,9 @@ std::int32_t AGridLayer::SharedIconOfSelection() {
 void AGridLayer::SetUpMenus() {
     ALayer::SetUpMenus();
     if (IsCurrent() == 0) return;
+    // The palette follows the grid's lock, however it was set (the menu
+    // or a click on the lever).
+    UpdateToolButtons();
     const bool grid = fGrid != nullptr;
     const bool selection = grid && fGrid->CountSelected() > 0;
     SetMenuCommandVisible(cmd::kAutoGridTestHook, AAGGCommand::TestHookEnabled());
@@ -175,6 +178,7 @@ void AGridLayer::DoMenuCommand(std::int32_t number) {
             } else {
                 fGrid->MarkWithFeedback(this, 0);
             }
+            UpdateToolButtons();
             return;
         case cmd::kSetGridAngle:
             if (fGrid) PostCommand(new AGridAngleCommand(this));

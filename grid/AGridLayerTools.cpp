@@ -1,5 +1,7 @@
-// What the grid tools ask of the grid layer: the delete-line tool's cursor
-// and the magic wand's generation.
+// What the grid tools ask of the grid layer: the delete-line tool's cursor,
+// the magic wand's generation and the palette that follows the grid's lock.
+#include "framework/ACursorTool.h"
+#include "framework/AToolManager.h"
 #include "grid/AAGGCommand.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
@@ -30,4 +32,16 @@ std::int32_t AGridLayer::GenerateOverDomainContour(AContour* contour) {
     if (outline == nullptr || CanGenerateOverDomainContour() == 0) return 0;
     PostCommand(new AAGGCommand(0, this, outline));
     return 1;
+}
+
+void AGridLayer::UpdateToolButtons() {
+    AToolManager* tools = GetToolManager();
+    if (tools == nullptr) return;
+    tools->UpdateButtons();
+    // A tool that the grid no longer allows (a line tool once the frame is
+    // locked) gives way to the default tool rather than staying in use.
+    ACursorTool* current = tools->FindTool(tools->GetCurrentTool());
+    if (current != nullptr && current->IsUsable() == 0 && !tools->GetDefaultTool().empty()) {
+        tools->SelectTool(tools->GetDefaultTool());
+    }
 }

@@ -19,6 +19,7 @@
 #include "framework/AToolManager.h"
 #include "framework/ATracker.h"
 #include "framework/Alerts.h"
+#include "framework/base/AErrorState.h"
 #include "framework/base/NumberText.h"
 #include "kit/backend/dsply.h"
 #include "kit/draw/color.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numbers>
 
 namespace {
@@ -252,6 +254,11 @@ void ALayer::DrawRootMargins(const ALocalRect& r) {
 }
 
 void ALayer::Draw(const ALocalRect& area) {
+    // An error that an earlier evaluation ended quietly (a block formula
+    // dividing by zero, in this drawing or before it) is not this layer's:
+    // left pending it would give every contour drawn now the empty value.
+    // While an error is being handled it stays as it is.
+    if (ERR_InError() && std::current_exception() == nullptr) AErrorState::Clear();
     fContext.fKey1 = -1;
     if (fIsRoot != 0 && !PRINT_IsPrinting()) {
         DrawRootMargins(area);

@@ -162,7 +162,9 @@ void AInfoDialog::SetOverridden(int row, int flag) {
         handler->Format(evaluated, formatted, &context, nullptr);
         if (const std::string* shown = formatted.TextValue()) text = *shown;
     }
-    SetValueFromText(row, text);
+    // A special value ("$NaN") reads back as no number: the row then takes
+    // the evaluated value itself rather than keeping the one given up.
+    if (SetValueFromText(row, text) == 0 && evaluated.IsSpecial()) SetValue(row, evaluated);
 }
 
 void AInfoDialog::RefreshRow(int row) {

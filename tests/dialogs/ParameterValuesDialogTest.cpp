@@ -151,6 +151,34 @@ TEST_F(ParameterValuesDialogTest, AValueTypedAndLeftOverridesTheParameter) {
     }
 }
 
+// A parameter whose evaluation fails shows the failure again when its
+// override is cleared, not the value that was cleared: "$NaN" cannot be
+// read back as a number.
+TEST_F(ParameterValuesDialogTest, ClearingAValueWhoseEvaluationFailsShowsTheFailure) {
+    AddParameter("Ratio", "", expr::RealHandler(), "1/0");
+    EditValues({[&] {
+        AInfoDialog* dialog = Dialog();
+        const int row = Row(dialog, "Ratio");
+        EXPECT_EQ(dialog->ValueText(row), "$NaN");
+        EXPECT_TRUE(TypeIntoCell(List(dialog), AInfoDialog::kValueColumn, row, "5", kit::kKeyTab));
+        Press(dialog, "Ok*TButton");
+    }});
+    ASSERT_EQ(ShownAgain("Ratio").value, "5.");
+    std::string shown;
+    EditValues({[&] {
+        AInfoDialog* dialog = Dialog();
+        const int row = Row(dialog, "Ratio");
+        EXPECT_TRUE(TypeIntoCell(List(dialog), AInfoDialog::kValueColumn, row, "", kit::kKeyTab));
+        EXPECT_EQ(dialog->IsOverridden(row), 0);
+        shown = dialog->ValueText(row);
+        Press(dialog, "Ok*TButton");
+    }});
+    EXPECT_EQ(shown, "$NaN");
+    const Shown cleared = ShownAgain("Ratio");
+    EXPECT_EQ(cleared.value, "$NaN");
+    EXPECT_EQ(cleared.overridden, 0);
+}
+
 TEST_F(ParameterValuesDialogTest, CancelLeavesTheValuesAsTheyWere) {
     EXPECT_EQ(EditValues({[&] {
                   AInfoDialog* dialog = Dialog();

@@ -452,6 +452,26 @@ public:
     }
 };
 
+// A window whose press handling ends an error itself, as a quiet
+// evaluation does (a division by zero that comes out as "$NaN").
+class QuietlyFailingWindow : public AEventHandler {
+public:
+    std::intptr_t Notify(int code) override {
+        if (code == 104) kit::CatchFrame([] { AErrorState::Raise(3, 5002, 5009); });
+        return 0;
+    }
+};
+
+// A window that notes whether an error was pending when its press came.
+class NotingWindow : public AEventHandler {
+public:
+    std::intptr_t Notify(int code) override {
+        if (code == 104) foundPending = ERR_InError() || AErrorState::MessageId() != 0;
+        return 0;
+    }
+    bool foundPending = true;
+};
+
 TEST(MainLoopTest, QuitRequestOfTheDisplayEndsTheLoop) {
     kit::testing::Reset();
     TestApplication app;
@@ -477,6 +497,33 @@ TEST(MainLoopTest, ErrorFromEventHandlingIsReportedAndTheLoopGoesOn) {
     EXPECT_FALSE(app.IsQuitting());
     EXPECT_EQ(velmo_test::TakeAlertTexts(), (std::vector<std::string>{"Error 31 occured"}));
     EXPECT_FALSE(ERR_InError());
+    kit::testing::Reset();
+    kit::res::CloseAllLibraries();
+}
+
+// An error that one event ended stays no longer than that event: the next
+// one starts with none pending, as a command does, and nothing is reported.
+TEST(MainLoopTest, AnErrorEndedByOneEventIsNotPendingForTheNext) {
+    kit::testing::Reset();
+    kit::res::OpenLibraryText("Test", "module TestMod\nwindow W box 0 0 50 50 label \"W\"\n", "w.dat");
+    TestApplication app;
+    kit::Window* first = WIN_Load("TestMod", "W");
+    kit::Window* second = WIN_Load("TestMod", "W");
+    QuietlyFailingWindow failing;
+    NotingWindow noting;
+    SetWrapperOf(first, &failing);
+    SetWrapperOf(second, &noting);
+    for (kit::Window* window : {first, second}) {
+        WGT_SetNfyProc(window, DispatchKitNotify);
+        WIN_Show(window);
+    }
+    kit::testing::Press(first);
+    kit::testing::Release(first);
+    kit::testing::Press(second);
+    kit::testing::Release(second);
+    EXPECT_THROW(app.MainLoop(), kit::NoInput);
+    EXPECT_FALSE(noting.foundPending);
+    EXPECT_TRUE(velmo_test::TakeAlertTexts().empty());
     kit::testing::Reset();
     kit::res::CloseAllLibraries();
 }

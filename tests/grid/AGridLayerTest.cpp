@@ -29,6 +29,7 @@
 #include "kit/core/keys.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/export/EditorTestSupport.h"
 #include "tests/document/OldLayerStream.h"
 #include "tests/infolayers/OldValuesWindowState.h"
 #include "tests/document/ProjectTestSupport.h"
@@ -267,6 +268,35 @@ TEST_F(GridLayerTest, TheAngleIsTypedInDegreesAndRefusesWhatIsNoNumber) {
     cancelled.DoIt();
     EXPECT_DOUBLE_EQ(grid->GetAngle(), 3.0 * kPi / 2.0);
     EXPECT_EQ(cancelled.shown.at(0), "270");
+}
+
+// By the keyboard alone: Tab reaches the angle field and selects its text,
+// the digits typed replace it and Return confirms.  Shift+Tab from the only
+// field comes round to it again.
+TEST_F(GridLayerTest, TheAngleDialogIsFilledByTheKeyboardAlone) {
+    AGraphicGrid* grid = Give({0, 10, 20}, {0, 10, 20});
+    const struct {
+        const char* name;
+        int mods;
+    } cases[] = {{"Tab", 0}, {"Shift+Tab", kit::kModShift}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetAngle(0.0);
+        editortest::Steps user;
+        user.steps = {[&] {
+            kit::Window* dialog = WIN_FindOpen("dGridAngleDBox");
+            ASSERT_NE(dialog, nullptr);
+            kit::testing::Key(dialog, kit::kKeyTab, 0, c.mods);
+            kit::testing::Type(dialog, "30");
+            kit::testing::Key(dialog, kit::kKeyReturn);
+        }};
+        kit::SetInputSupplier(&user);
+        AGridAngleCommand command(layer);
+        command.DoIt();
+        kit::SetInputSupplier(nullptr);
+        EXPECT_TRUE(user.AllTaken());
+        EXPECT_NEAR(grid->GetAngle(), kPi / 6.0, 1e-12);
+    }
 }
 
 TEST_F(GridLayerTest, DeactivateTogglesTheSelectedBlocksWithUndo) {

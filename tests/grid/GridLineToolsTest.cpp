@@ -25,6 +25,7 @@
 #include "grid/AGridCreateTool.h"
 #include "grid/AMagicWandTool.h"
 #include "grid/ANumLinesDialog.h"
+#include "grid/Commands.h"
 #include "grid/GridResources.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
@@ -569,6 +570,31 @@ TEST_F(GridLineToolsTest, LockingTheGridDisablesTheLineToolsAndTheWandAndTheCrea
     EXPECT_EQ(add->IsUsable(), 1);
     EXPECT_EQ(erase->IsUsable(), 1);
     EXPECT_EQ(wand->IsUsable(), 1);
+}
+
+// Locking from the menu dims the line tools in the palette at once, and a
+// line tool in use gives way to the default tool: a locked grid takes no
+// new line.  Unlocking gives the buttons back.
+TEST_F(GridLineToolsTest, LockingFromTheMenuDimsTheLineButtonsAndDropsTheLineTool) {
+    Give({0, 10, 20}, {0, 10, 20});
+    ASSERT_NE(ToolNamed<AAddLineTool>(AAddLineTool::kName), nullptr);
+    const auto enabled = [&](const char* id) {
+        AToolButton* button = Tools()->FindToolButton(id);
+        return button != nullptr && WGT_IsEnabled(button->GetKitWidget());
+    };
+    Tools()->SelectTool(AAddLineTool::kName);
+    ASSERT_EQ(Tools()->GetCurrentTool(), AAddLineTool::kName);
+    ASSERT_TRUE(enabled("LineCreateButton"));
+    ASSERT_TRUE(enabled("DeleteButton"));
+    layer->DoMenuCommand(cmd::kLockGrid);
+    ASSERT_NE(layer->GetGraphicGrid()->IsMarked(), 0);
+    EXPECT_FALSE(enabled("LineCreateButton"));
+    EXPECT_FALSE(enabled("DeleteButton"));
+    EXPECT_EQ(Tools()->GetCurrentTool(), Tools()->GetDefaultTool());
+    layer->DoMenuCommand(cmd::kLockGrid);
+    ASSERT_EQ(layer->GetGraphicGrid()->IsMarked(), 0);
+    EXPECT_TRUE(enabled("LineCreateButton"));
+    EXPECT_TRUE(enabled("DeleteButton"));
 }
 
 TEST_F(GridLineToolsTest, TheDeleteCursorIsActiveOnALineInactiveElsewhereOnTheGridAndDimmedOutside) {

@@ -18,6 +18,7 @@
 #include "expression/ExpressionValues.h"
 #include "framework/AIcon.h"
 #include "framework/ProgramEntry.h"
+#include "framework/base/AErrorState.h"
 #include "framework/base/GeneralValue.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContourFamily.h"
@@ -50,10 +51,14 @@ public:
     }
     void DrawRect(const ALocalRect& r) override {
         figures.push_back({'r', {ALocalPoint{r.x, r.y}, ALocalPoint{r.x + r.width, r.y + r.height}}});
+        if (labelled != nullptr) labels.push_back(labelled->GetLabelText(this));
         AContourLayer::DrawRect(r);
     }
 
     std::vector<Figure> figures;
+    // The label of this contour as it stands whenever a rectangle is drawn.
+    AGraphicContour* labelled = nullptr;
+    std::vector<std::string> labels;
 };
 
 ALayer* MakeRecordingLayer(ACommandHandler* handler, ALayer* parent, const std::string& type,
@@ -215,6 +220,22 @@ TEST_F(ContourDrawingTest, TheLabelShowsTheValueWithItsUnits) {
     layer->SetColoringParameter("Head");
     EXPECT_EQ(lake->GetLabelText(layer), "Lake\n2.5 [m]");
     EXPECT_EQ(pond->GetLabelText(layer), "7. [m]");
+}
+
+// A value that another layer's evaluation gave up quietly (a block formula
+// dividing by zero) leaves its error pending; the labels drawn after it
+// still show their own values, not the empty value.
+TEST_F(ContourDrawingTest, AnErrorAnEarlierEvaluationEndedLeavesTheLabelsTheirValues) {
+    AExpression* head = AddHead("2.5");
+    AGraphicContour* lake = Add(Square(1, 1, 2), "Lake");
+    family->SetContourValue(head, lake, GeneralValue::Real(7));
+    layer->SetColoringParameter("Head");
+    layer->labelled = lake;
+    kit::CatchFrame([] { AErrorState::Raise(AErrorState::kCritical, 5002, 5009); });
+    ASSERT_TRUE(ERR_InError());
+    layer->Draw(ALocalRect{-1000, -1000, 4000, 4000});
+    ASSERT_FALSE(layer->labels.empty());
+    for (const std::string& label : layer->labels) EXPECT_EQ(label, "Lake\n7. [m]");
 }
 
 struct HitCase {
