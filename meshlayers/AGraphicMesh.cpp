@@ -44,7 +44,7 @@ bool AGraphicMesh::ElementTraits::Less(const AGraphicElement* a, const AGraphicE
 
 AGraphicMesh::AGraphicMesh() : AGraphicMesh(nullptr) {}
 
-AGraphicMesh::AGraphicMesh(ALayer* layer) : layer_(layer), nodeOverrides_(layer), elementOverrides_(layer) {
+AGraphicMesh::AGraphicMesh(ALayer* layer) : nodeOverrides_(layer), elementOverrides_(layer) {
     (void)registered;
     RegisterIconTables();
 }
@@ -58,7 +58,6 @@ void AGraphicMesh::RegisterIconTables() {
 }
 
 void AGraphicMesh::BindToLayer(ALayer* layer) {
-    layer_ = layer;
     nodeOverrides_.SetLayer(layer);
     elementOverrides_.SetLayer(layer);
 }
@@ -68,7 +67,8 @@ void AGraphicMesh::Update(std::int32_t what, AObject* sender, AChangeData data) 
     AMesh::Update(what, sender, data);
     // The document tells after every command, drags and smoothing included,
     // which move nodes without a word to the layer.
-    if (auto* owner = dynamic_cast<AMeshLayer*>(layer_)) owner->ShowMeshInValuesWindows();
+    // The override tables know the layer the mesh is bound to.
+    if (auto* owner = dynamic_cast<AMeshLayer*>(nodeOverrides_.GetLayer())) owner->ShowMeshInValuesWindows();
 }
 
 std::int32_t AGraphicMesh::FindNodeIndex(std::int32_t number) const {

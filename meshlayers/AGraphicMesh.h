@@ -336,7 +336,6 @@ private:
     // Takes both elements out of the mesh and deletes them.
     void ReplacePair(AGraphicElement* element, AGraphicElement* neighbour);
 
-    ALayer* layer_ = nullptr;
     std::uint32_t countBits_ = 0;
     AMeshArray<AGraphicElement, ElementTraits> elements_;
     AMeshArray<AGraphicNode, NodeTraits> nodes_;
