@@ -67,16 +67,19 @@ std::string ParameterBlock(const std::string& name, const char* valueType, const
 }
 
 // The parameter block of a field; a number or logical field with NULLs
-// has no value where a record gave none.
+// has no value where a record gave none, a text field the empty text (an
+// empty expression would read "0").  Whole numbers beyond 32 bits are held
+// as reals.
 std::string FieldBlock(const DbfField& field, bool hadNull) {
     constexpr const char* kNotAvailable = "$N/A";
     switch (field.type) {
         case 'F': return ParameterBlock(field.name, "Real", hadNull ? kNotAvailable : "0.0");
         case 'N':
-            return field.decimals > 0 ? ParameterBlock(field.name, "Real", hadNull ? kNotAvailable : "0.0")
-                                      : ParameterBlock(field.name, "Integer", hadNull ? kNotAvailable : "0");
+            return field.decimals > 0 || field.beyond32Bits
+                       ? ParameterBlock(field.name, "Real", hadNull ? kNotAvailable : "0.0")
+                       : ParameterBlock(field.name, "Integer", hadNull ? kNotAvailable : "0");
         case 'L': return ParameterBlock(field.name, "Boolean", hadNull ? kNotAvailable : "FALSE");
-        default: return ParameterBlock(field.name, "String", "");
+        default: return ParameterBlock(field.name, "String", "\\\"\\\"");
     }
 }
 
@@ -191,6 +194,7 @@ void ImportedShapes::Record() {
             return;
         }
         if (value.null) nullFields_[i] = true;
+        if (value.type == dbfvalue::kReal && table_->Fields()[i].decimals == 0) table_->Fields()[i].beyond32Bits = true;
         values.push_back(std::move(value));
     }
     records_.back() = std::move(values);
@@ -245,6 +249,18 @@ void ImportedShapes::Finish(std::int32_t shapeType) {
         }
     }
     holes_ = std::count(parts_.begin(), parts_.end(), Part::kHole);
+    // A field of whole numbers beyond 32 bits: every value a real.
+    if (table_ == nullptr) return;
+    std::size_t j = 0;
+    for (const DbfField& field : table_->Fields()) {
+        if (!field.chosen) continue;
+        for (std::vector<DbfValue>& values : records_) {
+            if (!field.beyond32Bits || j >= values.size() || values[j].type != dbfvalue::kInteger) continue;
+            values[j].type = dbfvalue::kReal;
+            values[j].real = values[j].integer;
+        }
+        ++j;
+    }
 }
 
 std::int32_t ImportedShapes::PointCount(std::size_t i) const {

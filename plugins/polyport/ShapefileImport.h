@@ -36,7 +36,8 @@ public:
     // a ring that an odd number of rings of its own record hold is a hole;
     // a hole whose outline is a ring of another record (the lake that fills
     // a park's hole) is left out, that record's object stands for the
-    // place.
+    // place.  A field of whole numbers that holds one beyond 32 bits gives
+    // all its values as reals.
     void Finish(std::int32_t shapeType);
     enum class Part { kPart, kHole, kLeftOut };
     Part PartOf(std::size_t i) const { return i < parts_.size() ? parts_[i] : Part::kPart; }

@@ -349,7 +349,7 @@ TEST_F(PyshpImportTest, NullsComeInWithoutAValue) {
     for (const char* block : {"Name: \"Q\"\n\t\tUnits: \"\"\n\t\tValue Type: Real\n\t\tValue: \"$N/A\"",
                               "Name: \"DEPTH\"\n\t\tUnits: \"\"\n\t\tValue Type: Integer\n\t\tValue: \"$N/A\"",
                               "Name: \"WET\"\n\t\tUnits: \"\"\n\t\tValue Type: Boolean\n\t\tValue: \"$N/A\"",
-                              "Name: \"NAME\"\n\t\tUnits: \"\"\n\t\tValue Type: String\n\t\tValue: \"\""}) {
+                              "Name: \"NAME\"\n\t\tUnits: \"\"\n\t\tValue Type: String\n\t\tValue: \"\\\"\\\"\"\n"}) {
         EXPECT_NE(layer->createdFrom.find(block), std::string::npos) << block;
     }
 }

@@ -673,6 +673,38 @@ TEST_F(PolyportInProject, AHoleDoesNotCarryThePolygonsValues) {
     EXPECT_NE(kit::testing::Alerts().back().text.find("hole"), std::string::npos) << kit::testing::Alerts().back().text;
 }
 
+// Whole numbers beyond 32 bits come in and go out as exactly as a double
+// holds them, in integer fields; a date field goes out as a date, its
+// NULLs NULL.
+TEST_F(PolyportInProject, LargeWholeNumbersAndDatesComeBackAsTheyWere) {
+    const std::string python = testsupport::PythonWithModule("shapefile, dbfread");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and dbfread (python3-pyshp, python3-dbfread)";
+    const auto folder = FreshFolder("numbers-dates");
+    WriteWithPyshp(python, folder / "wells",
+                   "w=shapefile.Writer(path, shapeType=shapefile.POINT)\n"
+                   "w.field('BIG','N',10,0)\nw.field('HUGE','N',18,0)\nw.field('SMALL','N',5,0)\nw.field('WHEN','D')\n"
+                   "w.point(1,1)\nw.record(3000000000,123456789012345678,7,'20240131')\n"
+                   "w.point(2,2)\nw.record(12,5,-3,None)\nw.close()\n");
+    AContourLayer* imported = ImportIntoNewLayer(*session, *document, folder / "wells.shp", 4);
+    ASSERT_NE(imported, nullptr);
+    ASSERT_EQ(imported->GetName(), "wells");
+    const auto again = FreshFolder("numbers-dates-again");
+    ExportLayer(*session, *document, imported, again);
+    const std::string script =
+        "import dbfread,sys\n"
+        "t=dbfread.DBF(sys.argv[1])\n"
+        "print([(f.name,f.type,f.decimal_count) for f in t.fields])\n"
+        "for r in sorted(t, key=lambda r: r['SMALL']): print(list(r.values()))\n";
+    int status = 0;
+    const std::string out = RunCommand(python + " -c \"" + script + "\" " + Quoted(again / "wells.dbf"), &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out,
+              "[('BIG', 'N', 0), ('HUGE', 'N', 0), ('SMALL', 'N', 0), ('WHEN', 'D', 0)]\n"
+              "[12, 5, -3, None]\n"
+              "[3000000000, " + std::to_string(static_cast<long long>(123456789012345678.0)) +
+                  ", 7, datetime.date(2024, 1, 31)]\n");
+}
+
 TEST_F(PolyportUnderXvfb, ExportedSetsComeBackOnTheMap) {
     ALoomwrightWindow* window = document->GetMainWindow();
     window->Show();
