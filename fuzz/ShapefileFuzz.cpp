@@ -8,13 +8,18 @@
 //   holds bytes for;
 // - a main file that opens is read the same way twice;
 // - the objects read, written back by the export's writer, read again to
-//   the same points bit for bit.
+//   the same points bit for bit;
+// - the closed rings read, laid out as polygon records, give records of
+//   rings read.
 #include "fuzz/FuzzSupport.h"
+#include "plugins/polyport/PolygonRecords.h"
+#include "plugins/polyport/RingNesting.h"
 #include "plugins/polyport/ShapeReader.h"
 #include "plugins/polyport/ShapeWriter.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +84,9 @@ std::int32_t ReadOnce(const std::string& main, ShapeIndexReader* index, std::int
     Check(result == ShapeReader::kParseFailed || result >= 0, "an unknown result");
     // A record takes 12 bytes at least (its header and its type).
     if (result >= 0 && index == nullptr) Check(result <= size / 12, "more records than the file holds");
+    if (result >= 0) {
+        Check(reader.ShapesWithZ() <= result && reader.ShapesWithM() <= result, "more shapes with z or m than read");
+    }
     return result;
 }
 
@@ -122,6 +130,36 @@ void CheckWrittenBack(const CountingSink& read) {
     Check(SameBits(indexed.lists, read.lists), "a written set read back through its index to other objects");
 }
 
+// The closed rings read, laid out as the export lays out the records of
+// nested contours, with and without values (the values taken from the
+// rings' places): every record holds rings read, its own outline first,
+// none twice.
+void CheckPolygonRecords(const CountingSink& read) {
+    std::vector<std::vector<double>> rings;
+    for (const std::vector<double>& xy : read.lists) {
+        const bool closed = ringnesting::IsClosedRing(xy.data(), xy.size() / 2);
+        rings.push_back(closed ? xy : std::vector<double>{});
+    }
+    const polygonrecords::Values values{[](std::size_t a, std::size_t b) { return a % 3 == b % 3; },
+                                        [](std::size_t a) { return a % 3 == 1; }};
+    for (const polygonrecords::Values* given : {static_cast<const polygonrecords::Values*>(nullptr), &values}) {
+        const auto records = polygonrecords::Records(rings, given);
+        Check(records.size() == rings.size(), "records of other contours");
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            if (records[k].empty()) continue;
+            Check(!rings[k].empty(), "a record of no closed ring");
+            const std::size_t own = records[k][0];
+            Check(own < rings.size() && ringnesting::SameRing(rings[own].data(), rings[own].size() / 2,
+                                                              rings[k].data(), rings[k].size() / 2),
+                  "a record whose outline is not its contour's");
+            std::vector<std::size_t> sorted = records[k];
+            std::sort(sorted.begin(), sorted.end());
+            Check(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end(), "a ring twice in a record");
+            Check(sorted.back() < rings.size(), "a record of rings not read");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
@@ -142,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(sequential == again && first.objects == second.objects && first.points == second.points,
           "the same file read twice differently");
     CheckWrittenBack(first);
+    CheckPolygonRecords(first);
     ShapeIndexReader indexReader;
     if (indexReader.Open(index)) {
         CountingSink through;

@@ -20,6 +20,8 @@ constexpr std::uint8_t kFileEnd = 0x1A;
 constexpr std::int32_t kRealLength = 18;
 constexpr std::int32_t kWideRealLength = 24;
 constexpr std::size_t kNameLength = 10;
+constexpr std::int32_t kDateLength = 8;
+constexpr double kTwoTo63 = 9223372036854775808.0;
 
 std::int32_t DecimalDigits(std::uint64_t value) {
     std::int32_t digits = 1;
@@ -28,6 +30,47 @@ std::int32_t DecimalDigits(std::uint64_t value) {
         ++digits;
     }
     return digits;
+}
+
+// Digits of the integer part: beyond 2^64 the count comes from the
+// logarithm.
+std::int32_t IntegerDigits(double magnitude) {
+    return magnitude < 1e19 ? DecimalDigits(static_cast<std::uint64_t>(magnitude))
+                            : static_cast<std::int32_t>(std::floor(std::log10(magnitude))) + 1;
+}
+
+// Whether every value of a real column is a whole number (NULLs apart).
+bool HoldsWholeNumbersOnly(const DbfField& field) {
+    for (std::size_t r = 0; r < field.reals.size(); ++r) {
+        if (field.nulls[r] != 0) continue;
+        const double v = field.reals[r];
+        if (!std::isfinite(v) || std::trunc(v) != v) return false;
+    }
+    return true;
+}
+
+// A date as dBASE writes it: "YYYYMMDD".
+bool IsDate(const std::string& text) {
+    if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int year = std::stoi(text.substr(0, 4));
+    const int month = std::stoi(text.substr(4, 2));
+    const int day = std::stoi(text.substr(6, 2));
+    if (month < 1 || month > 12 || day < 1) return false;
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= (month == 2 && !leap ? 28 : kDays[month - 1]);
+}
+
+// Whether a text column holds dates and nothing else but empty texts (no
+// date), at least one date: a date field.
+bool HoldsDatesOnly(const DbfField& field) {
+    bool any = false;
+    for (const std::string& text : field.texts) {
+        if (text.empty()) continue;
+        if (!IsDate(text)) return false;
+        any = true;
+    }
+    return any;
 }
 
 std::string Trimmed(const char* text, std::size_t n) {
@@ -47,18 +90,23 @@ double ParseReal(const std::string& text) {
     return error == std::errc() ? value : 0.0;
 }
 
-std::int32_t ParseInteger(const std::string& text) {
-    std::int64_t value = 0;
+// A whole number of 32 bits; false for one beyond them.
+bool ParseInteger(const std::string& text, std::int32_t& value) {
+    std::int64_t whole = 0;
     const char* begin = text.c_str();
     if (*begin == '+') ++begin;
-    const auto [end, error] = std::from_chars(begin, text.c_str() + text.size(), value);
+    const auto [end, error] = std::from_chars(begin, text.c_str() + text.size(), whole);
     (void)end;
-    if (error == std::errc::result_out_of_range) {
-        return text[0] == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+    if (error == std::errc::invalid_argument) {
+        value = 0;
+        return true;
     }
-    if (error != std::errc()) return 0;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+    if (error != std::errc() || whole < std::numeric_limits<std::int32_t>::min() ||
+        whole > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(whole);
+    return true;
 }
 
 }  // namespace
@@ -203,16 +251,27 @@ void DbfTable::SizeFields() {
             }
             case dbfvalue::kReal: {
                 const double larger = std::max(std::fabs(field.smallest), std::fabs(field.largest));
-                // Digits of the integer part: beyond 2^64 the count comes from
-                // the logarithm.
-                const std::int32_t d = larger < 1e19 ? DecimalDigits(static_cast<std::uint64_t>(larger))
-                                                     : static_cast<std::int32_t>(std::floor(std::log10(larger))) + 1;
+                const std::int32_t d = IntegerDigits(larger);
+                if (larger > std::numeric_limits<std::int32_t>::max() && larger < kTwoTo63 &&
+                    HoldsWholeNumbersOnly(field)) {
+                    // Whole numbers beyond 32 bits, within the 64 bits that
+                    // readers take whole numbers in (a field of such numbers
+                    // read back): a whole-number field as wide as they need.
+                    field.length = d + 1;
+                    field.decimals = 0;
+                    break;
+                }
                 field.length = d < 16 ? kRealLength : kWideRealLength;
                 field.decimals = std::max(1, field.length - 2 - d);
                 break;
             }
             default:
-                field.length = std::max<std::int32_t>(1, static_cast<std::int32_t>(field.longest));
+                if (HoldsDatesOnly(field)) {
+                    field.type = 'D';
+                    field.length = kDateLength;
+                } else {
+                    field.length = std::max<std::int32_t>(1, static_cast<std::int32_t>(field.longest));
+                }
                 field.decimals = 0;
                 break;
         }
@@ -448,9 +507,12 @@ bool DbfTable::ReadValue(std::size_t i, DbfValue& value) const {
                     digits.insert(digits.size() - d, ".");
                     value.real = ParseReal(sign + digits);
                 }
-            } else {
+            } else if (ParseInteger(text, value.integer)) {
                 value.type = dbfvalue::kInteger;
-                value.integer = ParseInteger(text);
+            } else {
+                // Beyond 32 bits: as exact as a double holds it.
+                value.type = dbfvalue::kReal;
+                value.real = ParseReal(text);
             }
             return true;
         case 'L':

@@ -43,6 +43,9 @@ struct DbfField {
     std::size_t longest = 0;
     // Reader: the name as the file holds it.
     std::string rawName;
+    // Reader: a field of whole numbers ("N" without decimals) that holds
+    // one beyond 32 bits; such values are read as reals.
+    bool beyond32Bits = false;
 };
 
 // One converted value of the reader.
@@ -79,7 +82,10 @@ public:
     void AppendNull(std::size_t i);
     // One more row of the ID field.
     void AppendIdRow();
-    // Lengths, decimals, offsets and the record length from the columns.
+    // Lengths, decimals, offsets and the record length from the columns.  A
+    // text column of dates alone ("YYYYMMDD"; an empty text for none)
+    // becomes a date field, a real column of whole numbers reaching beyond
+    // 32 bits (and within 64) a field of whole numbers.
     void SizeFields();
     // Header and descriptors, dated; then the records and the end byte.
     void WriteHeader(ShapeStream& out, int year, int month, int day) const;
@@ -106,7 +112,7 @@ public:
     // Skips deleted records; false when no record could be read.
     bool ReadNextRecord(ShapeStream& in);
     // Field i of the current record; false for a type letter it cannot
-    // convert.
+    // convert.  A whole number beyond 32 bits comes as a real.
     bool ReadValue(std::size_t i, DbfValue& value) const;
     // The chosen fields of the current record in field order: their value
     // types and value words (valid until the next record).  A field that

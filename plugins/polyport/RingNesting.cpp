@@ -130,4 +130,79 @@ std::vector<std::int32_t> Depths(const std::vector<std::int64_t>& parents) {
     return depths;
 }
 
+bool IsClosedRing(const double* xy, std::size_t points) {
+    if (points < 4 || xy[0] != xy[2 * points - 2] || xy[1] != xy[2 * points - 1]) return false;
+    // Keys of rings are sorted: no coordinate may be NaN.
+    return std::all_of(xy, xy + 2 * points, [](double v) { return std::isfinite(v); });
+}
+
+bool RingKey::operator<(const RingKey& o) const {
+    if (vertices != o.vertices) return vertices < o.vertices;
+    if (x != o.x) return x < o.x;
+    return y < o.y;
+}
+
+RingKey KeyOf(const double* xy, std::size_t points) {
+    RingKey key;
+    key.vertices = points - 1;
+    key.x = xy[0];
+    key.y = xy[1];
+    for (std::size_t i = 1; i < key.vertices; ++i) {
+        const double x = xy[2 * i], y = xy[2 * i + 1];
+        if (x < key.x || (x == key.x && y < key.y)) {
+            key.x = x;
+            key.y = y;
+        }
+    }
+    return key;
+}
+
+bool SameRing(const double* a, std::size_t aPoints, const double* b, std::size_t bPoints) {
+    if (!IsClosedRing(a, aPoints) || !IsClosedRing(b, bPoints) || aPoints != bPoints) return false;
+    // Distinct vertices: the closing one repeats the first.
+    const std::size_t n = aPoints - 1;
+    auto same = [&](std::size_t i, std::size_t j) { return a[2 * i] == b[2 * j] && a[2 * i + 1] == b[2 * j + 1]; };
+    for (std::size_t start = 0; start < n; ++start) {
+        if (!same(0, start)) continue;
+        bool forward = true;
+        bool backward = true;
+        for (std::size_t i = 1; i < n && (forward || backward); ++i) {
+            forward = forward && same(i, (start + i) % n);
+            backward = backward && same(i, (start + n - i) % n);
+        }
+        if (forward || backward) return true;
+    }
+    return false;
+}
+
+std::vector<std::size_t> SameRingGroups(const std::vector<std::vector<double>>& rings) {
+    std::vector<std::size_t> first(rings.size());
+    std::vector<std::pair<RingKey, std::size_t>> keyed;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        first[i] = i;
+        const std::size_t points = rings[i].size() / 2;
+        if (IsClosedRing(rings[i].data(), points)) keyed.emplace_back(KeyOf(rings[i].data(), points), i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    // Within a run of equal keys (in index order) each ring joins the group
+    // of the first earlier ring it equals.
+    for (std::size_t run = 0; run < keyed.size();) {
+        std::size_t end = run + 1;
+        while (end < keyed.size() && keyed[end].first == keyed[run].first) ++end;
+        for (std::size_t i = run + 1; i < end; ++i) {
+            const std::size_t ring = keyed[i].second;
+            for (std::size_t j = run; j < i; ++j) {
+                const std::size_t other = keyed[j].second;
+                if (first[other] == other && SameRing(rings[other].data(), rings[other].size() / 2,
+                                                      rings[ring].data(), rings[ring].size() / 2)) {
+                    first[ring] = other;
+                    break;
+                }
+            }
+        }
+        run = end;
+    }
+    return first;
+}
+
 }  // namespace ringnesting

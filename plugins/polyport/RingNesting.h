@@ -3,6 +3,7 @@
 // again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,5 +17,29 @@ namespace ringnesting {
 std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings);
 // The depth of each ring from its parents: 0 for a ring in no other.
 std::vector<std::int32_t> Depths(const std::vector<std::int64_t>& parents);
+
+// Whether two closed rings (x, y pairs, last point the first) run through
+// the same vertices in the same cyclic order, from any start and in either
+// direction: the same outline (a park's hole and the lake that fills it).
+bool SameRing(const double* a, std::size_t aPoints, const double* b, std::size_t bPoints);
+
+// What equal rings share: their lowest vertex (by x, then y) and their
+// number of distinct vertices.  Rings of different keys differ.
+struct RingKey {
+    double x = 0.0;
+    double y = 0.0;
+    std::size_t vertices = 0;
+    bool operator<(const RingKey& o) const;
+    bool operator==(const RingKey& o) const = default;
+};
+// Whether the points are a closed ring of four or more finite points.
+bool IsClosedRing(const double* xy, std::size_t points);
+// The key of a closed ring.
+RingKey KeyOf(const double* xy, std::size_t points);
+
+// Groups of equal rings: for each ring the index of the first ring of its
+// group (itself when it is the first).  Rings that are not closed rings of
+// four or more points are in no group but their own.
+std::vector<std::size_t> SameRingGroups(const std::vector<std::vector<double>>& rings);
 
 }  // namespace ringnesting

@@ -140,6 +140,7 @@ bool ShapeReader::ReadRecord(ShapeSink& sink) {
     }
     const std::int64_t recordEnd = start + 8 + contentBytes;
     const std::int32_t type = stream_.ReadInt32LE();
+    recordPoints_ = 0;
     const std::int32_t family = Family(type);
     if (type != shapetype::kNull && Family(shapeType_) != 0) {
         if (family != Family(shapeType_)) {
@@ -152,6 +153,7 @@ bool ShapeReader::ReadRecord(ShapeSink& sink) {
                     stream_.Fail();
                     return false;
                 }
+                recordPoints_ = 1;
                 sink.Object(xy_.data(), 1);
                 break;
             }
@@ -166,11 +168,35 @@ bool ShapeReader::ReadRecord(ShapeSink& sink) {
             default:
                 break;
         }
+        NoteMeasures(type, recordPoints_, recordEnd);
     }
     // Z and measure values, and whatever else the record holds, are left by
     // the record's own length.
     stream_.SeekTo(recordEnd);
     return stream_.IsGood();
+}
+
+void ShapeReader::NoteMeasures(std::int32_t type, std::int64_t points, std::int64_t recordEnd) {
+    const bool z = type == 11 || type == 13 || type == 15 || type == 18 || type == 31;
+    const bool m = z || type == 21 || type == 23 || type == 25 || type == 28;
+    if (!m || points <= 0 || !stream_.IsGood()) return;
+    if (z) ++shapesWithZ_;
+    // After the points: the z values, then the m values when the record
+    // holds them; each a range and a value per point, a point's without the
+    // range.
+    const std::int64_t range = type == 11 || type == 21 ? 0 : 16;
+    const std::int64_t values = range + 8 * points;
+    const std::int64_t at = stream_.Position() + (z ? values : 0);
+    if (at + values > recordEnd) return;
+    stream_.SeekTo(at + range);
+    // Measures below -10^38 are "no data".
+    constexpr double kNoData = -1e38;
+    for (std::int64_t i = 0; i < points && stream_.IsGood(); ++i) {
+        if (stream_.ReadDoubleLE() > kNoData) {
+            ++shapesWithM_;
+            return;
+        }
+    }
 }
 
 bool ShapeReader::PartRange(std::size_t i, std::int64_t points, std::int64_t& first, std::int64_t& next) {
@@ -193,6 +219,7 @@ bool ShapeReader::ReadMultiPart(std::int32_t family, std::int64_t contentBytes, 
         stream_.Fail();
         return false;
     }
+    recordPoints_ = points;
     if (family == 8) {
         // A multipoint is points, each its own object.
         if (!ReadPoints(points, xy_)) return false;
@@ -223,6 +250,7 @@ bool ShapeReader::ReadMultiPatch(std::int64_t contentBytes, ShapeSink& sink) {
     for (std::int32_t& p : parts_) p = stream_.ReadInt32LE();
     partTypes_.resize(static_cast<std::size_t>(parts));
     for (std::int32_t& t : partTypes_) t = stream_.ReadInt32LE();
+    recordPoints_ = points;
     if (!ReadPoints(points, xy_)) return false;
     auto triangle = [&](std::int64_t a, std::int64_t b, std::int64_t c) {
         const double ring[8] = {xy_[2 * a], xy_[2 * a + 1], xy_[2 * b], xy_[2 * b + 1],

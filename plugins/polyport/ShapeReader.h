@@ -66,6 +66,11 @@ public:
     // The name of a shape type in the field choice's title.
     static const char* TypeName(std::int32_t shapeType);
 
+    // The shapes read that held z values, and those that held m values
+    // (measures other than "no data"): objects keep x and y only.
+    std::int64_t ShapesWithZ() const { return shapesWithZ_; }
+    std::int64_t ShapesWithM() const { return shapesWithM_; }
+
 private:
     bool ReadMultiPart(std::int32_t type, std::int64_t contentBytes, ShapeSink& sink);
     bool ReadMultiPatch(std::int64_t contentBytes, ShapeSink& sink);
@@ -73,6 +78,9 @@ private:
     // Part i's points [first, next); false (the stream stopped) when the
     // part starts do not rise inside the points.
     bool PartRange(std::size_t i, std::int64_t points, std::int64_t& first, std::int64_t& next);
+    // Looks at the z and m values after the x, y points of a record of the
+    // type, up to the record's end, and counts the shape.
+    void NoteMeasures(std::int32_t type, std::int64_t points, std::int64_t recordEnd);
 
     ShapeStream stream_;
     std::int32_t fileWords_ = 0;
@@ -82,4 +90,7 @@ private:
     std::vector<double> ring_;
     std::vector<std::int32_t> parts_;
     std::vector<std::int32_t> partTypes_;
+    std::int64_t recordPoints_ = 0;  // the x, y points of the record read
+    std::int64_t shapesWithZ_ = 0;
+    std::int64_t shapesWithM_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "plugins/polyport/ArcProjectFiles.h"
 #include "plugins/polyport/OpenWithDesktop.h"
-#include "plugins/polyport/RingNesting.h"
+#include "plugins/polyport/PolygonRecords.h"
 #include "plugins/polyport/SetFiles.h"
 #include "plugins/polyport/SetNames.h"
 
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 
 const char* const kNothingToExport = "The project contains only empty layers.\nThere is nothing to export.";
@@ -369,11 +370,31 @@ bool IsClosedRing(const std::vector<double>& xy) {
     return n >= 8 && xy[0] == xy[n - 2] && xy[1] == xy[n - 1];
 }
 
-// The records of a polygon item of contours or picture polygons: a ring
-// that another holds is a hole of that ring's record.  A hole that differs
-// in nothing from the polygon around it (its parameters' values) is no more
-// than a hole; one that differs is also a polygon of its own.  The rings
-// that a hole holds are polygons again.
+// The values a contour without values of its own has: each parameter's own
+// expression evaluated on the layer.  None when the layer cannot give them
+// (then no contour counts as one without values).
+std::optional<ObjectValues> OwnlessValues(APIEHostContext* ctx, VlmHandle layer,
+                                          const std::vector<std::pair<std::int16_t, std::int32_t>>& parameters) {
+    ObjectValues values;
+    for (const auto& [index, type] : parameters) {
+        std::string expression;
+        if (!VlmGetParameterText(ctx, index, layer, "EXPR", expression)) return std::nullopt;
+        if (type == kVLMString) {
+            std::string text;
+            if (!VlmEvaluateText(ctx, layer, expression.c_str(), text)) return std::nullopt;
+            values.texts.push_back(std::move(text));
+        } else {
+            double real = 0.0;
+            if (VlmEvaluate(ctx, layer, kVLMReal, expression.c_str(), &real) == 0) return std::nullopt;
+            values.reals.push_back(real);
+        }
+    }
+    return values;
+}
+
+// The records of a polygon item of contours or picture polygons: the
+// closed ones as the layer's values lay them out (polygonrecords), the
+// others one record each.
 SetResult CollectPolygonRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
                                 std::vector<std::uint8_t>& filter, std::int64_t progress,
                                 std::int32_t parameterMask) {
@@ -400,29 +421,32 @@ SetResult CollectPolygonRecords(APIEHostContext* ctx, VlmHandle layer, std::int3
             return SetResult::kCancelled;
         }
     }
-    const std::vector<std::int64_t> parents = ringnesting::Parents(rings);
-    const std::vector<std::int32_t> depths = ringnesting::Depths(parents);
-    std::vector<std::vector<std::size_t>> children(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        if (parents[k] >= 0) children[static_cast<std::size_t>(parents[k])].push_back(k);
-    }
     const auto parameters = MaskParameters(ctx, layer, parameterMask);
+    std::vector<ObjectValues> values(parameters.empty() ? 0 : count);
+    std::optional<ObjectValues> ownless;
+    if (!parameters.empty()) {
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!rings[k].empty()) values[k] = ValuesOf(ctx, layer, objectKind, objects[k], parameters);
+        }
+        ownless = OwnlessValues(ctx, layer, parameters);
+    }
+    // A domain's island is a hole of its outline whatever its values.
+    const polygonrecords::Values compare{
+        [&](std::size_t a, std::size_t b) { return values[a] == values[b]; },
+        [&](std::size_t a) { return ownless.has_value() && values[a] == *ownless; },
+        VlmGetLayerType(ctx, layer) != vlm::kDomainLayer};
+    const auto records = polygonrecords::Records(rings, parameters.empty() ? nullptr : &compare);
     filter.assign(count, 0);
     bool leftOut = false;
     for (std::size_t k = 0; k < count; ++k) {
-        bool taken = !points[k].empty();
-        if (taken && depths[k] % 2 == 1) {
-            const std::size_t parent = static_cast<std::size_t>(parents[k]);
-            taken = !(ValuesOf(ctx, layer, objectKind, objects[k], parameters) ==
-                      ValuesOf(ctx, layer, objectKind, objects[parent], parameters));
-        }
-        if (!taken) {
+        std::vector<std::vector<double>> record;
+        if (rings[k].empty() && !points[k].empty()) record.push_back(points[k]);
+        for (const std::size_t r : records[k]) record.push_back(rings[r]);
+        if (record.empty()) {
             leftOut = true;
             continue;
         }
         filter[k] = 1;
-        std::vector<std::vector<double>> record{points[k]};
-        for (const std::size_t c : children[k]) record.push_back(points[c]);
         writer.AddPolygon(record);
     }
     if (!leftOut) filter.clear();

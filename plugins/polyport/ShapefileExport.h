@@ -72,9 +72,9 @@ enum class SetResult { kWritten, kFailed, kCancelled };
 // `filter` gets one byte per object (1 written) when some object was left
 // out; kFailed when the host refused an object or the kind is not one of
 // the six, kCancelled on a break in the progress dialog, which shows
-// `progress` plus the objects collected.  In a polygon item a ring that
-// another holds is a hole of the other's record, and no record of its own
-// when its values of the mask's parameters equal those of the other.
+// `progress` plus the objects collected.  In a polygon item the closed
+// objects make the records that their nesting and their values of the
+// mask's parameters give (polygonrecords::Records).
 SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
                               std::vector<std::uint8_t>& filter, std::int64_t progress = 0,
                               std::int32_t parameterMask = 0);

@@ -1,5 +1,6 @@
 #include "plugins/polyport/ShapefileImport.h"
 
+#include "plugins/polyport/RingNesting.h"
 #include "plugins/polyport/SetNames.h"
 #include "plugins/polyport/ShapefileExport.h"
 #include "plugins/polyport/TextEncoding.h"
@@ -7,10 +8,12 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <new>
 
@@ -64,16 +67,19 @@ std::string ParameterBlock(const std::string& name, const char* valueType, const
 }
 
 // The parameter block of a field; a number or logical field with NULLs
-// has no value where a record gave none.
+// has no value where a record gave none, a text field the empty text (an
+// empty expression would read "0").  Whole numbers beyond 32 bits are held
+// as reals.
 std::string FieldBlock(const DbfField& field, bool hadNull) {
     constexpr const char* kNotAvailable = "$N/A";
     switch (field.type) {
         case 'F': return ParameterBlock(field.name, "Real", hadNull ? kNotAvailable : "0.0");
         case 'N':
-            return field.decimals > 0 ? ParameterBlock(field.name, "Real", hadNull ? kNotAvailable : "0.0")
-                                      : ParameterBlock(field.name, "Integer", hadNull ? kNotAvailable : "0");
+            return field.decimals > 0 || field.beyond32Bits
+                       ? ParameterBlock(field.name, "Real", hadNull ? kNotAvailable : "0.0")
+                       : ParameterBlock(field.name, "Integer", hadNull ? kNotAvailable : "0");
         case 'L': return ParameterBlock(field.name, "Boolean", hadNull ? kNotAvailable : "FALSE");
-        default: return ParameterBlock(field.name, "String", "");
+        default: return ParameterBlock(field.name, "String", "\\\"\\\"");
     }
 }
 
@@ -188,6 +194,7 @@ void ImportedShapes::Record() {
             return;
         }
         if (value.null) nullFields_[i] = true;
+        if (value.type == dbfvalue::kReal && table_->Fields()[i].decimals == 0) table_->Fields()[i].beyond32Bits = true;
         values.push_back(std::move(value));
     }
     records_.back() = std::move(values);
@@ -197,6 +204,63 @@ void ImportedShapes::Object(const double* xy, std::int32_t n) {
     starts_.push_back(xy_.size());
     xy_.insert(xy_.end(), xy, xy + 2 * static_cast<std::size_t>(n));
     objectRecords_.push_back(records_.empty() ? 0 : records_.size() - 1);
+}
+
+void ImportedShapes::Finish(std::int32_t shapeType) {
+    const std::size_t n = ObjectCount();
+    parts_.assign(n, Part::kPart);
+    const bool polygons = shapeType == 5 || shapeType == 15 || shapeType == 25;
+    // The objects of a record follow each other.
+    std::vector<std::vector<double>> rings;
+    for (std::size_t first = 0; first < n;) {
+        std::size_t end = first + 1;
+        while (end < n && objectRecords_[end] == objectRecords_[first]) ++end;
+        if (polygons && end - first > 1) {
+            rings.clear();
+            for (std::size_t i = first; i < end; ++i) rings.emplace_back(Points(i), Points(i) + 2 * PointCount(i));
+            const std::vector<std::int32_t> depths = ringnesting::Depths(ringnesting::Parents(rings));
+            for (std::size_t i = first; i < end; ++i) {
+                if (depths[i - first] % 2 == 1) parts_[i] = Part::kHole;
+            }
+        }
+        const auto parts = std::count(parts_.begin() + static_cast<std::ptrdiff_t>(first),
+                                      parts_.begin() + static_cast<std::ptrdiff_t>(end), Part::kPart);
+        if (parts > 1) ++splitRecords_;
+        first = end;
+    }
+    // Holes met by a ring of another record.
+    std::map<ringnesting::RingKey, std::vector<std::size_t>> holes;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto points = static_cast<std::size_t>(PointCount(i));
+        if (parts_[i] == Part::kHole && ringnesting::IsClosedRing(Points(i), points)) {
+            holes[ringnesting::KeyOf(Points(i), points)].push_back(i);
+        }
+    }
+    for (std::size_t i = 0; i < n && !holes.empty(); ++i) {
+        const auto points = static_cast<std::size_t>(PointCount(i));
+        if (parts_[i] != Part::kPart || !ringnesting::IsClosedRing(Points(i), points)) continue;
+        const auto met = holes.find(ringnesting::KeyOf(Points(i), points));
+        if (met == holes.end()) continue;
+        for (const std::size_t h : met->second) {
+            if (objectRecords_[h] != objectRecords_[i] &&
+                ringnesting::SameRing(Points(h), static_cast<std::size_t>(PointCount(h)), Points(i), points)) {
+                parts_[h] = Part::kLeftOut;
+            }
+        }
+    }
+    holes_ = std::count(parts_.begin(), parts_.end(), Part::kHole);
+    // A field of whole numbers beyond 32 bits: every value a real.
+    if (table_ == nullptr) return;
+    std::size_t j = 0;
+    for (const DbfField& field : table_->Fields()) {
+        if (!field.chosen) continue;
+        for (std::vector<DbfValue>& values : records_) {
+            if (!field.beyond32Bits || j >= values.size() || values[j].type != dbfvalue::kInteger) continue;
+            values[j].type = dbfvalue::kReal;
+            values[j].real = values[j].integer;
+        }
+        ++j;
+    }
 }
 
 std::int32_t ImportedShapes::PointCount(std::size_t i) const {
@@ -293,6 +357,47 @@ std::int32_t ImportShapefileCommand(APIEHostContext* ctx) {
 }
 
 namespace {
+
+std::string Count(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// What the layer does not hold as the set had it, said once: records split
+// into their parts, holes that are objects of their own, z and m values.
+std::string ImportNotes(const ImportedShapes& shapes, const ShapeReader& reader, bool contours) {
+    std::vector<std::string> notes;
+    const char* object = contours ? "contour" : "polygon";
+    if (const std::int64_t n = shapes.SplitRecords(); n > 0) {
+        notes.push_back(Count(n, "record of several parts was split: each of its parts is a ",
+                              "records of several parts were split: each of their parts is a ") +
+                        object + " of its own with its record's values.");
+    }
+    if (const std::int64_t n = shapes.Holes(); n > 0) {
+        const bool one = n == 1;
+        std::string note = Count(n, "hole of a polygon is a ", "holes of polygons are ") + object + (one ? "" : "s");
+        if (contours) {
+            note += one ? " without values of its own: inside it the layer gives its parameters' own values, not the "
+                          "polygon's."
+                        : " without values of their own: inside them the layer gives its parameters' own values, not "
+                          "the polygons'.";
+        } else {
+            note += one ? " of its own." : " of their own.";
+        }
+        notes.push_back(note);
+    }
+    const std::int64_t z = reader.ShapesWithZ();
+    const std::int64_t m = reader.ShapesWithM();
+    if (z > 0 || m > 0) {
+        std::string note = "The ";
+        if (z > 0) note += "z values of " + Count(z, "shape", "shapes");
+        if (z > 0 && m > 0) note += " and the ";
+        if (m > 0) note += "m values of " + Count(m, "shape", "shapes");
+        notes.push_back(note + " were not imported: the layer holds x and y only.");
+    }
+    std::string text;
+    for (const std::string& note : notes) text += (text.empty() ? "" : "\n") + note;
+    return text;
+}
 
 std::int32_t RunImport(APIEHostContext* ctx) {
     VlmHandle current = VlmGetCurrentLayer(ctx);
@@ -414,6 +519,7 @@ std::int32_t RunImport(APIEHostContext* ctx) {
         ReportImportError(Formatted("Shape file \"%s\" contains no object to import", path));
         return 0;
     }
+    shapes.Finish(reader.ShapeType());
 
     // The target layer.
     VlmHandle layer = nullptr;
@@ -470,6 +576,8 @@ std::int32_t RunImport(APIEHostContext* ctx) {
     std::vector<std::int16_t> parameters;
     std::vector<const void*> words;
     for (std::size_t i = 0; i < shapes.ObjectCount(); ++i) {
+        const ImportedShapes::Part part = shapes.PartOf(i);
+        if (part == ImportedShapes::Part::kLeftOut) continue;
         VlmHandle object = nullptr;
         if (targetKind == vlm::kInformationLayer || targetKind == vlm::kDomainLayer) {
             object = VlmCreateContour(ctx, layer, shapes.PointCount(i), shapes.Points(i));
@@ -480,8 +588,9 @@ std::int32_t RunImport(APIEHostContext* ctx) {
             refused = true;
             continue;
         }
+        // A hole is no part of its polygon: it takes none of its values.
         const std::vector<DbfValue>& values = shapes.Values(i);
-        if (values.empty()) continue;
+        if (values.empty() || part == ImportedShapes::Part::kHole) continue;
         types.clear();
         parameters.clear();
         words.clear();
@@ -508,6 +617,8 @@ std::int32_t RunImport(APIEHostContext* ctx) {
         const std::string key = std::string("TAG ") + kProjectionTag;
         VlmSetLayerProperty(ctx, layer, key.c_str(), kVLMString, projection.c_str());
     }
+    const std::string notes = ImportNotes(shapes, reader, contours);
+    if (!notes.empty()) VlmMessage(ctx, notes.c_str());
     return 1;
 }
 

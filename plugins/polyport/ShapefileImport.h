@@ -32,6 +32,20 @@ public:
     bool FieldHadNull(std::size_t i) const { return i < nullFields_.size() && nullFields_[i]; }
     const std::vector<bool>& NullFields() const { return nullFields_; }
 
+    // After the reading, with the main file's shape type.  In a polygon set
+    // a ring that an odd number of rings of its own record hold is a hole;
+    // a hole whose outline is a ring of another record (the lake that fills
+    // a park's hole) is left out, that record's object stands for the
+    // place.  A field of whole numbers that holds one beyond 32 bits gives
+    // all its values as reals.
+    void Finish(std::int32_t shapeType);
+    enum class Part { kPart, kHole, kLeftOut };
+    Part PartOf(std::size_t i) const { return i < parts_.size() ? parts_[i] : Part::kPart; }
+    // Records whose parts became several objects (holes apart), and the
+    // holes that became objects.
+    std::int64_t SplitRecords() const { return splitRecords_; }
+    std::int64_t Holes() const { return holes_; }
+
 private:
     APIEHostContext* ctx_;
     ShapeStream* tableStream_;
@@ -41,6 +55,9 @@ private:
     std::vector<std::size_t> objectRecords_;
     std::vector<std::vector<DbfValue>> records_;
     std::vector<bool> nullFields_;
+    std::vector<Part> parts_;
+    std::int64_t splitRecords_ = 0;
+    std::int64_t holes_ = 0;
 };
 
 // The command; nonzero when objects were imported.

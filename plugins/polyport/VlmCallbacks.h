@@ -70,6 +70,14 @@ bool VlmGetLayerText(APIEHostContext* ctx, VlmHandle layer, const char* key, std
 bool VlmGetParameterText(APIEHostContext* ctx, std::int32_t index, VlmHandle layer, const char* key,
                          std::string& text);
 
+// --- Expressions ---
+// The value of an expression text on the layer, as the type asks (48: a
+// double, NaN for a value that is not available).  Nonzero when the host
+// evaluated it.
+std::int32_t VlmEvaluate(APIEHostContext* ctx, VlmHandle layer, std::int32_t type, const char* expression, void* out);
+// The same as a text; false when the host did not evaluate it.
+bool VlmEvaluateText(APIEHostContext* ctx, VlmHandle layer, const char* expression, std::string& text);
+
 // --- Objects ---
 std::int32_t VlmGetObjectCount(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind);
 VlmHandle VlmGetObject(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, std::int32_t index);

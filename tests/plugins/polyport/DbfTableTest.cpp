@@ -166,7 +166,7 @@ TEST(DbfWriter, RealColumnsOfAnyMagnitudeReadBackAsReals) {
         {{123456789012345.5, -1}, 18, 1},
         {{0.9999999999999999, -0.5}, 18, 15},
         {{1e15, -2.5, 0.125}, 24, 6},
-        {{-1234567890123456789.0, 7}, 24, 3},
+        {{-1234567890123456789.0, 7.5}, 24, 3},
         {{1.5e21, 1}, 24, 1},  // no room for the decimal: "1500...0."
         {{-9.87654321e25, 3.25}, 24, 1},
         {{1e300, -1.7976931348623157e308, 0}, 24, 1},
@@ -183,6 +183,76 @@ TEST(DbfWriter, RealColumnsOfAnyMagnitudeReadBackAsReals) {
             EXPECT_EQ(back[r].type, dbfvalue::kReal) << RecordText(bytes, r);
             const double largest = std::fabs(c.values[0]);
             EXPECT_LE(std::fabs(back[r].real - c.values[r]), 1e-15 * largest) << RecordText(bytes, r);
+        }
+    }
+}
+
+// A real column of whole numbers that reach beyond 32 bits (a field of such
+// numbers read back) is a field of whole numbers again, as wide as they
+// need; any other real column stays real.
+TEST(DbfWriter, WholeRealsBeyond32BitsAreWrittenAsWholeNumbers) {
+    struct Case {
+        std::vector<double> values;
+        int length;
+        int decimals;
+        const char* first;  // the first record's text
+    };
+    const Case cases[] = {
+        {{3000000000.0, 12}, 11, 0, " 3000000000"},
+        {{-3000000000.0, 1}, 11, 0, "-3000000000"},
+        {{123456789012345678.0, 5}, 19, 0, " 123456789012345680"},
+        {{2147483647.0, 1}, 18, 6, " 2147483647.000000"},       // within 32 bits
+        {{3000000000.0, 0.5}, 18, 6, " 3000000000.000000"},      // not whole
+        {{1e19, 1}, 24, 2, " 10000000000000000000.00"},        // beyond 64 bits
+    };
+    const auto folder = FreshFolder("dbf-whole-reals");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        const auto bytes = WriteTable(folder / "w.dbf", {{"COUNT", dbfvalue::kReal, c.values, {}}});
+        EXPECT_EQ(bytes[32 + 11], 'N');
+        EXPECT_EQ(bytes[32 + 16], c.length);
+        EXPECT_EQ(bytes[32 + 17], c.decimals);
+        EXPECT_EQ(RecordText(bytes, 0), c.first);
+        const auto back = ReadColumn(folder / "w.dbf");
+        ASSERT_EQ(back.size(), c.values.size());
+        for (std::size_t r = 0; r < back.size(); ++r) {
+            const double value = back[r].type == dbfvalue::kReal ? back[r].real : back[r].integer;
+            EXPECT_EQ(value, c.values[r]);
+        }
+    }
+}
+
+// A text column of dates ("YYYYMMDD") and of empty texts (no date) is a date
+// field whose empty rows are NULL; one other text keeps it a text field.
+TEST(DbfWriter, DatesAreWrittenAsADateField) {
+    struct Case {
+        std::vector<std::string> texts;
+        char type;
+        int length;
+    };
+    const Case cases[] = {
+        {{"20240131", "", "20000229"}, 'D', 8},
+        {{"20240131", "x"}, 'C', 8},
+        {{"20230229"}, 'C', 8},   // no such day
+        {{"2024013"}, 'C', 7},
+        {{"", ""}, 'C', 1},
+    };
+    const auto folder = FreshFolder("dbf-dates");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts[0]);
+        const auto bytes = WriteTable(folder / "d.dbf", {{"WHEN", dbfvalue::kText, {}, c.texts}});
+        EXPECT_EQ(bytes[32 + 11], c.type);
+        EXPECT_EQ(bytes[32 + 16], c.length);
+        ShapeStream in;
+        ASSERT_TRUE(in.OpenForReading((folder / "d.dbf").string()));
+        DbfTable table;
+        ASSERT_TRUE(table.ReadHeader(in));
+        for (const std::string& text : c.texts) {
+            ASSERT_TRUE(table.ReadNextRecord(in));
+            DbfValue value;
+            ASSERT_TRUE(table.ReadValue(0, value));
+            EXPECT_EQ(value.text, text);
+            EXPECT_EQ(value.null, c.type == 'D' && text.empty());
         }
     }
 }
@@ -272,6 +342,33 @@ TEST(DbfReader, NumbersWithImpliedOrWrittenDecimalsAndDeletedRecords) {
         EXPECT_DOUBLE_EQ(*static_cast<const double*>(words[0]), e);
     }
     EXPECT_FALSE(table.ReadNextRecord(in));
+}
+
+// A whole number that 32 bits cannot hold comes as a real, as exact as a
+// double holds it; the others stay integers.
+TEST(DbfReader, WholeNumbersBeyond32BitsAreReadAsReals) {
+    const auto folder = FreshFolder("dbf-read-wide");
+    WriteBytes(folder / "w.dbf", HandMadeTable({"           3000000000", "   123456789012345678",
+                                                "          -2147483648", "                   12"},
+                                               20, 0, 65, 0, 21));
+    ShapeStream in;
+    ASSERT_TRUE(in.OpenForReading((folder / "w.dbf").string()));
+    DbfTable table;
+    ASSERT_TRUE(table.ReadHeader(in));
+    const struct {
+        std::int32_t type;
+        double value;
+    } expected[] = {{dbfvalue::kReal, 3000000000.0},
+                    {dbfvalue::kReal, 123456789012345678.0},
+                    {dbfvalue::kInteger, -2147483648.0},
+                    {dbfvalue::kInteger, 12.0}};
+    for (const auto& e : expected) {
+        ASSERT_TRUE(table.ReadNextRecord(in));
+        DbfValue v;
+        ASSERT_TRUE(table.ReadValue(0, v));
+        EXPECT_EQ(v.type, e.type);
+        EXPECT_EQ(v.type == dbfvalue::kReal ? v.real : v.integer, e.value);
+    }
 }
 
 TEST(DbfReader, RefusesTablesWhoseFieldsLeaveTheRecord) {

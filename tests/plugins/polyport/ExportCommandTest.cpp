@@ -188,54 +188,93 @@ double TwiceArea(const std::vector<double>& ring) {
     return sum;
 }
 
-// A ring that another holds is a hole of that ring's record, written
-// counter-clockwise after the clockwise outer ring.  A hole whose values
-// equal those of the polygon around it is no more than a hole; one whose
-// values differ is a polygon too; a ring inside a hole is a polygon again.
-TEST_F(ExportTest, RingsInsideOthersAreHolesOfTheirRecord) {
-    FakeLayer& layer = host.AddLayer("Zones", vlm::kInformationLayer);
-    layer.parameters = {{"KF", 16, kVLMReal}};
-    layer.Add(vlm::kContour, Square(0, 0, 100), {1.0});     // 0: field
-    layer.Add(vlm::kContour, Square(10, 10, 20), {1.0});    // 1: lake in it: a hole
-    layer.Add(vlm::kContour, Square(15, 15, 5), {1.0});     // 2: island in the lake
-    layer.Add(vlm::kContour, Square(60, 60, 20), {5.0});    // 3: a zone of its own in the field
-    layer.Add(vlm::kContour, Square(200, 0, 10), {2.0});    // 4: apart
-    const auto folder = FreshFolder("export-holes");
-    ExportProject(folder);
-    const auto records = RecordRings(folder / "Zones.shp");
-    ASSERT_EQ(records.size(), 4u);
-    // field with two holes, island, zone, the one apart.
-    ASSERT_EQ(records[0].size(), 3u);
-    EXPECT_LT(TwiceArea(records[0][0]), 0.0) << "outer ring clockwise";
-    EXPECT_GT(TwiceArea(records[0][1]), 0.0) << "hole counter-clockwise";
-    EXPECT_GT(TwiceArea(records[0][2]), 0.0) << "hole counter-clockwise";
-    EXPECT_NEAR(TwiceArea(records[0][0]) + TwiceArea(records[0][1]) + TwiceArea(records[0][2]),
-                -2.0 * (100 * 100 - 20 * 20 - 20 * 20), 1e-9);
-    EXPECT_EQ(records[1].size(), 1u);
-    EXPECT_NEAR(TwiceArea(records[1][0]), -2.0 * 25, 1e-9);
-    EXPECT_EQ(records[2].size(), 1u);
-    EXPECT_EQ(records[3].size(), 1u);
-    // The table holds a row for each record, the lake's none.
-    ShapeStream in;
-    ASSERT_TRUE(in.OpenForReading((folder / "Zones.dbf").string()));
-    DbfTable table;
-    ASSERT_TRUE(table.ReadHeader(in));
-    EXPECT_EQ(table.RecordCount(), 4);
-    std::vector<double> values;
-    for (int r = 0; r < 4; ++r) {
-        ASSERT_TRUE(table.ReadNextRecord(in));
-        DbfValue value;
-        ASSERT_TRUE(table.ReadValue(0, value));
-        values.push_back(value.real);
+// A layer gives a place the values of the innermost contour around it; the
+// records say the same.  A contour inside another is a hole of the other's
+// record; it is a record of its own when it holds values of its own, none
+// when it holds those of a contour without values (a hole that came in),
+// and no hole at all when it holds those of the contour around it (their
+// union).  A domain's island is a hole whatever its values.  Twin outlines
+// are one ring.  Without parameters every other ring inward is a hole.  Holes run counter-clockwise after the clockwise
+// outer ring.
+TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
+    struct Contour {
+        std::vector<double> ring;
+        std::vector<FakeValue> values;  // none: no values of its own
+    };
+    struct Record {
+        std::size_t rings;
+        double area;
+        double value;
+    };
+    const std::vector<double> lake = Square(10, 10, 20);
+    // The lake's outline from another vertex, the other way round.
+    const std::vector<double> twin = {30, 30, 30, 10, 10, 10, 10, 30, 30, 30};
+    const struct Case {
+        const char* what;
+        std::int32_t kind;
+        std::vector<Contour> contours;
+        std::vector<Record> records;
+    } cases[] = {
+        {"a hole without values", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {1.0}}, {lake, {}}},
+         {{2, 9600, 1.0}}},
+        {"an island of its own in a hole", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {1.0}}, {lake, {}}, {Square(15, 15, 5), {1.0}}},
+         {{2, 9600, 1.0}, {1, 25, 1.0}}},
+        {"a zone of other values", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {1.0}}, {Square(60, 60, 20), {5.0}}},
+         {{2, 9600, 1.0}, {1, 400, 5.0}}},
+        {"nested equal values are their union", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {1.0}}, {Square(40, 10, 10), {1.0}}, {Square(42, 12, 2), {}}},
+         {{2, 9996, 1.0}}},
+        {"a lake of its own filling the hole", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {1.0}}, {lake, {}}, {twin, {5.0}}},
+         {{2, 9600, 1.0}, {1, 400, 5.0}}},
+        {"a lake of the field's values filling the hole", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {1.0}}, {lake, {}}, {twin, {1.0}}},
+         {{1, 10000, 1.0}}},
+        {"a domain's island of the outline's values", vlm::kDomainLayer,
+         {{Square(0, 0, 100), {1.0}}, {lake, {1.0}}},
+         {{2, 9600, 1.0}}},
+        {"pictures without values", vlm::kMapsLayer,
+         {{Square(0, 0, 100), {}}, {lake, {}}, {Square(15, 15, 5), {}}},
+         {{2, 9600, 0.0}, {1, 25, 0.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost fresh;
+        FakeLayer& layer = fresh.AddLayer("Zones", c.kind);
+        if (c.kind != vlm::kMapsLayer) layer.parameters = {{"KF", 16, kVLMReal}};
+        for (const Contour& contour : c.contours) {
+            layer.Add(c.kind == vlm::kMapsLayer ? vlm::kPictureObject : vlm::kContour, contour.ring, contour.values);
+        }
+        const auto folder = FreshFolder("export-nested");
+        fresh.chosenPath = (folder / "Result.apr").string();
+        RunShapefileExport(&fresh.context, nullptr);
+        const auto records = RecordRings(folder / "Zones.shp");
+        ASSERT_EQ(records.size(), c.records.size());
+        ShapeStream in;
+        ASSERT_TRUE(in.OpenForReading((folder / "Zones.dbf").string()));
+        DbfTable table;
+        ASSERT_TRUE(table.ReadHeader(in));
+        EXPECT_EQ(table.RecordCount(), static_cast<std::int32_t>(c.records.size()));
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            ASSERT_EQ(records[r].size(), c.records[r].rings) << r;
+            EXPECT_LT(TwiceArea(records[r][0]), 0.0) << "outer ring clockwise";
+            double twice = 0.0;
+            for (std::size_t i = 0; i < records[r].size(); ++i) {
+                if (i > 0) {
+                    EXPECT_GT(TwiceArea(records[r][i]), 0.0) << "hole counter-clockwise";
+                }
+                twice += TwiceArea(records[r][i]);
+            }
+            EXPECT_NEAR(-twice / 2, c.records[r].area, 1e-9) << r;
+            ASSERT_TRUE(table.ReadNextRecord(in));
+            DbfValue value;
+            ASSERT_TRUE(table.ReadValue(0, value));
+            EXPECT_EQ(value.type == dbfvalue::kReal ? value.real : value.integer, c.records[r].value) << r;
+        }
     }
-    EXPECT_EQ(values, (std::vector<double>{1.0, 1.0, 5.0, 2.0}));
-
-    if (!HaveCommand("ogrinfo")) VELMO_SKIP_WITHOUT_TOOL() << "ogrinfo (gdal-bin) is not installed";
-    const std::string info = RunCommand("ogrinfo -ro -al " + Quoted(folder / "Zones.shp"));
-    EXPECT_NE(info.find("POLYGON ((0 0,0 100,100 100,100 0,0 0),(10 10,30 10,30 30,10 30,10 10),"
-                        "(60 60,80 60,80 80,60 80,60 60))"),
-              std::string::npos)
-        << info;
 }
 
 // A value that an object does not have goes out as NULL, in numbers and

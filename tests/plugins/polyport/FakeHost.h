@@ -24,6 +24,9 @@ struct FakeParameter {
     std::string name;
     std::int32_t paramType = 16;  // the kind bits the masks test
     std::int32_t valueType = kVLMReal;
+    // Its own value: what an object without one gives (0 here, as an object
+    // without values gives).
+    std::string expression = "0";
 };
 
 using FakeValue = std::variant<double, std::string>;
@@ -245,6 +248,7 @@ private:
                 else if (Is(key, "TYPE")) *static_cast<std::int32_t*>(out) = p.valueType;
                 else if (Is(key, "NAME")) *static_cast<char**>(out) = Text(p.name);
                 else if (Is(key, "TYPESTR")) *static_cast<char**>(out) = Text(p.valueType == kVLMReal ? "Real" : "Other");
+                else if (Is(key, "EXPR")) *static_cast<char**>(out) = Text(p.expression);
                 else return 0;
                 return 1;
             }
@@ -302,6 +306,17 @@ private:
                 FakeObject& o = layer->Add(code == kPIENewContour ? 1 : 16,
                                            std::vector<double>(xy, xy + 2 * a[1].i));
                 return reinterpret_cast<intptr_t>(&o);
+            }
+            case kPIEEvaluate: {
+                // The constants that parameters hold: "$N/A", a quoted text
+                // or a number.
+                const std::string text = static_cast<const char*>(a[2].p);
+                FakeValue value;
+                if (text == "$N/A") value = std::nan("");
+                else if (!text.empty() && text[0] == '"') value = text.substr(1, text.size() - 2);
+                else value = std::strtod(text.c_str(), nullptr);
+                Store(value, static_cast<std::int32_t>(a[1].i), const_cast<void*>(a[3].p));
+                return 1;
             }
             case kPIEInfoAlert: messages.emplace_back(static_cast<const char*>(a[0].p)); return 0;
             case kPIEConfirmAlert: {

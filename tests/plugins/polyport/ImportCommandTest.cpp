@@ -349,9 +349,89 @@ TEST_F(PyshpImportTest, NullsComeInWithoutAValue) {
     for (const char* block : {"Name: \"Q\"\n\t\tUnits: \"\"\n\t\tValue Type: Real\n\t\tValue: \"$N/A\"",
                               "Name: \"DEPTH\"\n\t\tUnits: \"\"\n\t\tValue Type: Integer\n\t\tValue: \"$N/A\"",
                               "Name: \"WET\"\n\t\tUnits: \"\"\n\t\tValue Type: Boolean\n\t\tValue: \"$N/A\"",
-                              "Name: \"NAME\"\n\t\tUnits: \"\"\n\t\tValue Type: String\n\t\tValue: \"\""}) {
+                              "Name: \"NAME\"\n\t\tUnits: \"\"\n\t\tValue Type: String\n\t\tValue: \"\\\"\\\"\"\n"}) {
         EXPECT_NE(layer->createdFrom.find(block), std::string::npos) << block;
     }
+}
+
+// What the layer does not hold as the set had it is said once, after the
+// import: records split into their parts (each part with the record's
+// values), holes that became contours without values (a hole filled by a
+// record of its own is left out), z and m values.
+TEST_F(PyshpImportTest, WhatTheLayerDoesNotHoldAsTheSetHadItIsSaidOnce) {
+    const std::string square = "[[0,0],[0,1],[1,1],[1,0],[0,0]]";
+    const std::string apart = "[[2,0],[2,1],[3,1],[3,0],[2,0]]";
+    const std::string field = "[[5,0],[5,9],[14,9],[14,0],[5,0]]";
+    const std::string hole = "[[7,2],[9,2],[9,4],[7,4],[7,2]]";
+    const std::string pond = "[[10,5],[12,5],[12,7],[10,7],[10,5]]";
+    const std::string lake = "[[10,5],[10,7],[12,7],[12,5],[10,5]]";
+    const std::string xyOnly = ": the layer holds x and y only.";
+    const struct Case {
+        const char* name;
+        std::string script;
+        std::vector<bool> valued;  // each object made: whether it got its record's values
+        std::string message;
+    } cases[] = {
+        {"parts", "w=shapefile.Writer(path, shapeType=shapefile.POLYGON)\nw.field('ID','N',5,0)\n"
+                  "w.poly([" + square + "," + apart + "])\nw.record(1)\nw.poly([" + field + "])\nw.record(2)\n",
+         {true, true, true},
+         "1 record of several parts was split: each of its parts is a contour of its own with its record's values."},
+        {"lines", "w=shapefile.Writer(path, shapeType=shapefile.POLYLINE)\nw.field('ID','N',5,0)\n"
+                  "w.line([[[0,0],[1,1]],[[2,2],[3,3]]])\nw.record(1)\nw.line([[[0,0],[1,1]],[[2,2],[3,3]],"
+                  "[[4,4],[5,5]]])\nw.record(2)\n",
+         {true, true, true, true, true},
+         "2 records of several parts were split: each of their parts is a contour of its own with its record's "
+         "values."},
+        {"holes", "w=shapefile.Writer(path, shapeType=shapefile.POLYGON)\nw.field('ID','N',5,0)\n"
+                  "w.poly([" + field + "," + hole + "," + pond + "])\nw.record(1)\nw.poly([" + lake +
+                      "])\nw.record(2)\n",
+         {true, false, true},
+         "1 hole of a polygon is a contour without values of its own: inside it the layer gives its parameters' "
+         "own values, not the polygon's."},
+        {"polygonz", "w=shapefile.Writer(path, shapeType=shapefile.POLYGONZ)\nw.field('ID','N',5,0)\n"
+                     "w.polyz([[[0,0,1],[0,1,2],[1,1,3],[1,0,4],[0,0,1]]])\nw.record(1)\n"
+                     "w.polyz([[[2,0,1],[2,1,2],[3,1,3],[3,0,4],[2,0,1]]])\nw.record(2)\n",
+         {true, true}, "The z values of 2 shapes were not imported" + xyOnly},
+        {"linem", "w=shapefile.Writer(path, shapeType=shapefile.POLYLINEM)\nw.field('ID','N',5,0)\n"
+                  "w.linem([[[0,0,5],[1,1,6]]])\nw.record(1)\nw.linem([[[0,0,None],[1,1,None]]])\nw.record(2)\n",
+         {true, true}, "The m values of 1 shape were not imported" + xyOnly},
+        {"pointzm", "w=shapefile.Writer(path, shapeType=shapefile.POINTZ)\nw.field('ID','N',5,0)\n"
+                    "w.pointz(1,1,2)\nw.record(1)\nw.pointz(2,2,3,m=4)\nw.record(2)\n",
+         {true, true}, "The z values of 2 shapes and the m values of 1 shape were not imported" + xyOnly},
+        {"plain", "w=shapefile.Writer(path, shapeType=shapefile.POLYGON)\nw.field('ID','N',5,0)\n"
+                  "w.poly([" + square + "])\nw.record(1)\n",
+         {true}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        const auto path = Write(c.name, c.script + "w.close()\n");
+        host.chooseOne = 0;
+        host.chooseSeveral = {0};
+        EXPECT_EQ(Import(path), 1);
+        FakeLayer* layer = host.Find(c.name);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->objects.size(), c.valued.size());
+        for (std::size_t i = 0; i < c.valued.size(); ++i) {
+            EXPECT_EQ(!layer->objects[i].setValues.empty(), c.valued[i]) << i;
+        }
+        EXPECT_EQ(host.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    }
+}
+
+// Notes of several kinds come in one message, a line each.
+TEST_F(PyshpImportTest, NotesOfSeveralKindsComeInOneMessage) {
+    const auto path = Write("several", "w=shapefile.Writer(path, shapeType=shapefile.POLYGONZ)\nw.field('ID','N',5,0)\n"
+                                       "w.polyz([[[0,0,1],[0,4,1],[4,4,1],[4,0,1],[0,0,1]],[[1,1,1],[2,1,1],[2,2,1],"
+                                       "[1,2,1],[1,1,1]],[[5,0,1],[5,1,1],[6,1,1],[6,0,1],[5,0,1]]])\nw.record(1)\n"
+                                       "w.close()\n");
+    host.chooseOne = 1;  // a new maps layer
+    host.chooseSeveral = {0};
+    EXPECT_EQ(Import(path), 1);
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"1 record of several parts was split: each of its parts is a polygon of its "
+                                       "own with its record's values.\n1 hole of a polygon is a polygon of its own.\n"
+                                       "The z values of 1 shape were not imported: the layer holds x and y only."});
 }
 
 TEST_F(PyshpImportTest, AMultipointIsPoints) {

@@ -5,6 +5,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "document/layers/LayerCommands.h"
+#include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/XPlugInHost.h"
 #include "framework/ACommandHandler.h"
@@ -473,7 +474,7 @@ TEST_F(PolyportInProject, ASetComesBackWithItsHolesNullsTextsAndProjection) {
     // Into a new information layer with both fields.
     kit::testing::AnswerFile((folder / "parcels.shp").string());
     kit::testing::PlayScriptText("doubleclick " + Row(1) + "\nclick " + Row(1) + "\nclick " + Row(2) +
-                                     " shift\nclick dListWindowDBox/Ok*TButton\n",
+                                     " shift\nclick dListWindowDBox/Ok*TButton\nalert OK\n",
                                  "polyport-parcels.script");
     session->Choose(session->layer, session->FileCommand("Import Shapefile..."));
     kit::testing::StopScript();
@@ -527,6 +528,181 @@ TEST_F(PolyportInProject, ADomainsIslandIsAHoleOfItsOutline) {
     const std::string peers = Peers(python, {folder / "Domain"});
     EXPECT_NE(peers.find("area 737500\n"), std::string::npos) << peers;
     EXPECT_NE(peers.find("\n2 "), std::string::npos) << "one record of two rings\n" << peers;
+}
+
+// Runs "Import Shapefile..." on the set into a new information layer with
+// its first `fields` fields, the person confirming the notes on what the
+// layer does not hold as the set had it when there are some; the new layer.
+AContourLayer* ImportIntoNewLayer(PolyportSession& session, AMeshDocument& document, const std::filesystem::path& shp,
+                                  int fields, bool notes = false) {
+    document.GetLayerManager()->SetCurrentLayer(session.layer);
+    kit::testing::AnswerFile(shp.string());
+    std::string script = "doubleclick " + Row(1) + "\nclick " + Row(1) + "\n";
+    if (fields > 1) script += "click " + Row(fields) + " shift\n";
+    script += "click dListWindowDBox/Ok*TButton\n";
+    if (notes) script += "alert OK\n";
+    kit::testing::PlayScriptText(script, "polyport-import-new.script");
+    session.Choose(session.layer, session.FileCommand("Import Shapefile..."));
+    kit::testing::StopScript();
+    return dynamic_cast<AContourLayer*>(session.Layers().back());
+}
+
+// The export of one layer into the folder; its set is named after it.
+void ExportLayer(PolyportSession& session, AMeshDocument& document, AContourLayer* layer,
+                 const std::filesystem::path& folder) {
+    document.GetLayerManager()->SetCurrentLayer(layer);
+    kit::testing::AnswerFile((folder / "Again.apr").string());
+    session.Export(layer, cmd::kFirstPlugInExport);
+}
+
+// Runs a pyshp script with `path` the set's path without extension.
+void WriteWithPyshp(const std::string& python, const std::filesystem::path& path, const std::string& script) {
+    int status = 0;
+    const std::string out =
+        RunCommand(python + " -c \"import shapefile\npath='" + path.string() + "'\n" + script + "\"", &status);
+    ASSERT_EQ(status, 0) << out;
+}
+
+// What shapely makes of a polygon set: its records, whether each is a
+// valid polygon, the area of their union and the sum of their areas, and
+// the number of rings of each record.
+struct PolygonSetFacts {
+    int records = -1;
+    bool valid = false;
+    double unionArea = -1.0;
+    double areaSum = -1.0;
+    std::string rings;
+};
+
+PolygonSetFacts Shapely(const std::string& python, const std::filesystem::path& set) {
+    const std::string script =
+        "import shapefile,shapely.geometry,shapely.ops,sys\n"
+        "r=shapefile.Reader(sys.argv[1])\n"
+        "g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n"
+        "print(len(g), int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), "
+        "repr(sum(p.area for p in g)), sorted(len(s.parts) for s in r.shapes()))\n";
+    int status = 0;
+    const std::string out = RunCommand(python + " -c \"" + script + "\" " + Quoted(set), &status);
+    EXPECT_EQ(status, 0) << out;
+    PolygonSetFacts facts;
+    int valid = 0;
+    char rings[256] = {};
+    if (std::sscanf(out.c_str(), "%d %d %lf %lf %255[^\n]", &facts.records, &valid, &facts.unionArea, &facts.areaSum,
+                    rings) == 5) {
+        facts.valid = valid != 0;
+        facts.rings = rings;
+    } else {
+        ADD_FAILURE() << out;
+    }
+    return facts;
+}
+
+// A lake in a park: the park's record holds the lake as a hole and the lake
+// is a record of its own, with values of its own or with the park's; and
+// two nested records of equal values.  Each set comes back valid, each
+// place of the source in exactly one record, the area the source's union.
+TEST_F(PolyportInProject, ParksLakesAndNestedRecordsComeBackAsTheirUnion) {
+    const std::string python = testsupport::PythonWithModule("shapefile, shapely");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
+    const std::string park = "[[0,0],[0,10],[10,10],[10,0],[0,0]]";
+    const std::string hole = "[[4,4],[6,4],[6,6],[4,6],[4,4]]";
+    const std::string lake = "[[4,4],[4,6],[6,6],[6,4],[4,4]]";
+    const struct Case {
+        const char* name;
+        std::string records;  // pyshp calls
+        int recordsBack;
+        const char* ringsBack;
+    } cases[] = {
+        {"park_and_lake", "w.poly([" + park + "," + hole + "])\nw.record('Park',0.5)\nw.poly([" + lake +
+                              "])\nw.record('Lake',2.0)\n",
+         2, "[1, 2]"},
+        {"lake_of_the_park", "w.poly([" + park + "," + hole + "])\nw.record('Park',0.5)\nw.poly([" + lake +
+                                 "])\nw.record('Park',0.5)\n",
+         1, "[1]"},
+        {"nested_equal", "w.poly([" + park + "])\nw.record('Park',0.5)\nw.poly([" + lake + "])\nw.record('Park',0.5)\n",
+         1, "[1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = FreshFolder(std::string("union-") + c.name);
+        WriteWithPyshp(python, folder / c.name,
+                       "w=shapefile.Writer(path, shapeType=shapefile.POLYGON)\n"
+                       "w.field('NAME','C',10)\nw.field('KF','N',12,6)\n" +
+                           c.records + "w.close()\n");
+        AContourLayer* imported = ImportIntoNewLayer(*session, *document, folder / (std::string(c.name) + ".shp"), 2);
+        ASSERT_NE(imported, nullptr);
+        ASSERT_EQ(imported->GetName(), c.name);
+        const auto again = FreshFolder(std::string("union-again-") + c.name);
+        ExportLayer(*session, *document, imported, again);
+        const PolygonSetFacts source = Shapely(python, folder / c.name);
+        const PolygonSetFacts back = Shapely(python, again / c.name);
+        EXPECT_TRUE(back.valid);
+        EXPECT_NEAR(back.unionArea, source.unionArea, 1e-9 * source.unionArea);
+        EXPECT_NEAR(back.areaSum, back.unionArea, 1e-9 * source.unionArea) << "records overlap";
+        EXPECT_EQ(back.records, c.recordsBack);
+        EXPECT_EQ(back.rings, c.ringsBack);
+    }
+}
+
+// Inside a polygon's hole the layer gives what a contour without values of
+// its own gives, never the polygon's values.
+TEST_F(PolyportInProject, AHoleDoesNotCarryThePolygonsValues) {
+    const std::string python = testsupport::PythonWithModule("shapefile");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp (python3-pyshp)";
+    const auto folder = FreshFolder("hole-values");
+    WriteWithPyshp(python, folder / "aquifer",
+                   "w=shapefile.Writer(path, shapeType=shapefile.POLYGON)\n"
+                   "w.field('NAME','C',10)\nw.field('KF','N',12,6)\n"
+                   "w.poly([[[0,0],[0,10],[10,10],[10,0],[0,0]],[[4,4],[6,4],[6,6],[4,6],[4,4]]])\n"
+                   "w.record('Aquifer',0.0001)\nw.close()\n");
+    const std::size_t alerts = kit::testing::Alerts().size();
+    AContourLayer* imported = ImportIntoNewLayer(*session, *document, folder / "aquifer.shp", 2, true);
+    ASSERT_NE(imported, nullptr);
+    ASSERT_EQ(imported->GetName(), "aquifer");
+    AExpression* kf = imported->GetParameterExpression(ALayer::kLayerParameters, 1);
+    ASSERT_NE(kf, nullptr);
+    auto valueAt = [&](double x, double y) {
+        AEvaluateContext context(x, y, 1);
+        GeneralValue out;
+        imported->EvaluateExpression(out, context, kf);
+        return out;
+    };
+    EXPECT_DOUBLE_EQ(valueAt(1, 1).RealValue(), 0.0001);
+    EXPECT_DOUBLE_EQ(valueAt(5, 5).RealValue(), 0.0) << "the parameter's own value";
+    ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+    EXPECT_NE(kit::testing::Alerts().back().text.find("hole"), std::string::npos) << kit::testing::Alerts().back().text;
+}
+
+// Whole numbers beyond 32 bits come in and go out as exactly as a double
+// holds them, in integer fields; a date field goes out as a date, its
+// NULLs NULL.
+TEST_F(PolyportInProject, LargeWholeNumbersAndDatesComeBackAsTheyWere) {
+    const std::string python = testsupport::PythonWithModule("shapefile, dbfread");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and dbfread (python3-pyshp, python3-dbfread)";
+    const auto folder = FreshFolder("numbers-dates");
+    WriteWithPyshp(python, folder / "wells",
+                   "w=shapefile.Writer(path, shapeType=shapefile.POINT)\n"
+                   "w.field('BIG','N',10,0)\nw.field('HUGE','N',18,0)\nw.field('SMALL','N',5,0)\nw.field('WHEN','D')\n"
+                   "w.point(1,1)\nw.record(3000000000,123456789012345678,7,'20240131')\n"
+                   "w.point(2,2)\nw.record(12,5,-3,None)\nw.close()\n");
+    AContourLayer* imported = ImportIntoNewLayer(*session, *document, folder / "wells.shp", 4);
+    ASSERT_NE(imported, nullptr);
+    ASSERT_EQ(imported->GetName(), "wells");
+    const auto again = FreshFolder("numbers-dates-again");
+    ExportLayer(*session, *document, imported, again);
+    const std::string script =
+        "import dbfread,sys\n"
+        "t=dbfread.DBF(sys.argv[1])\n"
+        "print([(f.name,f.type,f.decimal_count) for f in t.fields])\n"
+        "for r in sorted(t, key=lambda r: r['SMALL']): print(list(r.values()))\n";
+    int status = 0;
+    const std::string out = RunCommand(python + " -c \"" + script + "\" " + Quoted(again / "wells.dbf"), &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out,
+              "[('BIG', 'N', 0), ('HUGE', 'N', 0), ('SMALL', 'N', 0), ('WHEN', 'D', 0)]\n"
+              "[12, 5, -3, None]\n"
+              "[3000000000, " + std::to_string(static_cast<long long>(123456789012345678.0)) +
+                  ", 7, datetime.date(2024, 1, 31)]\n");
 }
 
 TEST_F(PolyportUnderXvfb, ExportedSetsComeBackOnTheMap) {
