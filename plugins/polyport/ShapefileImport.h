@@ -28,9 +28,14 @@ public:
     // The values of object i's record; empty without a table or once the
     // table could not be read further.
     const std::vector<DbfValue>& Values(std::size_t i) const;
-    // Whether some record left the table's field i without a value (NULL).
+    // Whether some record left the table's field i without a value (NULL),
+    // or had no row in the table at all.
     bool FieldHadNull(std::size_t i) const { return i < nullFields_.size() && nullFields_[i]; }
     const std::vector<bool>& NullFields() const { return nullFields_; }
+    // The records read and those of them that found no row in the table
+    // (it ran out, or broke: DbfTable::Fault says how).
+    std::int32_t RecordCount() const { return static_cast<std::int32_t>(records_.size()); }
+    std::int32_t RecordsWithoutRow() const { return withoutRow_; }
 
 private:
     APIEHostContext* ctx_;
@@ -41,6 +46,7 @@ private:
     std::vector<std::size_t> objectRecords_;
     std::vector<std::vector<DbfValue>> records_;
     std::vector<bool> nullFields_;
+    std::int32_t withoutRow_ = 0;
 };
 
 // The command; nonzero when objects were imported.
