@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,6 +71,19 @@ protected:
     void Export(const std::filesystem::path& folder) {
         host.chosenPath = (folder / "project").string();
         RunShapefileExport(&host.context, layer);
+    }
+    // A second export over the set whose member cannot be replaced for the
+    // reason: the folder is as it was, and the message says so.
+    void ExpectOldSetKept(const std::filesystem::path& folder, const std::filesystem::path& member,
+                          const std::string& reason) {
+        const auto before = Snapshot(folder);
+        host.messages.clear();
+        Points(5);
+        Export(folder);
+        EXPECT_EQ(Snapshot(folder), before);
+        EXPECT_EQ(host.messages, std::vector<std::string>{"\"zones\" was not exported. Couldn't replace \"" +
+                                                          member.string() + "\": " + reason +
+                                                          ". The old set \"zones\" is on disk as it was."});
     }
     FakeHost host;
     FakeLayer* layer = nullptr;
@@ -137,16 +153,39 @@ TEST_F(SetReplacementTest, AMemberThatCannotBeReplacedLeavesTheOldSetWhole) {
         std::filesystem::remove(folder / member);
         std::filesystem::create_directory(folder / member);
         WriteBytes(folder / member / "kept", {1});
-        const auto before = Snapshot(folder);
-        host.messages.clear();
-        Points(5);
-        Export(folder);
-        EXPECT_EQ(Snapshot(folder), before);
-        EXPECT_EQ(host.messages, std::vector<std::string>{"\"zones\" was not exported. Couldn't replace \"" +
-                                                          (folder / member).string() +
-                                                          "\": Is a directory. The old set \"zones\" is on disk as it "
-                                                          "was."});
+        ExpectOldSetKept(folder, folder / member, "Is a directory");
     }
+}
+
+// Sets or clears a file's immutable flag; false where the file system or
+// the user cannot.
+bool SetImmutable(const std::filesystem::path& file, bool on) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// A member made immutable (chattr +i) cannot be replaced, not even by root.
+TEST_F(SetReplacementTest, AnImmutableMemberLeavesTheOldSetWhole) {
+    const auto folder = FreshFolder("immutable");
+    Points(3);
+    Export(folder);
+    const auto member = folder / "zones.dbf";
+    if (!SetImmutable(member, true)) {
+        GTEST_SKIP() << "no file can be made immutable here (not root, or a file system without the flag)";
+    }
+    struct Mutable {
+        std::filesystem::path file;
+        ~Mutable() { SetImmutable(file, false); }
+    } again{member};
+    ExpectOldSetKept(folder, member, "Operation not permitted");
 }
 
 // The replacement failing at each of its steps in turn (keeping an old
