@@ -148,6 +148,43 @@ void BM_PolyportRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PolyportRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A hostile index: one polyline of 100 000 points named by each of 1 000
+// or 100 000 index entries (8 KB or 800 KB).  Read through the index that
+// asked for 4 GB or 1 TB of points; the index is refused before reading,
+// and the polyline is read once.
+void BM_PolyportReadIndexNamingOneRecord(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const std::string base = Base(entries > 1000 ? "repeated-100000" : "repeated-1000", false);
+    Shapes line;
+    line.type = shapetype::kPolyline;
+    line.rings.emplace_back(200000);
+    for (std::size_t i = 0; i < line.rings[0].size(); ++i) line.rings[0][i] = static_cast<double>(i);
+    line.values = {0.0};
+    WriteOurs(line, base);
+    ShapeStream index;
+    index.OpenForWriting(base + ".shx");
+    std::uint8_t header[100] = {};
+    shapebytes::PutInt32BE(header, 9994);
+    shapebytes::PutInt32BE(header + 24, static_cast<std::int32_t>(50 + 4 * entries));
+    shapebytes::PutInt32LE(header + 28, 1000);
+    shapebytes::PutInt32LE(header + 32, shapetype::kPolyline);
+    index.WriteBytes(header, sizeof header);
+    std::uint8_t entry[8];
+    shapebytes::PutInt32BE(entry, 50);
+    shapebytes::PutInt32BE(entry + 4, static_cast<std::int32_t>((44 + 4 + 8 * line.rings[0].size()) / 2));
+    for (std::size_t i = 0; i < entries; ++i) index.WriteBytes(entry, sizeof entry);
+    index.Close();
+    if (!index.IsGood()) std::abort();
+    for (auto _ : state) {
+        ShapeReader reader;
+        ShapeIndexReader named;
+        if (!reader.Open(base + ".shp") || !named.Open(base + ".shx")) std::abort();
+        SumSink sink;
+        if (reader.ReadAll(&named, sink) != 1 || sink.points != 100000) std::abort();
+    }
+}
+BENCHMARK(BM_PolyportReadIndexNamingOneRecord)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 #ifdef VELMO_HAVE_SHAPELIB
 
 void WriteShapelib(const Shapes& s, const std::string& base) {

@@ -5,7 +5,9 @@
 // - every read either ends with a count of records or reports the broken
 //   file, and never reports more records than the file could hold;
 // - every object handed on has points, and no more than the main file
-//   holds bytes for;
+//   holds bytes for, through the index too (an index is used only when
+//   its entries name their records and share no byte);
+// - an index that is left aside gives the reading in turn;
 // - a main file that opens is read the same way twice;
 // - the objects read, written back by the export's writer, read again to
 //   the same points bit for bit;
@@ -184,8 +186,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ShapeIndexReader indexReader;
     if (indexReader.Open(index)) {
         CountingSink through;
-        ReadOnce(main, &indexReader, mainSize, through);
-        Check(through.records <= indexReader.RecordCount(), "more records than the index lists");
+        const std::int32_t result = ReadOnce(main, &indexReader, mainSize, through);
+        if (indexReader.Checked() && !indexReader.Fault().empty()) {
+            Check(result == sequential && SameBits(through.lists, first.lists),
+                  "an index left aside read otherwise than in turn");
+        } else {
+            Check(through.records <= indexReader.RecordCount(), "more records than the index lists");
+        }
     }
     return 0;
 }

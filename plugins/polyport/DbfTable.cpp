@@ -109,6 +109,18 @@ bool ParseInteger(const std::string& text, std::int32_t& value) {
     return true;
 }
 
+// A byte of the file in a message: the character when it shows, else its
+// value.
+std::string Shown(std::uint8_t byte) {
+    char text[16];
+    if (byte > 0x20 && byte < 0x7F) {
+        std::snprintf(text, sizeof text, "\"%c\"", static_cast<char>(byte));
+    } else {
+        std::snprintf(text, sizeof text, "byte 0x%02X", static_cast<unsigned>(byte));
+    }
+    return text;
+}
+
 }  // namespace
 
 const void* DbfValue::Word() const {
@@ -386,7 +398,9 @@ void DbfTable::WriteRecords(ShapeStream& out) const {
 bool DbfTable::ReadHeader(ShapeStream& in) {
     fields_.clear();
     chosen_ = 0;
-    in.ReadByte();  // version
+    recordsRead_ = 0;
+    fault_.clear();
+    version_ = in.ReadByte();
     in.ReadByte();  // year
     in.ReadByte();  // month
     in.ReadByte();  // day
@@ -425,15 +439,37 @@ bool DbfTable::ReadHeader(ShapeStream& in) {
         running = field.offset + field.length;
         fields_.push_back(std::move(field));
     }
-    // A table whose fields do not lie inside its records, or whose header is
-    // too short for its fields, is refused: no read may leave the record.
-    const auto count = static_cast<std::int64_t>(fields_.size());
-    bool sound = in.IsGood() && recordLength_ >= 1 && recordCount_ >= 0;
-    if (headerLength_ != 0 && headerLength_ < 33 + 32 * count) sound = false;
-    for (const DbfField& field : fields_) {
-        if (field.length <= 0 || field.offset + field.length > recordLength_ - 1) sound = false;
+    // The descriptors end with their terminator; the records follow.
+    const std::int64_t descriptorsEnd = in.Position() + 1;
+    in.ReadByte();
+    if (!in.IsGood()) {
+        fault_ = "The table ends inside its header, at byte " + std::to_string(in.Size()) + ".";
+    } else if (recordCount_ < 0) {
+        fault_ = "The table's header gives a negative number of records.";
+    } else if (headerLength_ != 0 && !HeaderEndsAt(in, descriptorsEnd)) {
+        fault_ = "The table's header says it is " + std::to_string(headerLength_) + " bytes long, but its " +
+                 std::to_string(fields_.size()) + (fields_.size() == 1 ? " field makes" : " fields make") + " it " +
+                 std::to_string(descriptorsEnd) + ".";
     }
-    if (!sound) {
+    // Every field inside the record, the record the deletion flag and the
+    // fields: no read may leave the record, and none may drift.
+    std::int64_t fieldBytes = 0;
+    for (const DbfField& field : fields_) {
+        if (!fault_.empty()) break;
+        fieldBytes += field.length;
+        if (field.length <= 0) {
+            fault_ = "Field " + field.name + " of the table has no length.";
+        } else if (field.offset + field.length > recordLength_ - 1) {
+            fault_ = "Field " + field.name + " of the table runs to byte " +
+                     std::to_string(1 + field.offset + field.length) + " of records of " +
+                     std::to_string(recordLength_) + " bytes.";
+        }
+    }
+    if (fault_.empty() && recordLength_ != 1 + fieldBytes) {
+        fault_ = "The table's header says each record is " + std::to_string(recordLength_) + " bytes long, but its " +
+                 (fields_.size() == 1 ? "field makes" : "fields make") + " it " + std::to_string(1 + fieldBytes) + ".";
+    }
+    if (!fault_.empty()) {
         in.Fail();
         return false;
     }
@@ -441,6 +477,19 @@ bool DbfTable::ReadHeader(ShapeStream& in) {
     record_.assign(static_cast<std::size_t>(recordLength_ - 1), ' ');
     values_.assign(fields_.size(), DbfValue{});
     return in.IsGood();
+}
+
+bool DbfTable::HeaderEndsAt(ShapeStream& in, std::int64_t descriptorsEnd) const {
+    if (headerLength_ < descriptorsEnd) return false;
+    // Visual FoxPro keeps the link to its database after the descriptors.
+    constexpr std::int64_t kFoxProLink = 263;
+    const bool foxPro = version_ == 0x30 || version_ == 0x31 || version_ == 0x32;
+    if (foxPro && headerLength_ == descriptorsEnd + kFoxProLink) return true;
+    // Other bytes between the descriptors and the header length are zeros
+    // of padding, never a record: a record begins with a blank or "*".
+    std::vector<std::uint8_t> gap(static_cast<std::size_t>(headerLength_ - descriptorsEnd));
+    in.ReadBytes(gap.data(), gap.size());
+    return in.IsGood() && std::all_of(gap.begin(), gap.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 void DbfTable::SetEncoding(const textencoding::Encoding& encoding) {
@@ -459,13 +508,38 @@ bool DbfTable::ReadNextRecord(ShapeStream& in) {
         in.Fail();
         return false;
     }
-    std::uint8_t flag = in.ReadByte();
-    while (in.IsGood() && flag == '*') {
-        in.Skip(recordLength_ - 1);
-        flag = in.ReadByte();
+    auto stop = [&](std::string fault) {
+        if (fault_.empty()) fault_ = std::move(fault);
+        in.Fail();
+        return false;
+    };
+    for (;;) {
+        if (!in.IsGood()) return false;
+        if (recordsRead_ >= recordCount_) {
+            return stop("The table holds " + std::to_string(recordCount_) +
+                        (recordCount_ == 1 ? " record." : " records."));
+        }
+        const std::int32_t number = ++recordsRead_;
+        const auto ended = [&] {
+            return "The table ends after " + std::to_string(number - 1) + " of the " + std::to_string(recordCount_) +
+                   " records its header gives.";
+        };
+        const std::uint8_t flag = in.ReadByte();
+        // The end-of-file mark ends the records as well.
+        if (!in.IsGood() || flag == kFileEnd) return stop(ended());
+        if (flag == '*') {
+            in.Skip(recordLength_ - 1);
+            if (!in.IsGood()) return stop(ended());
+            continue;
+        }
+        if (flag != ' ') {
+            return stop("Record " + std::to_string(number) + " of the table begins with " + Shown(flag) +
+                        " where a blank or \"*\" belongs.");
+        }
+        in.ReadBytes(record_.data(), record_.size());
+        if (!in.IsGood()) return stop(ended());
+        return true;
     }
-    in.ReadBytes(record_.data(), record_.size());
-    return in.IsGood();
 }
 
 bool DbfTable::ReadValue(std::size_t i, DbfValue& value) const {
@@ -531,6 +605,7 @@ bool DbfTable::ReadChosenValues(ShapeStream& in, std::vector<std::int32_t>& type
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (!fields_[i].chosen) continue;
         if (!ReadValue(i, values_[i])) {
+            NoteUnreadable(i);
             in.Fail();
             return false;
         }
@@ -538,6 +613,12 @@ bool DbfTable::ReadChosenValues(ShapeStream& in, std::vector<std::int32_t>& type
         words.push_back(values_[i].Word());
     }
     return true;
+}
+
+void DbfTable::NoteUnreadable(std::size_t i) {
+    if (!fault_.empty() || i >= fields_.size()) return;
+    fault_ = "Field " + fields_[i].name + " of the table is of type " +
+             Shown(static_cast<std::uint8_t>(fields_[i].type)) + ", which cannot be read.";
 }
 
 const char* DbfTable::TypeLabel(const DbfField& field) {

@@ -100,7 +100,11 @@ public:
 
     // --- Reading ---
     // Header and descriptors; the stream is left at the first record.  False
-    // (and the stream stopped) for a table that cannot be read safely.
+    // (and the stream stopped) for a table that cannot be read safely or
+    // would be read shifted: a header length that is not where the
+    // descriptors end (but for the zero bytes some writers pad it with, and
+    // Visual FoxPro's 263-byte link), a record length other than the
+    // deletion flag and the fields, a field that leaves the record.
     bool ReadHeader(ShapeStream& in);
     // The language driver byte of the header read.
     std::uint8_t LanguageDriver() const { return languageDriver_; }
@@ -109,7 +113,9 @@ public:
     void SetEncoding(const textencoding::Encoding& encoding);
     void MarkChosen(std::size_t i);
     std::int32_t ChosenCount() const { return chosen_; }
-    // Skips deleted records; false when no record could be read.
+    // Skips deleted records; false when no record could be read: the
+    // header's records are read, the file ended, or a record does not begin
+    // with a deletion flag (a blank or "*") and so is out of step.
     bool ReadNextRecord(ShapeStream& in);
     // Field i of the current record; false for a type letter it cannot
     // convert.  A whole number beyond 32 bits comes as a real.
@@ -120,6 +126,11 @@ public:
     bool ReadChosenValues(ShapeStream& in, std::vector<std::int32_t>& types, std::vector<const void*>& words);
     // The field list's type label: "[Char]", "[Number - Real]" ...
     static const char* TypeLabel(const DbfField& field);
+    // Notes that field i of the current record could not be converted.
+    void NoteUnreadable(std::size_t i);
+    // What made the header or a record unreadable, or ended the records, as
+    // a sentence about "the table"; empty while nothing did.
+    const std::string& Fault() const { return fault_; }
 
     const std::vector<DbfField>& Fields() const { return fields_; }
     std::vector<DbfField>& Fields() { return fields_; }
@@ -129,13 +140,21 @@ public:
     std::int32_t RecordLength() const { return recordLength_; }
 
 private:
+    // Whether the header length is where the records begin, the
+    // descriptors' terminator being the byte before `descriptorsEnd`.
+    bool HeaderEndsAt(ShapeStream& in, std::int64_t descriptorsEnd) const;
+
     std::vector<DbfField> fields_;
     std::int32_t rows_ = 0;
     std::int32_t recordCount_ = 0;
     std::int32_t headerLength_ = 0;
     std::int32_t recordLength_ = 0;
     std::int32_t chosen_ = 0;
+    std::uint8_t version_ = 0;
     std::uint8_t languageDriver_ = 0;
+    // Records read or skipped so far.
+    std::int32_t recordsRead_ = 0;
+    std::string fault_;
     textencoding::Encoding encoding_;
     std::vector<char> record_;
     std::vector<DbfValue> values_;

@@ -1,12 +1,19 @@
 #include "plugins/polyport/ShapeReader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 constexpr std::int32_t kFileCode = 9994;
 constexpr std::int32_t kOldIndexCode = 9997;
 constexpr std::int32_t kVersion = 1000;
+constexpr std::int64_t kHeaderBytes = 100;
+// A record's number and content length.
+constexpr std::int64_t kRecordHeaderBytes = 8;
+
+std::string Number(std::int64_t n) { return std::to_string(n); }
 
 // The family of a shape type: its plain type (Z and M variants fold onto
 // it); 0 for a type that is none of the readable ones.
@@ -65,7 +72,16 @@ bool ShapeIndexReader::Record(std::int32_t i, std::int64_t& offset, std::int64_t
 // --- Main file ---
 
 bool ShapeReader::Open(const std::string& path) {
-    if (!stream_.OpenForReading(path)) return false;
+    fault_.clear();
+    if (!stream_.OpenForReading(path)) {
+        const int error = stream_.Error();
+        if (error == ENOENT) {
+            fault_ = "does not exist";
+        } else if (error != 0) {
+            fault_ = std::string("cannot be read: ") + std::strerror(error);
+        }
+        return false;
+    }
     const std::int32_t code = stream_.ReadInt32BE();
     stream_.Skip(20);
     fileWords_ = stream_.ReadInt32BE();
@@ -77,8 +93,94 @@ bool ShapeReader::Open(const std::string& path) {
     extent_.ymax = stream_.ReadDoubleLE();
     stream_.Skip(32);
     if (!stream_.IsGood() || code != kFileCode || version < kVersion) {
+        if (stream_.Size() == 0) {
+            fault_ = "is empty";
+        } else if (stream_.Size() < kHeaderBytes) {
+            fault_ = "is truncated at byte " + Number(stream_.Size()) + ": its header takes 100 bytes";
+        }
         stream_.Fail();
         return false;
+    }
+    return true;
+}
+
+bool ShapeReader::CheckIndex(ShapeIndexReader& index) {
+    if (index.checked_) return index.fault_.empty();
+    // A main file that broke fails its reading whatever the index says.
+    if (!stream_.IsGood()) return true;
+    index.checked_ = true;
+    const std::int64_t size = stream_.Size();
+    const std::int64_t resume = stream_.Position();
+    const auto entries = static_cast<std::size_t>(index.RecordCount());
+    const auto entry = [](std::size_t i) { return "entry " + Number(static_cast<std::int64_t>(i) + 1); };
+    if ((!index.loaded_ && !index.Load()) || index.offsets_.size() != entries) {
+        index.fault_ = "it cannot be read";
+        return false;
+    }
+    const std::vector<std::int64_t>& offsets = index.offsets_;
+    const std::vector<std::int64_t>& lengths = index.lengths_;
+    // The entries in the order of their records in the main file.
+    std::vector<std::size_t> order(entries);
+    for (std::size_t i = 0; i < entries; ++i) {
+        order[i] = i;
+        if (offsets[i] < kHeaderBytes || offsets[i] + kRecordHeaderBytes > size) {
+            index.fault_ = entry(i) + " points at byte " + Number(offsets[i]) +
+                           ", outside the records of the shape file (bytes " + Number(kHeaderBytes) + " to " +
+                           Number(size) + ")";
+            return false;
+        }
+    }
+    if (!std::is_sorted(offsets.begin(), offsets.end())) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
+    }
+    // Each named record's number and content length, read block by block
+    // in the order of the file.
+    constexpr std::int64_t kBlock = 1 << 16;
+    std::vector<std::uint8_t> block;
+    std::int64_t blockStart = 0;
+    std::vector<std::int32_t> numbers(entries);
+    std::vector<std::int64_t> contents(entries);
+    for (const std::size_t i : order) {
+        const std::int64_t at = offsets[i];
+        if (block.empty() || at < blockStart || at + kRecordHeaderBytes > blockStart + std::ssize(block)) {
+            block.resize(static_cast<std::size_t>(std::min(kBlock, size - at)));
+            blockStart = at;
+            stream_.SeekTo(at);
+            stream_.ReadBytes(block.data(), block.size());
+            if (!stream_.IsGood()) {
+                index.fault_ = entry(i) + " points at bytes the shape file does not give";
+                return false;
+            }
+        }
+        const std::uint8_t* header = block.data() + (at - blockStart);
+        numbers[i] = shapebytes::Int32BE(header);
+        contents[i] = 2 * static_cast<std::int64_t>(shapebytes::Int32BE(header + 4));
+    }
+    stream_.SeekTo(resume);
+    for (std::size_t i = 0; i < entries; ++i) {
+        if (numbers[i] != static_cast<std::int64_t>(i) + 1) {
+            index.fault_ = entry(i) + " points at record " + Number(numbers[i]);
+            return false;
+        }
+        if (contents[i] != lengths[i]) {
+            index.fault_ = entry(i) + " gives record " + Number(numbers[i]) + " " + Number(lengths[i]) +
+                           " bytes where the shape file gives it " + Number(contents[i]);
+            return false;
+        }
+    }
+    // No byte read twice: what the index makes the reader take is bounded
+    // by the main file.
+    for (std::size_t k = 1; k < entries; ++k) {
+        const std::size_t before = order[k - 1];
+        const std::size_t after = order[k];
+        const std::int64_t end = offsets[before] + kRecordHeaderBytes + std::max<std::int64_t>(contents[before], 0);
+        if (offsets[after] < end) {
+            index.fault_ = "record " + Number(numbers[after]) + " starts at byte " + Number(offsets[after]) +
+                           ", inside record " + Number(numbers[before]) + " (bytes " + Number(offsets[before]) +
+                           " to " + Number(end) + ")";
+            return false;
+        }
     }
     return true;
 }
@@ -94,6 +196,9 @@ const char* ShapeReader::TypeName(std::int32_t shapeType) {
 }
 
 std::int32_t ShapeReader::ReadAll(ShapeIndexReader* index, ShapeSink& sink) {
+    // An index that does not fit the main file is left aside: the records
+    // are read in their order in the main file.
+    if (index != nullptr && !CheckIndex(*index)) index = nullptr;
     std::int32_t count = 0;
     const std::int64_t end = 2 * static_cast<std::int64_t>(fileWords_);
     for (std::int32_t record = 0;; ++record) {
@@ -114,7 +219,7 @@ std::int32_t ShapeReader::ReadAll(ShapeIndexReader* index, ShapeSink& sink) {
         }
         ++count;
         sink.Record();
-        if (!ReadRecord(sink)) break;
+        if (!ReadRecord(sink, record + 1)) break;
     }
     return stream_.IsGood() ? count : kParseFailed;
 }
@@ -129,15 +234,27 @@ bool ShapeReader::ReadPoints(std::int64_t count, std::vector<double>& xy) {
     return true;
 }
 
-bool ShapeReader::ReadRecord(ShapeSink& sink) {
+bool ShapeReader::ReadRecord(ShapeSink& sink, std::int32_t ordinal) {
     const std::int64_t start = stream_.Position();
+    const std::int64_t size = stream_.Size();
+    auto truncated = [&](std::int64_t end) {
+        const std::string record = ordinal > 0 ? "record " + Number(ordinal) : std::string("a record");
+        fault_ = "is truncated at byte " + Number(size) + ": ";
+        fault_ += start >= size
+                      ? "its header says it is " + Number(2 * static_cast<std::int64_t>(fileWords_)) + " bytes long"
+                      : record + " ends at byte " + Number(end);
+        stream_.Fail();
+        return false;
+    };
+    if (stream_.IsGood() && start + kRecordHeaderBytes > size) return truncated(start + kRecordHeaderBytes);
     stream_.ReadInt32BE();  // record number
     const std::int64_t contentBytes = 2 * static_cast<std::int64_t>(stream_.ReadInt32BE());
     // The record must hold its shape type and lie inside the file.
-    if (!stream_.IsGood() || contentBytes < 4 || start + 8 + contentBytes > stream_.Size()) {
+    if (!stream_.IsGood() || contentBytes < 4) {
         stream_.Fail();
         return false;
     }
+    if (start + kRecordHeaderBytes + contentBytes > size) return truncated(start + kRecordHeaderBytes + contentBytes);
     const std::int64_t recordEnd = start + 8 + contentBytes;
     const std::int32_t type = stream_.ReadInt32LE();
     recordPoints_ = 0;

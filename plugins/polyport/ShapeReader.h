@@ -2,6 +2,12 @@
 // header, then record after record, each shape turned into point lists
 // (one per part, per multipatch triangle or ring, one for a point, and one
 // for each point of a multipoint) for a sink that makes objects of them.
+//
+// An index is used only once it has been checked against the main file:
+// entry i must name record i + 1 with its length, and no two entries may
+// share a byte, so that reading through it never takes more than the main
+// file holds and each record keeps its place (its table row).  Entries
+// need not rise: a record that an editor grew may have moved to the end.
 #pragma once
 
 #include "plugins/polyport/ShapeStream.h"
@@ -21,9 +27,17 @@ public:
     // use); false when the index cannot give them.
     bool Record(std::int32_t i, std::int64_t& offset, std::int64_t& length);
 
+    // Whether ShapeReader::CheckIndex has looked at it, and what it found
+    // wrong: empty when the index may be used.
+    bool Checked() const { return checked_; }
+    const std::string& Fault() const { return fault_; }
+
 private:
+    friend class ShapeReader;
     bool Load();
     ShapeStream stream_;
+    bool checked_ = false;
+    std::string fault_;
     std::int32_t records_ = 0;
     bool loaded_ = false;
     std::vector<std::int64_t> offsets_;
@@ -49,19 +63,31 @@ public:
     static constexpr std::int32_t kParseFailed = -1;
     static constexpr std::int32_t kCancelled = -999;
 
-    // Reads the header: file code 9994, version 1000 or more.
+    // Reads the header: file code 9994, version 1000 or more.  False when
+    // the file cannot be read as a main file; Fault() then names the cause
+    // when there is a plain one.
     bool Open(const std::string& path);
+    // What stopped Open or ReadAll, as the end of a sentence about the file
+    // ("is empty", "does not exist", "is truncated at byte 40: its header
+    // takes 100 bytes"); empty for a fault without a plain cause.
+    const std::string& Fault() const { return fault_; }
     std::int32_t ShapeType() const { return shapeType_; }
     std::int32_t FileWords() const { return fileWords_; }
     const Extent& Bounds() const { return extent_; }
     ShapeStream& Stream() { return stream_; }
 
-    // Every record, through the index when there is one, else one after
-    // the other by their content lengths: the number of records visited,
-    // kParseFailed when the file broke, kCancelled when the sink stopped.
+    // Checks the index against the main file once (see above); false, with
+    // the index's Fault() naming the first entry that does not fit, when it
+    // must not be used.  Reads nothing but record headers.
+    bool CheckIndex(ShapeIndexReader& index);
+    // Every record, through the index when there is one that CheckIndex
+    // accepts, else one after the other by their content lengths: the
+    // number of records visited, kParseFailed when the file broke,
+    // kCancelled when the sink stopped.
     std::int32_t ReadAll(ShapeIndexReader* index, ShapeSink& sink);
-    // The record at the stream's position; false when the file broke.
-    bool ReadRecord(ShapeSink& sink);
+    // The record at the stream's position, the `ordinal`-th read (from 1,
+    // for the messages); false when the file broke.
+    bool ReadRecord(ShapeSink& sink, std::int32_t ordinal = 0);
 
     // The name of a shape type in the field choice's title.
     static const char* TypeName(std::int32_t shapeType);
@@ -83,6 +109,7 @@ private:
     void NoteMeasures(std::int32_t type, std::int64_t points, std::int64_t recordEnd);
 
     ShapeStream stream_;
+    std::string fault_;
     std::int32_t fileWords_ = 0;
     std::int32_t shapeType_ = 0;
     Extent extent_;

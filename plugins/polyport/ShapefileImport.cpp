@@ -180,17 +180,29 @@ bool ImportedShapes::Progress(std::int32_t value) { return VlmProgressStep(ctx_,
 
 void ImportedShapes::Record() {
     records_.emplace_back();
-    if (table_ == nullptr || tableStream_ == nullptr || !tableStream_->IsGood()) return;
-    // Once the table breaks (too few records, a field it cannot convert),
-    // the later objects get no values.
-    if (!table_->ReadNextRecord(*tableStream_)) return;
+    if (table_ == nullptr || tableStream_ == nullptr) return;
     nullFields_.resize(table_->Fields().size(), false);
+    // Once the table runs out or breaks (too few records, one out of step,
+    // a field it cannot convert), the later objects get no values: every
+    // chosen field of theirs is missing, never a zero.
+    const auto withoutRow = [&] {
+        ++withoutRow_;
+        for (std::size_t i = 0; i < table_->Fields().size(); ++i) {
+            if (table_->Fields()[i].chosen) nullFields_[i] = true;
+        }
+    };
+    if (!tableStream_->IsGood() || !table_->ReadNextRecord(*tableStream_)) {
+        withoutRow();
+        return;
+    }
     std::vector<DbfValue> values;
     for (std::size_t i = 0; i < table_->Fields().size(); ++i) {
         if (!table_->Fields()[i].chosen) continue;
         DbfValue value;
         if (!table_->ReadValue(i, value)) {
+            table_->NoteUnreadable(i);
             tableStream_->Fail();
+            withoutRow();
             return;
         }
         if (value.null) nullFields_[i] = true;
@@ -425,8 +437,17 @@ std::int32_t RunImport(APIEHostContext* ctx) {
     if (!index->Open(indexName)) index.reset();
     ShapeReader reader;
     if (!reader.Open(path)) {
-        ReportImportError(Formatted("Shape file \"%s\" is corrupted, or in wrong format. Import aborted.", path));
+        ReportImportError(reader.Fault().empty()
+                              ? Formatted("Shape file \"%s\" is corrupted, or in wrong format. Import aborted.", path)
+                              : "Shape file \"" + path + "\" " + reader.Fault() + ". Import aborted.");
         return 0;
+    }
+    // An index that does not fit the main file would put shapes on other
+    // rows, or read one record many times: the records are read in turn.
+    if (index != nullptr && !reader.CheckIndex(*index)) {
+        ReportImportError("The index file \"" + indexName + "\" is not used: " + index->Fault() +
+                          ". The shapes are read in their order in \"" + path + "\".");
+        index.reset();
     }
     std::string base = setnames::FileNameOf(path);
     base.resize(base.size() >= 4 ? base.size() - 4 : 0);
@@ -466,10 +487,13 @@ std::int32_t RunImport(APIEHostContext* ctx) {
             if (!encoding.IsDeclared()) encoding = textencoding::FromLanguageDriver(table->LanguageDriver());
             table->SetEncoding(encoding);
         }
-        if (!withTable && VlmAskYesNo(ctx, Formatted("DBF file \"%s\" is corruprted, or in wrong format. Do you want "
-                                                     "to import only the geometry of the SHP file (ignoring all the "
-                                                     "values) ?",
-                                                     tableName)
+        // The question names what is wrong with the table.
+        const std::string cause = table->Fault().empty() ? std::string() : "\n\n" + table->Fault();
+        if (!withTable && VlmAskYesNo(ctx, (Formatted("DBF file \"%s\" is corruprted, or in wrong format. Do you want "
+                                                      "to import only the geometry of the SHP file (ignoring all the "
+                                                      "values) ?",
+                                                      tableName) +
+                                            cause)
                                                .c_str()) == 0) {
             return 0;
         }
@@ -512,7 +536,9 @@ std::int32_t RunImport(APIEHostContext* ctx) {
     }
     if (visited == ShapeReader::kCancelled) return 0;
     if (visited == ShapeReader::kParseFailed) {
-        ReportImportError(Formatted("Problem encounted while parsing shape file \"%s\". Import aborted.", path));
+        ReportImportError(reader.Fault().empty()
+                              ? Formatted("Problem encounted while parsing shape file \"%s\". Import aborted.", path)
+                              : "Shape file \"" + path + "\" " + reader.Fault() + ". Import aborted.");
         return 0;
     }
     if (visited == 0 || shapes.ObjectCount() == 0) {
@@ -619,6 +645,13 @@ std::int32_t RunImport(APIEHostContext* ctx) {
     }
     const std::string notes = ImportNotes(shapes, reader, contours);
     if (!notes.empty()) VlmMessage(ctx, notes.c_str());
+    // Shapes past the table's rows came in without values: how many, and
+    // why the table gave no more.
+    if (shapes.RecordsWithoutRow() > 0) {
+        ReportImportError(std::to_string(shapes.RecordsWithoutRow()) + " of the " +
+                          std::to_string(shapes.RecordCount()) + " shapes of \"" + path + "\" have no row in \"" +
+                          tableName + "\": their values are left missing. " + table->Fault());
+    }
     return 1;
 }
 

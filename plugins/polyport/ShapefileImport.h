@@ -28,9 +28,14 @@ public:
     // The values of object i's record; empty without a table or once the
     // table could not be read further.
     const std::vector<DbfValue>& Values(std::size_t i) const;
-    // Whether some record left the table's field i without a value (NULL).
+    // Whether some record left the table's field i without a value (NULL),
+    // or had no row in the table at all.
     bool FieldHadNull(std::size_t i) const { return i < nullFields_.size() && nullFields_[i]; }
     const std::vector<bool>& NullFields() const { return nullFields_; }
+    // The records read and those of them that found no row in the table
+    // (it ran out, or broke: DbfTable::Fault says how).
+    std::int32_t RecordCount() const { return static_cast<std::int32_t>(records_.size()); }
+    std::int32_t RecordsWithoutRow() const { return withoutRow_; }
 
     // After the reading, with the main file's shape type.  In a polygon set
     // a ring that an odd number of rings of its own record hold is a hole;
@@ -58,6 +63,7 @@ private:
     std::vector<Part> parts_;
     std::int64_t splitRecords_ = 0;
     std::int64_t holes_ = 0;
+    std::int32_t withoutRow_ = 0;
 };
 
 // The command; nonzero when objects were imported.

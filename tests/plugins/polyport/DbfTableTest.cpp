@@ -371,18 +371,30 @@ TEST(DbfReader, WholeNumbersBeyond32BitsAreReadAsReals) {
     }
 }
 
-TEST(DbfReader, RefusesTablesWhoseFieldsLeaveTheRecord) {
+// A table whose fields leave its records, or which would be read shifted
+// by a header or record length that does not fit its fields, is refused
+// with the cause.
+TEST(DbfReader, RefusesTablesWhoseFieldsLeaveTheRecordOrWhoseLengthsDoNotFit) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
+        const char* fault;
     };
     const Case cases[] = {
-        {"field longer than the record", HandMadeTable({"   123456"}, 8, 2, 65, 0, 5)},
-        {"offset past the record", HandMadeTable({"   123456"}, 8, 2, 65, 4, 9)},
-        {"header shorter than its fields", HandMadeTable({"   123456"}, 8, 2, 40, 0, 9)},
-        {"zero-length field", HandMadeTable({"   123456"}, 0, 0, 65, 0, 9)},
-        {"no record length", HandMadeTable({}, 8, 2, 65, 0, 0)},
-        {"cut short", std::vector<std::uint8_t>(20, 3)},
+        {"field longer than the record", HandMadeTable({"   123456"}, 8, 2, 65, 0, 5),
+         "Field V of the table runs to byte 9 of records of 5 bytes."},
+        {"offset past the record", HandMadeTable({"   123456"}, 8, 2, 65, 4, 9),
+         "Field V of the table runs to byte 13 of records of 9 bytes."},
+        {"header shorter than its fields", HandMadeTable({"   123456"}, 8, 2, 40, 0, 9),
+         "The table's header says it is 40 bytes long, but its 1 field makes it 65."},
+        {"header a byte longer than its fields", HandMadeTable({"   123456", "     -500"}, 8, 2, 66, 0, 9),
+         "The table's header says it is 66 bytes long, but its 1 field makes it 65."},
+        {"records a byte longer than their fields", HandMadeTable({"   123456 ", "     -500 "}, 8, 2, 65, 0, 10),
+         "The table's header says each record is 10 bytes long, but its field makes it 9."},
+        {"zero-length field", HandMadeTable({"   123456"}, 0, 0, 65, 0, 9), "Field V of the table has no length."},
+        {"no record length", HandMadeTable({}, 8, 2, 65, 0, 0),
+         "Field V of the table runs to byte 9 of records of 0 bytes."},
+        {"cut short", std::vector<std::uint8_t>(20, 3), "The table ends inside its header, at byte 20."},
     };
     const auto folder = FreshFolder("dbf-refused");
     for (const Case& c : cases) {
@@ -392,6 +404,69 @@ TEST(DbfReader, RefusesTablesWhoseFieldsLeaveTheRecord) {
         DbfTable table;
         EXPECT_FALSE(table.ReadHeader(in)) << c.what;
         EXPECT_FALSE(in.IsGood()) << c.what;
+        EXPECT_EQ(table.Fault(), c.fault) << c.what;
+    }
+}
+
+// Between the descriptors and the records some writers leave zeros, and
+// Visual FoxPro the link to its database: the header length says so, and
+// the records are read where it says.
+TEST(DbfReader, HeadersThatKnownWritersPadAreRead) {
+    const std::vector<std::uint8_t> plain = HandMadeTable({"   123456", "     -500"});
+    std::vector<std::uint8_t> padded = HandMadeTable({"   123456", "     -500"}, 8, 2, 66);
+    padded.insert(padded.begin() + 65, 0);
+    std::vector<std::uint8_t> foxPro = HandMadeTable({"   123456", "     -500"}, 8, 2, 65 + 263);
+    foxPro[0] = 0x30;
+    std::vector<std::uint8_t> link(263, 0);
+    const std::string database = "..\\data\\wells.dbc";
+    std::copy(database.begin(), database.end(), link.begin());
+    foxPro.insert(foxPro.begin() + 65, link.begin(), link.end());
+    const auto folder = FreshFolder("dbf-padded");
+    for (const auto& bytes : {plain, padded, foxPro}) {
+        WriteBytes(folder / "t.dbf", bytes);
+        ShapeStream in;
+        ASSERT_TRUE(in.OpenForReading((folder / "t.dbf").string()));
+        DbfTable table;
+        ASSERT_TRUE(table.ReadHeader(in)) << table.Fault();
+        std::vector<double> values;
+        DbfValue value;
+        while (table.ReadNextRecord(in) && table.ReadValue(0, value)) values.push_back(value.real);
+        EXPECT_EQ(values, (std::vector<double>{1234.56, -5.0}));
+    }
+}
+
+// Each record begins with its deletion flag; one that does not is out of
+// step, and the header's count ends the records.
+TEST(DbfReader, ARecordOutOfStepOrPastTheCountEndsTheRecordsWithItsCause) {
+    std::vector<std::uint8_t> moreThanCounted = HandMadeTable({"   123456", "   654321"});
+    moreThanCounted[4] = 1;
+    std::vector<std::uint8_t> fewerThanCounted = HandMadeTable({"   123456", "   654321"});
+    fewerThanCounted[4] = 3;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        int records;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a record out of step", HandMadeTable({"   123456", "X  654321", "   111111"}), 1,
+         "Record 2 of the table begins with \"X\" where a blank or \"*\" belongs."},
+        {"a record past the count", moreThanCounted, 1, "The table holds 1 record."},
+        {"fewer records than counted", fewerThanCounted, 2,
+         "The table ends after 2 of the 3 records its header gives."},
+        {"a deleted record", HandMadeTable({"   123456", "*  654321"}), 1, "The table holds 2 records."},
+    };
+    const auto folder = FreshFolder("dbf-records");
+    for (const Case& c : cases) {
+        WriteBytes(folder / "t.dbf", c.bytes);
+        ShapeStream in;
+        ASSERT_TRUE(in.OpenForReading((folder / "t.dbf").string()));
+        DbfTable table;
+        ASSERT_TRUE(table.ReadHeader(in)) << c.what;
+        int records = 0;
+        while (table.ReadNextRecord(in)) ++records;
+        EXPECT_EQ(records, c.records) << c.what;
+        EXPECT_EQ(table.Fault(), c.fault) << c.what;
     }
 }
 

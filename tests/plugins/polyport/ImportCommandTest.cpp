@@ -39,6 +39,31 @@ protected:
         EXPECT_EQ(status, 0) << out;
         return folder / (name + ".shp");
     }
+    // The damaged-file cases' set: six points (i, 10 i), the first `rows` of
+    // them with a row ID i, NAME "wi" (N(6) and C(6): a header of 97
+    // bytes, records of 13), made by shapelib.
+    std::filesystem::path MakeSix(int rows = 6) {
+        std::string command = "cd " + Quoted(folder) + " && shpcreate six point && dbfcreate six -n ID 6 0 -s NAME 6";
+        for (int i = 1; i <= 6; ++i) command += " && shpadd six " + std::to_string(i) + " " + std::to_string(10 * i);
+        for (int i = 1; i <= rows; ++i) command += " && dbfadd six " + std::to_string(i) + " w" + std::to_string(i);
+        int status = 0;
+        const std::string out = RunCommand(command, &status);
+        EXPECT_EQ(status, 0) << out;
+        return folder / "six.shp";
+    }
+    // Object i of the layer holds point i + 1 and, with `row`, its row.
+    static void ExpectSix(const FakeLayer& layer, int rows) {
+        ASSERT_EQ(layer.objects.size(), 6u);
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(layer.objects[i].xy, (std::vector<double>{i + 1.0, 10.0 * (i + 1)}));
+            if (i < rows) {
+                EXPECT_EQ(layer.objects[i].setValues, (std::vector<FakeValue>{i + 1.0, "w" + std::to_string(i + 1)}));
+            } else {
+                EXPECT_TRUE(layer.objects[i].setValues.empty());
+            }
+        }
+    }
     std::int32_t Import(const std::filesystem::path& path) {
         host.chosenPath = path.string();
         return ImportShapefileCommand(&host.context);
@@ -169,7 +194,8 @@ TEST_F(ImportTest, AMissingOrBrokenTableIsAskedAbout) {
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], "DBF file \"" + (folder / "wells.dbf").string() +
                                      "\" is corruprted, or in wrong format. Do you want to import only the geometry "
-                                     "of the SHP file (ignoring all the values) ?");
+                                     "of the SHP file (ignoring all the values) ?\n\nField LEVEL of the table runs to "
+                                     "byte 201 of records of 24 bytes.");
 }
 
 TEST_F(ImportTest, RefusedFilesReportAndCreateNothing) {
@@ -180,6 +206,7 @@ TEST_F(ImportTest, RefusedFilesReportAndCreateNothing) {
         std::string file;
         std::vector<std::uint8_t> bytes;
         std::string error;
+        bool exists = true;
     };
     std::vector<std::uint8_t> good = Bytes(wells);
     std::vector<std::uint8_t> header(good.begin(), good.begin() + 100);
@@ -191,14 +218,23 @@ TEST_F(ImportTest, RefusedFilesReportAndCreateNothing) {
     std::vector<std::uint8_t> notShape = good;
     notShape[3] = 0;
     const std::string folderText = folder.string();
+    // A missing, empty or cut main file is refused with its cause, never
+    // as memory that ran out.
     const Case cases[] = {
         {"empty.shp", header, "Shape file \"" + folderText + "/empty.shp\" contains no object to import"},
-        {"cut.shp", cut, "Problem encounted while parsing shape file \"" + folderText + "/cut.shp\". Import aborted."},
+        {"cut.shp", cut,
+         "Shape file \"" + folderText +
+             "/cut.shp\" is truncated at byte 152: record 2 ends at byte 156. Import aborted."},
         {"bad.shp", notShape,
          "Shape file \"" + folderText + "/bad.shp\" is corrupted, or in wrong format. Import aborted."},
+        {"zero.shp", {}, "Shape file \"" + folderText + "/zero.shp\" is empty. Import aborted."},
+        {"short.shp", std::vector<std::uint8_t>(good.begin(), good.begin() + 40),
+         "Shape file \"" + folderText +
+             "/short.shp\" is truncated at byte 40: its header takes 100 bytes. Import aborted."},
+        {"missing.shp", {}, "Shape file \"" + folderText + "/missing.shp\" does not exist. Import aborted.", false},
     };
     for (const Case& c : cases) {
-        WriteBytes(folder / c.file, c.bytes);
+        if (c.exists) WriteBytes(folder / c.file, c.bytes);
         std::filesystem::copy_file(folder / "wells.dbf", folder / (c.file.substr(0, c.file.size() - 3) + "dbf"));
         host.messages.clear();
         const std::size_t layers = host.layers.size();
@@ -222,6 +258,114 @@ TEST_F(ImportTest, RefusedFilesReportAndCreateNothing) {
     EXPECT_EQ(Import(wells), 0);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(host.Find("wells"), nullptr);
+}
+
+// A table whose header or record length is a byte off would be read
+// shifted (every NAME wrong, rows empty): it is asked about as any broken
+// table, with the cause.
+TEST_F(ImportTest, ATableThatWouldBeReadShiftedIsAskedAboutWithItsCause) {
+    const auto path = MakeSix();
+    const std::vector<std::uint8_t> good = Bytes(folder / "six.dbf");
+    ASSERT_EQ(good[8], 97);
+    ASSERT_EQ(good[10], 13);
+    const struct Case {
+        std::size_t at;
+        std::uint8_t value;
+        const char* cause;
+    } cases[] = {
+        {8, 98, "The table's header says it is 98 bytes long, but its 2 fields make it 97."},
+        {10, 14, "The table's header says each record is 14 bytes long, but its fields make it 13."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        std::vector<std::uint8_t> bytes = good;
+        bytes[c.at] = c.value;
+        WriteBytes(folder / "six.dbf", bytes);
+        host.questions.clear();
+        host.chooseOne = 0;
+        host.yesNo = {true};
+        EXPECT_EQ(Import(path), 1);
+        ASSERT_EQ(host.questions.size(), 1u);
+        EXPECT_EQ(host.questions[0], "DBF file \"" + (folder / "six.dbf").string() +
+                                         "\" is corruprted, or in wrong format. Do you want to import only the "
+                                         "geometry of the SHP file (ignoring all the values) ?\n\n" +
+                                         c.cause);
+        ExpectSix(*host.layers.back(), 0);
+        host.layers.pop_back();
+    }
+}
+
+// Shapes past the table's rows, or past a row out of step, come in without
+// values, never with zeros, and the person is told how many.
+TEST_F(ImportTest, ShapesWithoutARowComeInWithoutValuesAndAreCounted) {
+    const struct Case {
+        int rows;
+        std::size_t flagAt;  // a deletion flag damaged, or 0
+        const char* cause;
+    } cases[] = {
+        {3, 0, "The table holds 3 records."},
+        {6, 97 + 3 * 13, "Record 4 of the table begins with \"X\" where a blank or \"*\" belongs."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        folder = FreshFolder(std::string("rows-") + std::to_string(c.rows));
+        const auto path = MakeSix(c.rows);
+        if (c.flagAt != 0) {
+            std::vector<std::uint8_t> bytes = Bytes(folder / "six.dbf");
+            bytes[c.flagAt] = 'X';
+            WriteBytes(folder / "six.dbf", bytes);
+        }
+        host.messages.clear();
+        host.chooseOne = 0;
+        host.chooseSeveral = {0, 1};
+        EXPECT_EQ(Import(path), 1);
+        const FakeLayer& layer = *host.layers.back();
+        ExpectSix(layer, 3);
+        EXPECT_NE(layer.createdFrom.find("Name: \"ID\"\n\t\tUnits: \"\"\n\t\tValue Type: Integer\n\t\tValue: \"$N/A\""),
+                  std::string::npos)
+            << layer.createdFrom;
+        EXPECT_EQ(Errors(), std::vector<std::string>{"3 of the 6 shapes of \"" + path.string() +
+                                                     "\" have no row in \"" + (folder / "six.dbf").string() +
+                                                     "\": their values are left missing. " + c.cause});
+        host.layers.pop_back();
+    }
+}
+
+// An index that lists the records backwards, or names one record many
+// times, would put rows on other shapes: it is not used, and the shapes
+// come in their order in the main file with their own rows.
+TEST_F(ImportTest, AnIndexThatDoesNotFitIsNamedAndEveryShapeKeepsItsRow) {
+    const auto path = MakeSix();
+    const std::vector<std::uint8_t> good = Bytes(folder / "six.shx");
+    ASSERT_EQ(good.size(), 100u + 6 * 8);
+    auto entry = [&](std::size_t i) {
+        return std::vector<std::uint8_t>(good.begin() + 100 + 8 * i, good.begin() + 108 + 8 * i);
+    };
+    const struct Case {
+        std::vector<std::size_t> order;
+        const char* fault;
+    } cases[] = {
+        {{5, 4, 3, 2, 1, 0}, "entry 1 points at record 6"},
+        {{0, 0, 0, 0, 0, 0}, "entry 2 points at record 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::vector<std::uint8_t> index(good.begin(), good.begin() + 100);
+        for (const std::size_t i : c.order) {
+            const auto e = entry(i);
+            index.insert(index.end(), e.begin(), e.end());
+        }
+        WriteBytes(folder / "six.shx", index);
+        host.messages.clear();
+        host.chooseOne = 0;
+        host.chooseSeveral = {0, 1};
+        EXPECT_EQ(Import(path), 1);
+        ExpectSix(*host.layers.back(), 6);
+        EXPECT_EQ(Errors(), std::vector<std::string>{
+                                "The index file \"" + (folder / "six.shx").string() + "\" is not used: " + c.fault +
+                                ". The shapes are read in their order in \"" + path.string() + "\"."});
+        host.layers.pop_back();
+    }
 }
 
 TEST_F(ImportTest, ABreakWhileReadingLeavesTheProjectAsItWas) {

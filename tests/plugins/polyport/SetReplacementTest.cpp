@@ -3,6 +3,7 @@
 // no longer has go), or, when the disk fills or the folder cannot be
 // written, the old set stays as it was and the person is told which file
 // failed and why.
+#include "plugins/polyport/SetFiles.h"
 #include "plugins/polyport/ShapefileExport.h"
 #include "plugins/polyport/ShapeStream.h"
 #include "tests/plugins/polyport/FakeHost.h"
@@ -10,14 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -35,10 +42,16 @@ std::set<std::string> FilesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+// Each file's bytes; a folder as its name followed by "/".
 std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::filesystem::path& folder) {
     std::map<std::string, std::vector<std::uint8_t>> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = Bytes(entry.path());
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory()) {
+            files[name + "/"] = {};
+        } else {
+            files[name] = Bytes(entry.path());
+        }
     }
     return files;
 }
@@ -47,7 +60,10 @@ std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::filesystem:
 class SetReplacementTest : public testing::Test {
 protected:
     void SetUp() override { layer = &host.AddLayer("zones", vlm::kDataLayer); }
-    void TearDown() override { ShapeStream::FailWritesAfterForTesting(-1, 0); }
+    void TearDown() override {
+        ShapeStream::FailWritesAfterForTesting(-1, 0);
+        SetFiles::FailRenamesAfterForTesting(-1, 0);
+    }
     void Points(int n) {
         layer->objects.clear();
         for (int i = 0; i < n; ++i) layer->Add(vlm::kDataPoint, {double(i), double(i % 7)});
@@ -55,6 +71,19 @@ protected:
     void Export(const std::filesystem::path& folder) {
         host.chosenPath = (folder / "project").string();
         RunShapefileExport(&host.context, layer);
+    }
+    // A second export over the set whose member cannot be replaced for the
+    // reason: the folder is as it was, and the message says so.
+    void ExpectOldSetKept(const std::filesystem::path& folder, const std::filesystem::path& member,
+                          const std::string& reason) {
+        const auto before = Snapshot(folder);
+        host.messages.clear();
+        Points(5);
+        Export(folder);
+        EXPECT_EQ(Snapshot(folder), before);
+        EXPECT_EQ(host.messages, std::vector<std::string>{"\"zones\" was not exported. Couldn't replace \"" +
+                                                          member.string() + "\": " + reason +
+                                                          ". The old set \"zones\" is on disk as it was."});
     }
     FakeHost host;
     FakeLayer* layer = nullptr;
@@ -110,6 +139,124 @@ TEST_F(SetReplacementTest, ADiskThatFillsLeavesTheOldSetAndSaysWhichFileFailed) 
             << host.messages[0];
         EXPECT_NE(host.messages[0].find("No space left on device"), std::string::npos) << host.messages[0];
     }
+}
+
+// A member that cannot be replaced (a folder of its name: no file takes
+// its place, whoever runs the test, root too), whether it comes first, in
+// the middle or last: the old set stays whole, and the message says so.
+TEST_F(SetReplacementTest, AMemberThatCannotBeReplacedLeavesTheOldSetWhole) {
+    for (const char* member : {"zones.shp", "zones.dbf", "zones.cpg"}) {
+        SCOPED_TRACE(member);
+        const auto folder = FreshFolder("unreplaceable");
+        Points(3);
+        Export(folder);
+        std::filesystem::remove(folder / member);
+        std::filesystem::create_directory(folder / member);
+        WriteBytes(folder / member / "kept", {1});
+        ExpectOldSetKept(folder, folder / member, "Is a directory");
+    }
+}
+
+// Sets or clears a file's immutable flag; false where the file system or
+// the user cannot.
+bool SetImmutable(const std::filesystem::path& file, bool on) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// A member made immutable (chattr +i) cannot be replaced, not even by root.
+TEST_F(SetReplacementTest, AnImmutableMemberLeavesTheOldSetWhole) {
+    const auto folder = FreshFolder("immutable");
+    Points(3);
+    Export(folder);
+    const auto member = folder / "zones.dbf";
+    if (!SetImmutable(member, true)) {
+        GTEST_SKIP() << "no file can be made immutable here (not root, or a file system without the flag)";
+    }
+    struct Mutable {
+        std::filesystem::path file;
+        ~Mutable() { SetImmutable(file, false); }
+    } again{member};
+    ExpectOldSetKept(folder, member, "Operation not permitted");
+}
+
+// The replacement failing at each of its steps in turn (keeping an old
+// member aside, removing one this set does not have, putting a new one in
+// place) puts the whole old set back; past the last step the new set is
+// in place and the old set's other members are gone.
+TEST_F(SetReplacementTest, AReplacementThatFailsAtAnyStepPutsTheOldSetBack) {
+    const auto folder = FreshFolder("every-step");
+    Points(3);
+    Export(folder);
+    WriteBytes(folder / "zones.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
+    std::filesystem::rename(folder / "zones.shx", folder / "zones.SHX");
+    const auto before = Snapshot(folder);
+    Points(5);
+    int steps = 0;
+    for (;; ++steps) {
+        ASSERT_LT(steps, 40);
+        SCOPED_TRACE(steps);
+        host.messages.clear();
+        SetFiles::FailRenamesAfterForTesting(steps, EIO);
+        Export(folder);
+        SetFiles::FailRenamesAfterForTesting(-1, 0);
+        if (host.messages.empty()) break;
+        EXPECT_EQ(Snapshot(folder), before);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].find(": Input/output error. The old set \"zones\" is on disk as it was."),
+                  std::string::npos)
+            << host.messages[0];
+    }
+    // Failures after new members had taken their places were among them.
+    EXPECT_GT(steps, 5);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
+}
+
+// An export killed while it writes leaves its hidden temporaries; the next
+// export of the set removes them, but never the temporary of an export
+// still running (it holds its files).
+TEST_F(SetReplacementTest, TheLeftoversOfAKilledExportGoWithTheNextExportOfTheSet) {
+    const auto folder = FreshFolder("killed");
+    Points(3);
+    Export(folder);
+    const std::string set = (folder / "zones").string();
+    auto running = std::make_unique<SetFiles>(set);
+    ASSERT_NE(running->Open(".shx"), nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetFiles files(set);
+        const std::vector<std::uint8_t> bytes(100000, 7);
+        for (const char* member : {".shp", ".dbf"}) {
+            if (ShapeStream* stream = files.Open(member)) stream->WriteBytes(bytes.data(), bytes.size());
+        }
+        std::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::set<std::string> hidden;
+    for (const std::string& name : FilesIn(folder)) {
+        if (name[0] == '.') hidden.insert(name.substr(0, 11));
+    }
+    ASSERT_EQ(hidden, (std::set<std::string>{".zones.shp.", ".zones.dbf.", ".zones.shx."}));
+
+    Points(5);
+    Export(folder);
+    EXPECT_TRUE(host.messages.empty());
+    std::set<std::string> left = FilesIn(folder);
+    ASSERT_EQ(left.size(), 5u);
+    EXPECT_EQ(left.begin()->substr(0, 11), ".zones.shx.") << "the running export's temporary stays";
+    running.reset();
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
 }
 
 // A small file system of its own, mounted where the test can (as root);

@@ -275,6 +275,158 @@ TEST(ShapeReaderFiles, ABreakStopsTheReading) {
     EXPECT_EQ(sink.records, 4);
 }
 
+// A polyline record's content: one part of the points (x, y pairs).
+std::vector<std::uint8_t> Polyline(const std::vector<double>& xy) {
+    Bytes32 c;
+    c.LE(3);
+    for (int i = 0; i < 4; ++i) c.D(0.0);
+    c.LE(1);
+    c.LE(static_cast<std::int32_t>(xy.size() / 2));
+    c.LE(0);
+    for (const double v : xy) c.D(v);
+    return c.b;
+}
+
+// An index of the entries (byte offset, content length in bytes).
+std::vector<std::uint8_t> IndexFile(const std::vector<std::pair<std::int64_t, std::int64_t>>& entries) {
+    Bytes32 f;
+    f.BE(9994);
+    for (int i = 0; i < 5; ++i) f.BE(0);
+    f.BE(static_cast<std::int32_t>(50 + 4 * entries.size()));
+    f.LE(1000);
+    f.LE(3);
+    for (int i = 0; i < 8; ++i) f.D(0.0);
+    for (const auto& [offset, length] : entries) {
+        f.BE(static_cast<std::int32_t>(offset / 2));
+        f.BE(static_cast<std::int32_t>(length / 2));
+    }
+    return f.b;
+}
+
+// Each record's (offset, content length) in a main file of the contents.
+std::vector<std::pair<std::int64_t, std::int64_t>> Entries(const std::vector<std::vector<std::uint8_t>>& contents) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> entries;
+    std::int64_t at = 100;
+    for (const auto& c : contents) {
+        entries.emplace_back(at, static_cast<std::int64_t>(c.size()));
+        at += 8 + static_cast<std::int64_t>(c.size());
+    }
+    return entries;
+}
+
+// An index that does not fit its main file would put records on other
+// table rows or read one record many times: it is left aside, with the
+// entry that does not fit named, and the main file is read in turn.
+TEST(ShapeReaderFiles, AnIndexThatDoesNotFitIsLeftAsideWithItsCause) {
+    const auto folder = FreshFolder("index-faults");
+    const std::vector<double> a = {0, 0, 1, 1}, b = {2, 2, 3, 3, 4, 4}, c = {5, 5, 6, 6};
+    const std::vector<std::vector<std::uint8_t>> contents = {Polyline(a), Polyline(b), Polyline(c)};
+    const std::vector<std::uint8_t> main = MainFile(3, contents);
+    const auto e = Entries(contents);
+    // A record whose points hold what looks like the header of record 2:
+    // an entry there would read the bytes of record 1 again.
+    std::vector<double> big(40, 0.0);
+    std::vector<std::vector<std::uint8_t>> one = {Polyline(big)};
+    std::vector<std::uint8_t> nested = MainFile(3, one);
+    const std::int64_t inner = 100 + 8 + 48 + 16;
+    for (const auto& [at, v] : {std::pair{inner, 2}, std::pair{inner + 4, 50}}) {
+        for (int s = 0; s < 4; ++s)
+            nested[static_cast<std::size_t>(at + s)] = static_cast<std::uint8_t>(v >> (24 - 8 * s));
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> main;
+        std::vector<std::pair<std::int64_t, std::int64_t>> entries;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"backwards", main, {e[2], e[1], e[0]}, "entry 1 points at record 3"},
+        {"one record many times", main, {e[0], e[0], e[0]}, "entry 2 points at record 1"},
+        {"a record left out", main, {e[0], e[2]}, "entry 2 points at record 3"},
+        {"past the end",
+         main,
+         {e[0], e[1], {4000, 10}},
+         "entry 3 points at byte 4000, outside the records of the shape file (bytes 100 to " +
+             std::to_string(main.size()) + ")"},
+        {"another length",
+         main,
+         {e[0], {e[1].first, e[1].second + 2}, e[2]},
+         "entry 2 gives record 2 " + std::to_string(e[1].second + 2) + " bytes where the shape file gives it " +
+             std::to_string(e[1].second)},
+        {"records sharing bytes",
+         nested,
+         {{100, static_cast<std::int64_t>(one[0].size())}, {inner, 100}},
+         "record 2 starts at byte " + std::to_string(inner) + ", inside record 1 (bytes 100 to " +
+             std::to_string(nested.size()) + ")"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        WriteBytes(folder / "f.shp", k.main);
+        WriteBytes(folder / "f.shx", IndexFile(k.entries));
+        ShapeReader reader;
+        ASSERT_TRUE(reader.Open((folder / "f.shp").string()));
+        ShapeIndexReader index;
+        ASSERT_TRUE(index.Open((folder / "f.shx").string()));
+        EXPECT_FALSE(reader.CheckIndex(index));
+        EXPECT_EQ(index.Fault(), k.fault);
+        RecordingSink sink;
+        ShapeReader again;
+        ASSERT_TRUE(again.Open((folder / "f.shp").string()));
+        EXPECT_EQ(again.ReadAll(&index, sink), k.main == main ? 3 : 1);
+        if (k.main == main) {
+            EXPECT_EQ(sink.objects, (std::vector<std::vector<double>>{a, b, c}));
+        }
+    }
+}
+
+// An editor that grows a record writes it again at the end of the main
+// file and points the index there: the entries do not rise, the old bytes
+// stay behind, and only the index reads the file right.
+TEST(ShapeReaderFiles, AnIndexWhoseRecordMovedToTheEndIsUsed) {
+    const auto folder = FreshFolder("index-moved");
+    const std::vector<double> a = {0, 0, 1, 1}, old = {2, 2, 3, 3}, c = {5, 5, 6, 6}, grown = {2, 2, 3, 3, 9, 9};
+    std::vector<std::uint8_t> main = MainFile(3, {Polyline(a), Polyline(old), Polyline(c), Polyline(grown)});
+    const auto e = Entries({Polyline(a), Polyline(old), Polyline(c), Polyline(grown)});
+    // The grown record keeps its number, 2.
+    main[static_cast<std::size_t>(e[3].first) + 3] = 2;
+    WriteBytes(folder / "m.shp", main);
+    WriteBytes(folder / "m.shx", IndexFile({e[0], e[3], e[2]}));
+    ShapeReader reader;
+    ASSERT_TRUE(reader.Open((folder / "m.shp").string()));
+    ShapeIndexReader index;
+    ASSERT_TRUE(index.Open((folder / "m.shx").string()));
+    EXPECT_TRUE(reader.CheckIndex(index)) << index.Fault();
+    RecordingSink sink;
+    EXPECT_EQ(reader.ReadAll(&index, sink), 3);
+    EXPECT_EQ(sink.objects, (std::vector<std::vector<double>>{a, grown, c}));
+}
+
+// One polyline of 100 000 points and an index of 100 000 entries naming it
+// (800 KB): the index is refused before any shape is read, and the
+// polyline is read once, not 100 000 times (1 TB of points).
+TEST(ShapeReaderFiles, AnIndexNamingOneLargeRecordManyTimesIsRefusedBeforeReading) {
+    const auto folder = FreshFolder("index-repeated");
+    std::vector<double> xy(200000);
+    for (std::size_t i = 0; i < xy.size(); ++i) xy[i] = static_cast<double>(i);
+    const std::vector<std::vector<std::uint8_t>> contents = {Polyline(xy)};
+    WriteBytes(folder / "r.shp", MainFile(3, contents));
+    WriteBytes(folder / "r.shx", IndexFile(std::vector(100000, Entries(contents)[0])));
+    // A sink that stops the reading once it has more points than the file.
+    struct BoundedSink : ShapeSink {
+        std::int64_t points = 0;
+        bool Progress(std::int32_t) override { return points <= 100000; }
+        void Record() override {}
+        void Object(const double*, std::int32_t n) override { points += n; }
+    } sink;
+    ShapeReader reader;
+    ASSERT_TRUE(reader.Open((folder / "r.shp").string()));
+    ShapeIndexReader index;
+    ASSERT_TRUE(index.Open((folder / "r.shx").string()));
+    EXPECT_EQ(reader.ReadAll(&index, sink), 1);
+    EXPECT_EQ(sink.points, 100000);
+    EXPECT_EQ(index.Fault(), "entry 2 points at record 1");
+}
+
 // Sets made by GDAL: Z and M lines with and without their index, and a
 // polygon with a hole.
 TEST(ShapeReaderFiles, ReadsGdalSetsOfZAndMLinesAndHoles) {
