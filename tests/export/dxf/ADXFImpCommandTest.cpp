@@ -272,6 +272,35 @@ TEST_F(DXFImportTest, PolygonsThatGdalWritesComeInWithTheirHoles) {
     }
 }
 
+// Contours that the layer refuses are named with why: their place in the
+// drawing's text, their drawing layer, first point and the contour they
+// meet, the first few of them.
+TEST_F(DXFImportTest, ContoursTheLayerRefusesAreNamedWithWhy) {
+    Add(contourtest::Square(0.0, 0.0, 10.0));
+    using dxftest::operator+;
+    dxftest::Groups entities;
+    auto on = [](dxftest::Groups entity, const std::string& name) {
+        for (auto& [code, value] : entity) {
+            if (code == 8) value = name;
+        }
+        return entity;
+    };
+    entities = on(dxftest::Line(-5, 5, 5, 5), "ROAD") + dxftest::Line(20, 20, 30, 30) +
+               on(dxftest::Line(2, 2, 3, 3), "RIVER");
+    for (int i = 1; i <= 4; ++i) entities = entities + dxftest::Line(i, -1, i, 1);
+    const std::string path = WriteDrawing("refused.dxf", dxftest::Entities(entities));
+    const std::unique_ptr<ACommand> command = Command(layer, path);
+    command->DoIt();
+    ASSERT_TRUE(command->CanUndo());
+    EXPECT_EQ(ContourCount(), 2u) << "the square and the line apart from it";
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text,
+              "Some of the imported contours were refused by the layer. Contour 1 (\"ROAD\", 2 points from (-5, 5)) "
+              "crosses the contour from (0, 0); contour 3 (\"RIVER\", 2 points from (2, 2)) is a line that meets or "
+              "lies inside the contour from (0, 0); contour 4 (2 points from (1, -1)) crosses the contour from "
+              "(0, 0); and 3 more.");
+}
+
 // A layer that reads the sectioned text gets it whole, with the object
 // count as its progress count and the sectioned flag.
 TEST_F(DXFImportTest, ALayerOfSectionedTextGetsTheSectionedText) {
