@@ -85,19 +85,26 @@ TEST(PictImageStream, TheImageReadsBackFromItsPngBlock) {
     delete read;
 }
 
-TEST(PictImageStream, ABlockLargerThanTheBytesLeftIsABadFormat) {
-    MemoryFile file = oldlayer::OldFile(82, [&](AStream& out) {
+// A file of one image record of the size (its rectangle the same in real
+// units), whose block claims blockSize bytes and holds the bytes given.
+MemoryFile ImageRecordFile(std::int16_t width, std::int16_t height, std::int32_t blockSize,
+                           const std::vector<std::uint8_t>& bytes) {
+    return oldlayer::OldFile(82, [&](AStream& out) {
         out.WriteInt(1);
         out.WriteTag(AStreamTag("PcIm"));
         out.WriteLong(static_cast<std::int32_t>(XGraphicObject::kVisible));
         out.WriteInt(0);
         out.WriteInt(0);
-        for (double v : {0.0, 0.0, 1.0, 1.0}) out.WriteDouble(v);
-        out.WriteShort(2).WriteShort(1).WriteShort(4).WriteShort(4);
-        out.WriteInt(1 << 20);
-        out.WriteInt(0);
+        for (double v : {0.0, 0.0, double(width), double(height)}) out.WriteDouble(v);
+        out.WriteShort(2).WriteShort(1).WriteShort(width).WriteShort(height);
+        out.WriteInt(blockSize);
+        out.WriteBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         oldlayer::WriteEnd(out);
     });
+}
+
+TEST(PictImageStream, ABlockLargerThanTheBytesLeftIsABadFormat) {
+    MemoryFile file = ImageRecordFile(4, 4, 1 << 20, {0, 0, 0, 0});
     picturetest::ExpectRefusedObject<APictImage>(file);
 }
 
@@ -121,18 +128,7 @@ TEST(PictImageStream, APictureTooLargeToShowIsKeptAsItCame) {
     ASSERT_GT(png.size(), 30000u);
     std::vector<std::uint8_t> block = png;
     block.resize(png.size() + APictImage::kBlockSlack, 0);
-    MemoryFile file = oldlayer::OldFile(82, [&](AStream& out) {
-        out.WriteInt(1);
-        out.WriteTag(AStreamTag("PcIm"));
-        out.WriteLong(static_cast<std::int32_t>(XGraphicObject::kVisible));
-        out.WriteInt(0);
-        out.WriteInt(0);
-        for (double v : {0.0, 0.0, 16384.0, 16384.0}) out.WriteDouble(v);
-        out.WriteShort(2).WriteShort(1).WriteShort(16384).WriteShort(16384);
-        out.WriteInt(static_cast<std::int32_t>(block.size()));
-        out.WriteBytes(block.data(), static_cast<std::int32_t>(block.size()));
-        oldlayer::WriteEnd(out);
-    });
+    MemoryFile file = ImageRecordFile(16384, 16384, static_cast<std::int32_t>(block.size()), block);
     AVelmoStreamHelper helper;
     APictImage* read = nullptr;
     streamtest::ReadThrough(file, 1, [&](AStream& in) {

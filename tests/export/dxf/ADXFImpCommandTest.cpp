@@ -95,6 +95,15 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    // The drawing that GDAL's ogr2ogr writes of the GeoJSON features.
+    static std::string GdalDrawing(const std::string& name, const std::string& features) {
+        const std::string geojson =
+            WriteDrawing(name + ".geojson", R"({"type": "FeatureCollection", "features": [)" + features + "]}");
+        const std::string path = testing::TempDir() + name + ".dxf";
+        std::remove(path.c_str());
+        EXPECT_EQ(system(("ogr2ogr -f DXF '" + path + "' '" + geojson + "' >/dev/null 2>&1").c_str()), 0);
+        return path;
+    }
 };
 
 // "Import DXF..." asks for a drawing and posts the import of it; a cancel
@@ -216,15 +225,11 @@ TEST_F(DXFImportTest, ADrawingWrittenByGdalBringsItsRivers) {
     if (system("command -v ogr2ogr >/dev/null 2>&1") != 0) {
         VELMO_SKIP_WITHOUT_TOOL() << "ogr2ogr (gdal-bin) is not installed";
     }
-    const std::string geojson = WriteDrawing(
-        "rivers.geojson",
-        R"({"type": "FeatureCollection", "features": [)"
+    const std::string path = GdalDrawing(
+        "rivers",
         R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[0, 0], [10, 5], [20, 4]]}},)"
         R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[0, 30], [15, 35]]}},)"
-        R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[-5, -5], [-8, -20], [-2, -40], [3, -50]]}}]})");
-    const std::string path = testing::TempDir() + "rivers.dxf";
-    std::remove(path.c_str());
-    ASSERT_EQ(system(("ogr2ogr -f DXF '" + path + "' '" + geojson + "' >/dev/null 2>&1").c_str()), 0);
+        R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[-5, -5], [-8, -20], [-2, -40], [3, -50]]}})");
     const std::unique_ptr<ACommand> command = Command(layer, path);
     command->DoIt();
     ASSERT_TRUE(kit::testing::Alerts().empty()) << kit::testing::Alerts()[0].text;
@@ -240,16 +245,12 @@ TEST_F(DXFImportTest, PolygonsThatGdalWritesComeInWithTheirHoles) {
     if (system("command -v ogr2ogr >/dev/null 2>&1") != 0) {
         VELMO_SKIP_WITHOUT_TOOL() << "ogr2ogr (gdal-bin) is not installed";
     }
-    const std::string geojson = WriteDrawing(
-        "park.geojson",
-        R"({"type": "FeatureCollection", "features": [)"
+    const std::string path = GdalDrawing(
+        "park",
         R"({"type": "Feature", "properties": {}, "geometry": {"type": "Polygon", "coordinates": )"
         R"([[[0, 0], [100, 0], [100, 100], [0, 100], [0, 0]], [[40, 40], [40, 60], [60, 60], [60, 40], [40, 40]]]}},)"
         R"({"type": "Feature", "properties": {}, "geometry": {"type": "Polygon", "coordinates": )"
-        R"([[[-80, 0], [-50, 0], [-50, 30], [-80, 0]]]}}]})");
-    const std::string path = testing::TempDir() + "park.dxf";
-    std::remove(path.c_str());
-    ASSERT_EQ(system(("ogr2ogr -f DXF '" + path + "' '" + geojson + "' >/dev/null 2>&1").c_str()), 0);
+        R"([[[-80, 0], [-50, 0], [-50, 30], [-80, 0]]]}})");
     ASSERT_NE(ReadFile(path).find("HATCH"), std::string::npos) << "GDAL writes polygons as hatches";
     ASSERT_GT(layer->CountParameters(ALayer::kLayerParameters), 0);
     AExpression* parameter = layer->GetParameterExpression(ALayer::kLayerParameters, 0);

@@ -311,29 +311,24 @@ def curves_expected(doc, out):
                 out.write(piece + "\n")
 
 
+def write_entities(doc, out):
+    for entity in doc.modelspace():
+        for line in expected_lines(entity):
+            out.write(line + "\n")
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "tests/data/infolayers/dxf"
     os.makedirs(folder, exist_ok=True)
     kinds(os.path.join(folder, "kinds.dxf"))
-    doc = inserts(os.path.join(folder, "inserts.dxf"))
-    with open(os.path.join(folder, "inserts.expected"), "w") as out:
-        for entity in doc.modelspace():
-            for line in expected_lines(entity):
-                out.write(line + "\n")
-    doc = curves(os.path.join(folder, "curves.dxf"))
-    with open(os.path.join(folder, "curves.expected"), "w") as out:
-        curves_expected(doc, out)
-    doc = objects(os.path.join(folder, "objects.dxf"))
-    with open(os.path.join(folder, "objects.expected"), "w") as out:
-        for entity in doc.modelspace():
-            for line in expected_lines(entity):
-                out.write(line + "\n")
-    doc = object_curves(os.path.join(folder, "object-curves.dxf"))
-    with open(os.path.join(folder, "object-curves.expected"), "w") as out:
-        curves_expected(doc, out)
-    doc = hatches(os.path.join(folder, "hatches.dxf"))
-    with open(os.path.join(folder, "hatches.expected"), "w") as out:
-        hatch_expected(doc, out)
+    # Each drawing with the file of where ezdxf puts what it holds.
+    for name, make, expected in (("inserts", inserts, write_entities), ("curves", curves, curves_expected),
+                                 ("objects", objects, write_entities),
+                                 ("object-curves", object_curves, curves_expected),
+                                 ("hatches", hatches, hatch_expected)):
+        doc = make(os.path.join(folder, name + ".dxf"))
+        with open(os.path.join(folder, name + ".expected"), "w") as out:
+            expected(doc, out)
 
 
 if __name__ == "__main__":
