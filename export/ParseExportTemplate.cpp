@@ -162,6 +162,15 @@ private:
     }
 
     bool Open(std::unique_ptr<AExportItem> item, const std::string& argument) {
+        // Blocks nest to a bound: deeper ones end the parsing, before the
+        // item is made.
+        if (fKinds.size() >= static_cast<std::size_t>(kMaxTemplateNesting)) {
+            fErrors += std::string("* '") + WordsOf(item->ItemKind()).start + "' command at line " +
+                       std::to_string(fLine) + " opens a block nested more than " +
+                       std::to_string(kMaxTemplateNesting) + " deep.\n    Template will NOT execute!\n";
+            ++fErrorCount;
+            return false;
+        }
         item->ParseArgument(argument);
         const std::int32_t kind = item->ItemKind();
         Deliver(std::move(item));

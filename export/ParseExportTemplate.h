@@ -23,7 +23,11 @@ class AExportItem;
 // a block's end after closing it.
 using ExportItemDeliver = void (*)(void* receiver, AExportItem* item, std::int32_t depth);
 
+// Blocks (FILE, LOOP, LINE, IF) nest at most this deep.
+inline constexpr std::int32_t kMaxTemplateNesting = 100;
+
 // Parses the whole text, delivering an item for every recognised line.  The
 // error text is emptied, then every message is appended.  Answers 1 when no
-// error was counted, else 0; parsing stops at the seventh error.
+// error was counted, else 0; parsing stops at the seventh error, and at a
+// block that would nest deeper than kMaxTemplateNesting.
 int ParseExportTemplate(const std::string& text, void* receiver, ExportItemDeliver deliver, std::string& errorText);

@@ -176,7 +176,8 @@ int AFile::Delete() {
 
 int AFile::MoveTo(const std::string& newPath) {
     Close();
-    if (!FMGR_Rename(GetPath(), newPath)) return 0;
+    fMoveFailure.clear();
+    if (!FMGR_Rename(GetPath(), newPath, &fMoveFailure)) return 0;
     SetName(newPath);
     fHasFile = 1;
     return 1;

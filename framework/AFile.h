@@ -105,8 +105,10 @@ public:
     // Closes the file and renames it to the new path, replacing a file there
     // in one step, so that the new path always names either the old or the
     // new file.  On success the file takes the new name and answers 1; on
-    // failure nothing changes on disk and it answers 0.
+    // failure nothing changes on disk and it answers 0, and MoveFailure
+    // gives the system's reason.
     virtual int MoveTo(const std::string& newPath);
+    const std::string& MoveFailure() const { return fMoveFailure; }
     // The size in bytes on disk, 0 when it cannot be told.
     std::int32_t GetSize() override;
     // The creator and type codes given to files that are created.
@@ -139,6 +141,7 @@ protected:
     FILEW_SearchPattern fSearchPattern;
     std::int32_t fDialogKind = 0;
     std::string fDefaultExtension;
+    std::string fMoveFailure;
 };
 
 // A document name made into a safe default file name: blanks, backslashes

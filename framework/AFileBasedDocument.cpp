@@ -14,6 +14,7 @@
 #include "framework/AWindow.h"
 #include "framework/SystemServices.h"
 #include "kit/core/err.h"
+#include "kit/files/fmgr.h"
 #include "kit/files/fname.h"
 
 namespace {
@@ -182,11 +183,20 @@ void AFileBasedDocument::SavedAs(const std::string& path) {
 }
 
 void AFileBasedDocument::SaveWithRetry(std::int32_t, int copy, AFile* file) {
-    const std::string path = file->GetPath();
+    const std::string chosen = file->GetPath();
+    std::string path = chosen;
     const std::string name = file->GetFileName();
     bool temporary = false;
     kit::CatchFrame(
         [&] {
+            // A name that is a symbolic link saves into the file it links
+            // to, the link kept: the new file is made beside that file and
+            // takes its place.
+            std::string reason;
+            if (!FMGR_FollowLinks(chosen, &path, &reason)) {
+                AErrorState::Raise(AErrorState::kCritical, -999, 0, reason, "", chosen);
+            }
+            file->SetName(path);
             // Room for the new file beside the old one, before anything is
             // written.
             if (std::int64_t{file->FreeDiskSpace()} < std::int64_t{fExpectedSize} + AFile::kSpareBytes) {
@@ -199,14 +209,17 @@ void AFileBasedDocument::SaveWithRetry(std::int32_t, int copy, AFile* file) {
             file->Close();
             if (copy == 0) CloseFile();
             // The message follows the kind of save.
-            if (file->MoveTo(path) == 0) AErrorState::Raise(AErrorState::kCritical, -999, 0, kMightBeLocked, "", path);
+            if (file->MoveTo(path) == 0) {
+                const std::string& cause = file->MoveFailure();
+                AErrorState::Raise(AErrorState::kCritical, -999, 0, cause.empty() ? kMightBeLocked : cause, "", path);
+            }
         },
         [&] {
             if (AErrorState::Severity() < AErrorState::kCritical) {
                 AErrorState::Set(AErrorState::kCritical, -999, kMessageSave, kMightBeLocked, "", path);
             }
             if (temporary) kit::QuietFrame([file] { file->Delete(); });
-            file->SetName(path);
+            file->SetName(chosen);
             return kit::FrameEnd::Propagate;
         });
 }

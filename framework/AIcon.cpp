@@ -83,7 +83,7 @@ kit::Rect AIcon::AlignedOrigin(kit::Point p, int alignment) const {
     return r;
 }
 
-int AIcon::LoadFromFile(AFile& file) {
+int AIcon::LoadFromFile(AFile& file, kit::ErrorRecord* failure) {
     int answer = 0;
     // A failure is answered by 0; nothing is left pending for a report.
     kit::CatchFrame(
@@ -101,7 +101,10 @@ int AIcon::LoadFromFile(AFile& file) {
             fOwnsImage = 1;
             answer = 1;
         },
-        [] { ERR_Clear(); });
+        [failure] {
+            if (failure != nullptr) *failure = kit::PendingError();
+            ERR_Clear();
+        });
     return answer;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/AOIResource.h"
+#include "kit/core/err.h"
 #include "kit/objects/object.h"
 
 class AFile;
@@ -39,8 +40,10 @@ public:
 
     // Reads any image format the kit knows into the icon.  Answers 1 when
     // the file held a known format and was read, 0 otherwise; on 0 the icon
-    // is left as it was.  Never raises.
-    int LoadFromFile(AFile& file);
+    // is left as it was, and `failure`, when given, gets the kit's error
+    // (an image beyond the kit's bounds: kit::kImageTooLarge with the width
+    // and height as arguments 2 and 3).  Never raises.
+    int LoadFromFile(AFile& file, kit::ErrorRecord* failure = nullptr);
     // Writes the icon's image in the kit's own format.  Answers 1 when it
     // was written, 0 otherwise.  Never raises.
     int SaveToFile(AFile& file);

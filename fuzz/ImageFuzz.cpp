@@ -1,7 +1,8 @@
 // Fuzz target of one image reader; FUZZ_IMAGE_FORMAT names the format
 // (built once per format).  The target checks:
-// - no decoder makes more pixels than the format's greatest expansion of the
-//   bytes present (PNG: deflate at about 1032:1 and one bit per pixel; JPEG:
+// - no decoder makes an image past the kit's bounds (a side of 32767
+//   pixels, 64 Mi pixels in all), nor more pixels than the format's
+//   greatest expansion of the bytes present (PNG: deflate at about 1032:1 and one bit per pixel; JPEG:
 //   one bit per 8 x 8 block; GIF: 4096 pixels per 12-bit code; BMP: one bit
 //   per pixel stored);
 // - the image read survives a write as PNG and a read back, pixel for pixel.
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kit::CairoSurface decoded = kit::DecodeImage(kFormat, data, size);
     if (decoded.IsNull()) return 0;
     Check(decoded.Width() > 0 && decoded.Height() > 0, "an image decoded without pixels");
+    Check(kit::ImageSizeAllowed(decoded.Width(), decoded.Height()), "an image was decoded past the bounds");
     Check(static_cast<double>(decoded.Width()) * decoded.Height() <= MaxPixels(size),
           "an image has more pixels than its bytes can code");
 

@@ -20,13 +20,16 @@ AGraphicContour* AGeographicFamily::NewContour(const APolygon& polygon) const {
     return new AGeographicContour(polygon);
 }
 
-bool AGeographicFamily::NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,
-                                                     std::span<AContour* const> candidates) const {
-    if (!AGraphicContourFamily::NoContourCrossesPolygonAmong(polygon, closed, point, candidates)) return false;
+AGraphicContourFamily::PlacementConflict AGeographicFamily::FindPlacementConflict(
+    const APolygon& polygon, int closed, int point, std::span<AContour* const> candidates) const {
+    const PlacementConflict conflict = AGraphicContourFamily::FindPlacementConflict(polygon, closed, point, candidates);
+    if (conflict.reason != kNoConflict) return conflict;
     for (const AContour* contour : candidates) {
-        if (contour->GetParent() != nullptr && contour->RelationToPolygon(polygon) != AContour::kApart) return false;
+        if (contour->GetParent() != nullptr && contour->RelationToPolygon(polygon) != AContour::kApart) {
+            return {kMeetsInner, contour};
+        }
     }
-    return true;
+    return {};
 }
 
 int AGeographicFamily::NestingIsValid() const {

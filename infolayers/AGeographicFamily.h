@@ -14,8 +14,8 @@ public:
     AGraphicContour* NewContour(const APolygon& polygon) const override;
     using AGraphicContourFamily::NoContourCrossesPolygon;
     // The rule of every family, and the polygon keeps clear of every island.
-    bool NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,
-                                      std::span<AContour* const> candidates) const override;
+    PlacementConflict FindPlacementConflict(const APolygon& polygon, int closed, int point,
+                                            std::span<AContour* const> candidates) const override;
     // Islands are known by their nesting.
     int PlacementNeedsNesting() const override { return 1; }
     // 0 when an island holds a contour.

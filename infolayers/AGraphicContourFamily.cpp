@@ -115,18 +115,23 @@ bool AGraphicContourFamily::ReachesMeet(const std::array<double, 4>& a, const st
 
 bool AGraphicContourFamily::NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,
                                                          std::span<AContour* const> candidates) const {
-    if (GetAllowIntersection() != 0) return true;
+    return FindPlacementConflict(polygon, closed, point, candidates).reason == kNoConflict;
+}
+
+AGraphicContourFamily::PlacementConflict AGraphicContourFamily::FindPlacementConflict(
+    const APolygon& polygon, int closed, int point, std::span<AContour* const> candidates) const {
+    if (GetAllowIntersection() != 0) return {};
     for (const AContour* c : candidates) {
         const int r = c->RelationToPolygon(polygon);
-        if (r == AContour::kCrossing) return false;
+        if (r == AContour::kCrossing) return {kCrossesContour, c};
         if (domain_ != 0) continue;
         if (closed == 0 && point == 0) {
-            if (r != AContour::kApart) return false;
+            if (r != AContour::kApart) return {kLineMeetsContour, c};
         } else if (closed != 0 && point == 0 && polygon.IsClosed() != 0) {
-            if (!c->IsClosed() && !c->IsPoint() && r == AContour::kInside) return false;
+            if (!c->IsClosed() && !c->IsPoint() && r == AContour::kInside) return {kEnclosesLine, c};
         }
     }
-    return true;
+    return {};
 }
 
 int AGraphicContourFamily::HasClosedContour() const {

@@ -65,6 +65,21 @@ public:
     // a caller that keeps the members by their bounds passes the others.
     virtual bool NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,
                                               std::span<AContour* const> candidates) const;
+    // Why such a polygon may not be placed: the first rule it breaks among
+    // the members, and the member it breaks it with.
+    enum ConflictReason {
+        kNoConflict = 0,
+        kCrossesContour,   // it crosses a contour
+        kLineMeetsContour, // an open line meets or lies inside a contour
+        kEnclosesLine,     // a closed contour would enclose an open one
+        kMeetsInner,       // a domain outline would meet or hold an inner contour
+    };
+    struct PlacementConflict {
+        ConflictReason reason = kNoConflict;
+        const AContour* with = nullptr;
+    };
+    virtual PlacementConflict FindPlacementConflict(const APolygon& polygon, int closed, int point,
+                                                    std::span<AContour* const> candidates) const;
     // The polygon's bounds grown beyond every tolerance of the relation
     // tests, as xmin, ymin, xmax, ymax: contours whose reaches do not meet
     // lie apart.  A reach that is not finite meets every other.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <istream>
 #include <limits>
@@ -151,15 +153,79 @@ AImportContourInfo::~AImportContourInfo() {
     for (AGraphicContour* contour : created_) delete contour;
 }
 
+namespace {
+
+// A coordinate of a message: six significant digits, "C" notation.
+std::string Coordinate(double value) {
+    char buffer[32];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+}
+
+std::string PointText(const ARealPoint& p) { return "(" + Coordinate(p.x) + ", " + Coordinate(p.y) + ")"; }
+
+// "the contour "LAKE"", or by its first point when it has no name.
+std::string ContourWords(const AContour* contour, const std::string& noun = "the contour") {
+    const auto* graphic = dynamic_cast<const AGraphicContour*>(contour);
+    if (graphic != nullptr && !graphic->GetName().empty()) return noun + " \"" + graphic->GetName() + "\"";
+    if (contour == nullptr || contour->VertexCount() == 0) return noun;
+    ARealPoint first;
+    contour->GetVertex(first, 0);
+    return noun + " from " + PointText(first);
+}
+
+}  // namespace
+
+void AImportContourInfo::NoteDropped(const APolygon& polygon, const std::string& why) {
+    ++droppedCount_;
+    if (dropped_.size() >= kNamedDrops) return;
+    const int n = polygon.VertexCount();
+    std::string words = "contour " + std::to_string(offered_) + " (";
+    if (!pendingName_.empty()) words += "\"" + pendingName_ + "\", ";
+    words += std::to_string(n) + (n == 1 ? " point" : " points");
+    if (n > 0) words += " from " + PointText(polygon.GetVertex(0));
+    dropped_.push_back(words + ") " + why);
+}
+
+std::string AImportContourInfo::RefusalReason(const APolygon& polygon, int closed, int point) const {
+    const AGraphicContourFamily::PlacementConflict conflict =
+        layer_->EnsureContourFamily().FindPlacementConflict(polygon, closed, point, candidates_);
+    switch (conflict.reason) {
+        case AGraphicContourFamily::kCrossesContour: return "crosses " + ContourWords(conflict.with);
+        case AGraphicContourFamily::kLineMeetsContour:
+            return "is a line that meets or lies inside " + ContourWords(conflict.with);
+        case AGraphicContourFamily::kEnclosesLine: return "would enclose the line of " + ContourWords(conflict.with);
+        case AGraphicContourFamily::kMeetsInner:
+            return "would meet or hold " + ContourWords(conflict.with, "the inner contour");
+        case AGraphicContourFamily::kNoConflict: break;
+    }
+    return "is not allowed in the layer";
+}
+
+std::string AImportContourInfo::DroppedText() const {
+    if (dropped_.empty()) return {};
+    std::string text;
+    for (std::size_t i = 0; i < dropped_.size(); ++i) text += (i == 0 ? " " : "; ") + dropped_[i];
+    text[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+    const int more = droppedCount_ - static_cast<int>(dropped_.size());
+    if (more > 0) text += "; and " + std::to_string(more) + " more";
+    return text + ".";
+}
+
 int AImportContourInfo::AddContour(const APolygon& polygon) {
+    ++offered_;
     if (polygon.IsSimple() == 0) {
         hadNonSimple_ = 1;
+        NoteDropped(polygon, "crosses itself");
         return 0;
     }
     const int closed = polygon.IsClosed() != 0 ? 1 : 0;
+    const int point = polygon.VertexCount() == 1 ? 1 : 0;
     sweep_.Candidates(polygon, candidates_);
-    if (layer_->CanPlaceContourAmong(polygon, closed, polygon.VertexCount() == 1 ? 1 : 0, candidates_) == 0) {
+    if (layer_->CanPlaceContourAmong(polygon, closed, point, candidates_) == 0) {
         hadRefused_ = 1;
+        NoteDropped(polygon, dropped_.size() < kNamedDrops ? RefusalReason(polygon, closed, point) : std::string());
         return 0;
     }
     if (polygon.VertexCount() == 0) return 0;
@@ -283,6 +349,7 @@ void AImportContourInfo::ReportProblems(std::int32_t paste) {
         AErrorState::Raise(kCritical, kErrorCode, kUnreadable + paste);
     }
     if (message != 0 && gApplication != nullptr) {
+        AErrorState::Set(kCritical, kErrorCode, message + paste, DroppedText());
         gApplication->ReportError(kCritical, kErrorCode, message + paste);
         AErrorState::Clear();
     }

@@ -71,12 +71,21 @@ public:
     // Shows and selects every contour made.
     virtual void Finish();
     // After the whole text: blocks dropped are reported (message 3003
-    // refused, 3005 crossing itself, 3007 both; one more when pasting) and
-    // the pending error cleared; a text that made no contour and dropped
-    // none raises the unreadable-text error.
+    // refused, 3005 crossing itself, 3007 both; one more when pasting),
+    // naming the first few dropped and why (DroppedText, the message's
+    // "@1"), and the pending error cleared; a text that made no contour and
+    // dropped none raises the unreadable-text error.
     virtual void ReportProblems(std::int32_t paste);
     virtual int HadNonSimple() const { return hadNonSimple_; }
     virtual int HadRefused() const { return hadRefused_; }
+
+    // " Contour 2 ("ROAD", 3 points from (0, 0)) crosses the contour
+    // "LAKE"; contour 5 (4 points from (3, 4)) crosses itself; and 2 more.":
+    // the first contours of the text that were dropped, by their place in
+    // the text, and why; empty when none was.
+    std::string DroppedText() const;
+    // At most so many dropped contours are named.
+    static constexpr std::size_t kNamedDrops = 3;
 
     AGraphicContour* CreatedAt(int i) const { return created_[static_cast<std::size_t>(i)]; }
     int IsInLayer() const { return inLayer_; }
@@ -121,6 +130,12 @@ private:
         mutable std::uint32_t stamp_ = 0;
     };
 
+    // Notes a dropped contour of the polygon (the last one offered), with
+    // why.
+    void NoteDropped(const APolygon& polygon, const std::string& why);
+    // Why the layer refused the polygon, in words.
+    std::string RefusalReason(const APolygon& polygon, int closed, int point) const;
+
     // Skips blanks and separators; false at the end of the line or text.
     bool AnotherValueFollows(std::istream& in, std::int32_t paste);
 
@@ -133,6 +148,11 @@ private:
     std::int32_t hadNonSimple_ = 0;
     std::int32_t hadRefused_ = 0;
     std::string separators_;
+    // The contours offered so far, and the first of them dropped, each as
+    // the words that name it and why, and how many were dropped in all.
+    int offered_ = 0;
+    std::vector<std::string> dropped_;
+    int droppedCount_ = 0;
     BoundsSweep sweep_;
     std::vector<AContour*> candidates_;
 };

@@ -2,6 +2,7 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/AScaleManager.h"
+#include "document/layers/AVelmoStreamHelper.h"
 #include "framework/base/AStream.h"
 #include "geometry/AXformMatrix.h"
 #include "kit/core/err.h"
@@ -10,7 +11,9 @@
 #include "picture/ARectangularPictObject.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -69,12 +72,29 @@ void APictImage::Write(AStream& stream) {
     if (image != nullptr && !image->IsEmpty()) {
         IMAGE_QueryExt(image, &width, &height);
         bytes = IMAGE_BufWrite(image);
+    } else if (!fUnshown.empty()) {
+        // An image too large to show goes back as it came.
+        width = fUnshownWidth;
+        height = fUnshownHeight;
+        bytes = fUnshown;
     }
     stream.WriteShort(width).WriteShort(height);
     const auto n = static_cast<std::int32_t>(bytes.size()) + kBlockSlack;
     bytes.resize(static_cast<std::size_t>(n), 0);
     stream.WriteInt(n);
     stream.WriteBytes(bytes.data(), n);
+}
+
+std::string APictImage::TooLargeText(const std::string& what, const std::string& width, const std::string& height) {
+    std::int64_t w = 0;
+    std::int64_t h = 0;
+    std::from_chars(width.data(), width.data() + width.size(), w);
+    std::from_chars(height.data(), height.data() + height.size(), h);
+    const std::int64_t megabytes = w > 0 && h > 0 ? (w * h * 4 + (1 << 20) - 1) >> 20 : 0;
+    return what + " is " + width + " x " + height + " pixels (" + std::to_string(megabytes) +
+           " MB when shown), too large: a picture may have at most " + std::to_string(kit::kMaxImagePixels) +
+           " pixels (" + std::to_string(kit::kMaxImagePixels * 4 >> 20) + " MB) and " +
+           std::to_string(kit::kMaxImageSide) + " pixels a side.";
 }
 
 void APictImage::Read(AStream& stream) {
@@ -93,10 +113,25 @@ void APictImage::Read(AStream& stream) {
     if (n > 0 && stream.ReadBytes(bytes.data(), n) == 0) AStream::FailBadFormat();
     // A block of only its slack holds no image.
     // Image bytes that do not decode are a damaged file, as any other
-    // record that does not read.
+    // record that does not read.  An image beyond the kit's bounds is not
+    // decoded: it stays unshown, kept as read for the next save, and the
+    // project says so once it is open.
+    fUnshown.clear();
     if (n > kBlockSlack) {
         kit::CatchFrame([&] { fIcon.LoadFromBuffer(bytes.data(), bytes.size()); },
-                        [] { AStream::FailBadFormat(); });
+                        [&](const kit::ErrorRecord& error) {
+                            if (error.code != kit::kImageTooLarge) AStream::FailBadFormat();
+                            ERR_Clear();
+                            bytes.resize(bytes.size() - static_cast<std::size_t>(kBlockSlack));
+                            fUnshown = std::move(bytes);
+                            fUnshownWidth = width;
+                            fUnshownHeight = height;
+                            if (AVelmoStreamHelper* helper = AVelmoStreamHelper::Of(stream)) {
+                                helper->AddMessage("* " + TooLargeText("A picture of the project", error.args[1],
+                                                                       error.args[2]) +
+                                                   " It is kept in the project, not shown.");
+                            }
+                        });
     }
     fIcon.fWord1 = xDirection;
     fIcon.fWord2 = yDirection;

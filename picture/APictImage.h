@@ -6,6 +6,10 @@
 // as PNG bytes under "PcIm".
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "framework/AIcon.h"
 #include "geometry/ARealRect.h"
 #include "kit/objects/object.h"
@@ -56,12 +60,23 @@ public:
     void Redraw(AView* view) override;
 
     // The base; the rectangle; the two direction words; the image size; the
-    // block size n and n bytes: the PNG bytes, then zeros.
+    // block size n and n bytes: the PNG bytes, then zeros.  An image beyond
+    // the kit's bounds is read without its pixels (it is not shown) and
+    // written back as it was read.
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
+    // Whether the image was read without its pixels, being too large.
+    bool IsUnshown() const { return !fUnshown.empty(); }
+    // "<what> is 16384 x 16384 pixels (1024 MB when shown), too large: a
+    // picture may have at most ... pixels (... MB) and ... pixels a side."
+    static std::string TooLargeText(const std::string& what, const std::string& width, const std::string& height);
     AStreamTag StreamTag() const override { return AStreamTag("PcIm"); }
 
 private:
     AIcon fIcon;
     ARealRect fRect{0.0, 0.0, 0.0, 0.0};
+    // The image bytes and size of an image too large to show.
+    std::vector<std::uint8_t> fUnshown;
+    std::int16_t fUnshownWidth = 0;
+    std::int16_t fUnshownHeight = 0;
 };

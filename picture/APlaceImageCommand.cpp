@@ -8,6 +8,7 @@
 #include "framework/AScroller.h"
 #include "framework/Alerts.h"
 #include "kit/core/err.h"
+#include "kit/draw/image.h"
 #include "picture/APictImage.h"
 #include "picture/APictLayer.h"
 
@@ -48,10 +49,17 @@ void APlaceImageCommand::Place() {
         fLayer->GetVisibleRect(visible);
         centre = ALocalPoint{visible.x + visible.width / 2, visible.y + visible.height / 2};
     }
-    const int loaded = icon.LoadFromFile(*fFile);
+    kit::ErrorRecord failure;
+    const int loaded = icon.LoadFromFile(*fFile, &failure);
     fFile->Close();
     if (loaded == 0) {
-        CriticalOkAlert(kUnreadable);
+        if (failure.code == kit::kImageTooLarge) {
+            CriticalOkAlert(APictImage::TooLargeText("The picture \"" + fFile->GetFileName() + "\"", failure.args[1],
+                                                     failure.args[2]) +
+                            " It was not placed.");
+        } else {
+            CriticalOkAlert(kUnreadable);
+        }
         return;
     }
     std::int16_t width = 0;

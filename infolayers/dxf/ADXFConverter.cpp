@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/APolygon.h"
+#include "geometry/ARealRect.h"
+
 namespace {
 
 constexpr double kDegrees = 0.017453292519943295;
@@ -18,6 +21,9 @@ constexpr std::int64_t kLastColor = 10;
 constexpr std::int32_t kClosed = 1;
 constexpr std::int32_t kCurveFitAdded = 2;
 constexpr std::int32_t kSplineFitAdded = 4;
+constexpr std::int32_t k3DPolyline = 8;
+constexpr std::int32_t kPolygonMesh = 16;
+constexpr std::int32_t kPolyfaceMesh = 64;
 constexpr std::int32_t kCurveFitVertex = 2;
 constexpr std::int32_t kSplineFrameVertex = 16;
 
@@ -155,31 +161,56 @@ int ADXFConverter::StepCount(double sweep, double step) {
 }
 
 std::string ADXFConverter::UnconvertedText() const {
-    if (unconverted_.empty()) return {};
-    std::vector<std::pair<std::string, std::uint64_t>> kinds = unconverted_;
-    std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::string text;
+    std::vector<std::string> parts;
     std::uint64_t total = 0;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        if (i > 0) text += i + 1 == kinds.size() ? " and " : ", ";
-        text += std::to_string(kinds[i].second) + " " + kinds[i].first;
-        total += kinds[i].second;
+    if (!unconverted_.empty()) {
+        std::vector<std::pair<std::string, std::uint64_t>> kinds = unconverted_;
+        std::stable_sort(kinds.begin(), kinds.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::string text;
+        std::uint64_t entities = 0;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (i > 0) text += i + 1 == kinds.size() ? " and " : ", ";
+            text += std::to_string(kinds[i].second) + " " + kinds[i].first;
+            entities += kinds[i].second;
+        }
+        parts.push_back(text + (entities == 1 ? " entity" : " entities"));
+        total += entities;
     }
-    return text + (total == 1 ? " entity was not imported" : " entities were not imported");
+    if (splinePaths_ + ellipsePaths_ > 0) {
+        std::string text;
+        auto paths = [](std::uint64_t n) {
+            return std::to_string(n) + (n == 1 ? " HATCH boundary path" : " HATCH boundary paths");
+        };
+        if (splinePaths_ > 0) text = paths(splinePaths_) + " with spline edges";
+        if (ellipsePaths_ > 0) {
+            text += splinePaths_ > 0 ? " and " + std::to_string(ellipsePaths_) : paths(ellipsePaths_);
+            text += " with ellipse edges";
+        }
+        parts.push_back(text);
+        total += splinePaths_ + ellipsePaths_;
+    }
+    if (parts.empty()) return {};
+    std::string text = parts[0];
+    if (parts.size() > 1) text += " and " + parts[1];
+    return text + (total == 1 ? " was not imported" : " were not imported");
 }
 
-void ADXFConverter::CountUnconverted() {
+void ADXFConverter::CountUnconverted(std::string_view word, bool paperSpace) {
     if (!inEntities_ && !reader_.Replaying()) return;
-    const std::string_view word = reader_.LastWord();
     if (!IsDrawnEntity(word)) return;
+    CountNotImported(paperSpace ? "paper-space " + DrawingName(word) : DrawingName(word));
+}
+
+void ADXFConverter::CountNotImported(const std::string& name) {
     for (auto& [kind, count] : unconverted_) {
-        if (kind == word) {
+        if (kind == name) {
             ++count;
             return;
         }
     }
     if (unconverted_.size() < kMostKinds) {
-        unconverted_.emplace_back(DrawingName(word), 1);
+        unconverted_.emplace_back(name, 1);
         return;
     }
     // Past so many kinds, the rest count together.
@@ -263,23 +294,14 @@ void ADXFConverter::Convert() {
             case dxfkey::kArc:
             case dxfkey::kPolyline:
             case dxfkey::kLwPolyline: keyword = ConvertMarked(keyword); break;
-            case dxfkey::kText:
-                if (sectioned_) {
-                    keyword = ConvertMarked(keyword);
-                } else {
-                    CountUnconverted();
-                    keyword = reader_.NextKeyword();
-                }
-                break;
+            case dxfkey::kText: keyword = sectioned_ ? ConvertMarked(keyword) : SkipEntity(); break;
             case dxfkey::kInsert: keyword = ConvertInsert(); break;
-            default:
-                if (keyword == dxfkey::kEndSection) {
-                    inEntities_ = false;
-                } else {
-                    CountUnconverted();
-                }
+            case dxfkey::kHatch: keyword = ConvertHatch(); break;
+            case dxfkey::kEndSection:
+                inEntities_ = false;
                 keyword = reader_.NextKeyword();
                 break;
+            default: keyword = SkipEntity(); break;
         }
     }
     if (sectioned_) {
@@ -307,7 +329,13 @@ int ADXFConverter::ConvertMarked(int keyword) {
         if (m.keyword == keyword) marker = &m;
     }
     assert(marker != nullptr);
+    const std::size_t mark = out_.size();
+    entityWord_ = reader_.LastWord();
     if (sectioned_) Text(marker->begin);
+    leftOut_ = false;
+    asPolygon_ = false;
+    // Until the entity gives its own, points are the drawing's.
+    reader_.SetExtrusion(0.0, 0.0, 1.0);
     int next = dxfkey::kEndOfInput;
     switch (keyword) {
         case dxfkey::kLine: next = ConvertLine(); break;
@@ -318,21 +346,66 @@ int ADXFConverter::ConvertMarked(int keyword) {
         case dxfkey::kLwPolyline: next = ConvertLwPolyline(); break;
         default: next = ConvertPolyline(); break;
     }
-    if (sectioned_) Text(marker->end);
+    if (leftOut_) {
+        out_.resize(mark);
+        return next;
+    }
+    if (sectioned_ && asPolygon_) {
+        out_.replace(mark, marker->begin.size(), "%%BEGIN POLYGON\n");
+        Text("%%END POLYGON\n");
+    } else if (sectioned_) {
+        Text(marker->end);
+    }
     ++objects_;
     return next;
 }
 
+bool ADXFConverter::InPaperSpace(const Entity& e) const {
+    if (!inEntities_ || reader_.Replaying()) return false;
+    return e.paperSpace || (!e.owner.empty() && reader_.IsPaperSpaceOwner(e.owner));
+}
+
+int ADXFConverter::SkipEntity() {
+    const std::string word(reader_.LastWord());
+    Entity e;
+    layer_.clear();
+    int code = reader_.ReadGroupCode();
+    for (; code > 0; code = reader_.ReadGroupCode()) ReadCommonGroup(code, e);
+    CountUnconverted(word, InPaperSpace(e));
+    return code < 0 ? dxfkey::kEndOfInput : reader_.ReadKeyword();
+}
+
 // --- The entities ---
+
+bool ADXFConverter::ReadCommonGroup(int code, Entity& e) {
+    switch (code) {
+        case 8: layer_ = reader_.ReadString(); return true;
+        case 62: e.color = reader_.ReadInteger(); return true;
+        // Read as text: a flag that is not a number leaves the entity in
+        // the model space rather than ending the drawing.
+        case 67: e.paperSpace = reader_.ReadString() == "1"; return true;
+        case 210: e.extrusionX = reader_.ReadReal(); return true;
+        case 220: e.extrusionY = reader_.ReadReal(); return true;
+        case 230: e.extrusionZ = reader_.ReadReal(); return true;
+        case 330:
+            // The first is the owner; later ones name reactors or sources.
+            if (e.owner.empty()) {
+                e.owner = reader_.ReadString();
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
 
 int ADXFConverter::ReadEntity(Entity& e) {
     layer_.clear();
     int code = reader_.ReadGroupCode();
     for (; code > 0; code = reader_.ReadGroupCode()) {
+        if (ReadCommonGroup(code, e)) continue;
         switch (code) {
             case 1: e.text = reader_.ReadString(); break;
             case 2: e.name = reader_.ReadString(); break;
-            case 8: layer_ = reader_.ReadString(); break;
             case 10: e.x = reader_.ReadReal(); break;
             case 20: e.y = reader_.ReadReal(); break;
             case 30: e.z = reader_.ReadReal(); break;
@@ -346,19 +419,29 @@ int ADXFConverter::ReadEntity(Entity& e) {
             case 41: e.scaleX = reader_.ReadReal(); break;
             case 42: e.scaleY = reader_.ReadReal(); break;
             case 43: e.scaleZ = reader_.ReadReal(); break;
+            case 44: e.columnSpacing = reader_.ReadReal(); break;
+            case 45: e.rowSpacing = reader_.ReadReal(); break;
             case 50: e.angle = reader_.ReadReal(); break;
             case 51: e.endAngle = reader_.ReadReal(); break;
-            case 62: e.color = reader_.ReadInteger(); break;
             case 70: e.flags = reader_.ReadInteger(); break;
+            case 71: e.rows = reader_.ReadInteger(); break;
             default: break;
         }
     }
     return code;
 }
 
+bool ADXFConverter::LeaveOut(const Entity& e) {
+    if (!InPaperSpace(e)) return false;
+    leftOut_ = true;
+    CountUnconverted(entityWord_, true);
+    return true;
+}
+
 int ADXFConverter::ConvertLine() {
     Entity e;
     ReadEntity(e);
+    if (LeaveOut(e)) return reader_.ReadKeyword();
     reader_.TransformPoint(e.x, e.y, e.z);
     reader_.TransformPoint(e.x2, e.y2, e.z2);
     if (sectioned_) {
@@ -378,6 +461,7 @@ int ADXFConverter::ConvertLine() {
 int ADXFConverter::ConvertPoint() {
     Entity e;
     ReadEntity(e);
+    if (LeaveOut(e)) return reader_.ReadKeyword();
     reader_.TransformPoint(e.x, e.y, e.z);
     if (sectioned_) {
         Point(e.x, e.y, e.z);
@@ -391,9 +475,46 @@ int ADXFConverter::ConvertPoint() {
     return reader_.ReadKeyword();
 }
 
+void ADXFConverter::ArcPointsCarried(double cx, double cy, double cz, double radius, double start, double step,
+                                     int n, bool closeRing) {
+    for (int i = 0; i <= n; ++i) {
+        const double angle = closeRing && i == n ? start : start + i * step;
+        double x = cx + radius * std::cos(angle);
+        double y = cy + radius * std::sin(angle);
+        double z = cz;
+        reader_.TransformPoint(x, y, z);
+        Point(x, y);
+        Pulse();
+    }
+}
+
+void ADXFConverter::SectionedArcAsPolygon(const Entity& e, double start, double step, int n, bool closeRing) {
+    asPolygon_ = true;
+    Integer(n + 1), Char(' '), Number(e.z), Char('\n');
+    ArcPointsCarried(e.x, e.y, e.z, e.size, start, step, n, closeRing);
+    Color(e.color, layer_);
+}
+
 int ADXFConverter::ConvertCircle() {
     Entity e;
     ReadEntity(e);
+    if (LeaveOut(e)) return reader_.ReadKeyword();
+    UseExtrusion(e);
+    const int n = StepCount(360.0, arcStep_);
+    // A circle that the transform makes an ellipse: its points.
+    if (e.hasSize && !reader_.KeepsCircles()) {
+        if (sectioned_) {
+            SectionedArcAsPolygon(e, 0.0, 2.0 * kPi / n, n, true);
+        } else {
+            PlainName();
+            double cx = e.x, cy = e.y, cz = e.z;
+            reader_.TransformPoint(cx, cy, cz);
+            Integer(n + 1), Char(' '), Number(cz), Char('\n');
+            ArcPointsCarried(e.x, e.y, e.z, e.size, 0.0, 2.0 * kPi / n, n, true);
+            Char('\n');
+        }
+        return reader_.ReadKeyword();
+    }
     reader_.TransformPoint(e.x, e.y, e.z);
     const double radius = reader_.TransformLength(e.size);
     if (sectioned_) {
@@ -404,7 +525,6 @@ int ADXFConverter::ConvertCircle() {
         Color(e.color, layer_);
         Char('\n');
     } else if (e.hasSize) {
-        const int n = StepCount(360.0, arcStep_);
         PlainName();
         Integer(n + 1), Char(' '), Number(e.z), Char('\n');
         ArcPoints(e.x, e.y, radius, 0.0, 2.0 * kPi / n, n, true);
@@ -416,13 +536,32 @@ int ADXFConverter::ConvertCircle() {
 int ADXFConverter::ConvertArc() {
     Entity e;
     ReadEntity(e);
+    if (LeaveOut(e)) return reader_.ReadKeyword();
+    UseExtrusion(e);
+    if (!e.hasSize) return reader_.ReadKeyword();
+    const double drawn = Sweep(e.angle, e.endAngle);
+    const int n = std::max(StepCount(drawn, arcStep_), 3);
+    // An arc that the transform makes part of an ellipse: its points.
+    if (!reader_.KeepsCircles()) {
+        const double start = NormalDegrees(e.angle) * kDegrees;
+        if (sectioned_) {
+            SectionedArcAsPolygon(e, start, drawn / n * kDegrees, n, false);
+        } else {
+            PlainName();
+            double cx = e.x, cy = e.y, cz = e.z;
+            reader_.TransformPoint(cx, cy, cz);
+            Integer(n + 1), Char(' '), Number(cz), Char('\n');
+            ArcPointsCarried(e.x, e.y, e.z, e.size, start, drawn / n * kDegrees, n, false);
+            Char('\n');
+        }
+        return reader_.ReadKeyword();
+    }
     reader_.TransformPoint(e.x, e.y, e.z);
     const double radius = reader_.TransformLength(e.size);
     double start = reader_.TransformAngle(e.angle);
     double end = reader_.TransformAngle(e.endAngle);
     // A mirror turns the arc's direction: it runs from the end's image.
     if (reader_.Mirrors()) std::swap(start, end);
-    if (!e.hasSize) return reader_.ReadKeyword();
     if (sectioned_) {
         Point(e.x, e.y, e.z);
         Number(radius), Char(' '), Number(start), Char(' '), Number(end), Char('\n');
@@ -432,14 +571,12 @@ int ADXFConverter::ConvertArc() {
         // The steps are those of the arc as drawn: the sweep carried
         // through insertions may be a rounding error off, or wrap round a
         // whole turn.
-        const double drawn = Sweep(e.angle, e.endAngle);
         double sweep = Sweep(start, end);
         if (sweep - drawn > 180.0) {
             sweep -= 360.0;
         } else if (drawn - sweep > 180.0) {
             sweep += 360.0;
         }
-        const int n = std::max(StepCount(drawn, arcStep_), 3);
         PlainName();
         Integer(n + 1), Char(' '), Number(e.z), Char('\n');
         ArcPoints(e.x, e.y, radius, NormalDegrees(start) * kDegrees, sweep / n * kDegrees, n, false);
@@ -451,6 +588,8 @@ int ADXFConverter::ConvertArc() {
 int ADXFConverter::ConvertText() {
     Entity e;
     ReadEntity(e);
+    if (LeaveOut(e)) return reader_.ReadKeyword();
+    UseExtrusion(e);
     const double height = e.hasSize ? e.size : 1.0;
     reader_.TransformPoint(e.x, e.y);
     Text(e.text), Char('\n');
@@ -466,6 +605,14 @@ int ADXFConverter::ConvertPolyline() {
     Entity header;
     ReadEntity(header);
     const std::int32_t flags = header.flags;
+    // Meshes are no lines: their vertices are passed over, and they are
+    // named.
+    const bool mesh = (flags & (kPolygonMesh | kPolyfaceMesh)) != 0;
+    const bool leftOut = LeaveOut(header);
+    if (mesh && !leftOut) {
+        leftOut_ = true;
+        CountNotImported((flags & kPolyfaceMesh) != 0 ? "polyface-mesh POLYLINE" : "polygon-mesh POLYLINE");
+    }
     // The vertices read, each with its state.
     std::vector<PolylineVertex>& vertices = polyline_;
     std::vector<std::uint8_t>& states = vertexStates_;
@@ -473,7 +620,7 @@ int ADXFConverter::ConvertPolyline() {
     states.clear();
     int keyword = reader_.ReadKeyword();
     for (; keyword == dxfkey::kVertex; keyword = reader_.ReadKeyword()) {
-        bool skipped = false;
+        bool skipped = leftOut_;
         // The record made for this vertex, if any.
         std::size_t made = vertices.size();
         for (int code = reader_.ReadGroupCode(); code > 0; code = reader_.ReadGroupCode()) {
@@ -486,7 +633,7 @@ int ADXFConverter::ConvertPolyline() {
                 states.back() |= kHasY;
             } else if (code == 42 && made < vertices.size() && !skipped) {
                 vertices[made].bulge = reader_.ReadReal();
-            } else if (code == 70) {
+            } else if (code == 70 && !skipped) {
                 const std::int32_t vertexFlags = reader_.ReadInteger();
                 if (((vertexFlags & kCurveFitVertex) != 0 && (flags & kCurveFitAdded) != 0) ||
                     ((vertexFlags & kSplineFrameVertex) != 0 && (flags & kSplineFitAdded) != 0)) {
@@ -496,12 +643,16 @@ int ADXFConverter::ConvertPolyline() {
             }
         }
     }
+    if (leftOut_) return keyword;
     // The vertices with both coordinates that no flag dropped.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         if (states[i] == kHasY) vertices[kept++] = vertices[i];
     }
     vertices.resize(kept);
+    // A polyline in the plane has its vertices in its object coordinates;
+    // a 3D polyline's are the drawing's.
+    if ((flags & k3DPolyline) == 0) UseExtrusion(header);
     WritePolyline(vertices, (flags & kClosed) != 0, header.z, header.color);
     return keyword;
 }
@@ -511,18 +662,16 @@ int ADXFConverter::ConvertLwPolyline() {
     // the vertex count, then per vertex 10 x, 20 y and 42 its bulge; the
     // widths (40, 41, 43) are not drawn.
     layer_.clear();
+    Entity e;
     double elevation = 0.0;
-    std::int32_t color = kByLayer;
-    std::int32_t flags = 0;
     std::vector<PolylineVertex>& vertices = polyline_;
     vertices.clear();
     bool hasY = true;
     for (int code = reader_.ReadGroupCode(); code > 0; code = reader_.ReadGroupCode()) {
+        if (ReadCommonGroup(code, e)) continue;
         switch (code) {
-            case 8: layer_ = reader_.ReadString(); break;
             case 38: elevation = reader_.ReadReal(); break;
-            case 62: color = reader_.ReadInteger(); break;
-            case 70: flags = reader_.ReadInteger(); break;
+            case 70: e.flags = reader_.ReadInteger(); break;
             case 10:
                 // A vertex without its y is left out.
                 if (!hasY) vertices.pop_back();
@@ -541,8 +690,10 @@ int ADXFConverter::ConvertLwPolyline() {
             default: break;
         }
     }
+    if (LeaveOut(e)) return reader_.ReadKeyword();
     if (!hasY) vertices.pop_back();
-    WritePolyline(vertices, (flags & kClosed) != 0, elevation, color);
+    UseExtrusion(e);
+    WritePolyline(vertices, (e.flags & kClosed) != 0, elevation, e.color);
     return reader_.ReadKeyword();
 }
 
@@ -569,8 +720,7 @@ void ADXFConverter::BulgePoints(const PolylineVertex& a, const PolylineVertex& b
     }
 }
 
-void ADXFConverter::WritePolyline(std::vector<PolylineVertex>& vertices, bool closed, double elevation,
-                                  std::int32_t color) {
+bool ADXFConverter::PolylinePoints(const std::vector<PolylineVertex>& vertices, bool closed, std::vector<double>& xy) {
     // A vertex like the one before it goes; the side after it, and its
     // bulge, start at the one kept.
     std::vector<PolylineVertex>& kept = keptVertices_;
@@ -586,9 +736,8 @@ void ADXFConverter::WritePolyline(std::vector<PolylineVertex>& vertices, bool cl
     if (closed && kept.size() > 1 && kept.back().x == kept.front().x && kept.back().y == kept.front().y) {
         closed = false;
     }
-    if (kept.empty()) return;
-    std::vector<double>& xy = polylinePoints_;
     xy.clear();
+    if (kept.empty()) return false;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         xy.push_back(kept[i].x);
         xy.push_back(kept[i].y);
@@ -602,22 +751,267 @@ void ADXFConverter::WritePolyline(std::vector<PolylineVertex>& vertices, bool cl
         xy.push_back(kept[0].x);
         xy.push_back(kept[0].y);
     }
+    return true;
+}
+
+void ADXFConverter::WritePoints(const std::vector<double>& xy, double elevation, std::int32_t color,
+                                bool withValue) {
     PlainName();
-    Integer(static_cast<std::int64_t>(xy.size() / 2)), Char(' '), Number(elevation), Char('\n');
-    for (std::size_t i = 0; i < xy.size(); i += 2) {
+    Integer(static_cast<std::int64_t>(xy.size() / 2));
+    if (withValue || sectioned_) Char(' '), Number(elevation);
+    Char('\n');
+    for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
         Pulse();
+        // The elevation is the points' height in their object
+        // coordinates: a tilted plane lies off the origin by it.
         double x = xy[i];
         double y = xy[i + 1];
-        reader_.TransformPoint(x, y);
+        double z = elevation;
+        reader_.TransformPoint(x, y, z);
         Point(x, y);
     }
     if (sectioned_) Color(color, layer_);
 }
 
+void ADXFConverter::WritePolyline(std::vector<PolylineVertex>& vertices, bool closed, double elevation,
+                                  std::int32_t color) {
+    std::vector<double>& xy = polylinePoints_;
+    if (PolylinePoints(vertices, closed, xy)) WritePoints(xy, elevation, color, true);
+}
+
 int ADXFConverter::ConvertInsert() {
+    entityWord_ = "INSERT";
     Entity e;
-    if (ReadEntity(e) == 0) {
-        reader_.BeginInsert(e.name, e.x, e.y, e.z, e.scaleX, e.scaleY, e.scaleZ, e.angle * kDegrees, layer_);
+    const int code = ReadEntity(e);
+    if (LeaveOut(e)) return reader_.ReadKeyword();
+    if (code == 0) {
+        ADXFInsertion at;
+        at.x = e.x, at.y = e.y, at.z = e.z;
+        at.scaleX = e.scaleX, at.scaleY = e.scaleY, at.scaleZ = e.scaleZ;
+        at.rotation = e.angle * kDegrees;
+        at.extrusionX = e.extrusionX, at.extrusionY = e.extrusionY, at.extrusionZ = e.extrusionZ;
+        at.columns = e.flags, at.rows = e.rows;
+        at.columnSpacing = e.columnSpacing, at.rowSpacing = e.rowSpacing;
+        reader_.BeginInsert(e.name, at, layer_);
     }
     return reader_.ReadKeyword();
+}
+
+// --- Hatches ---
+
+namespace {
+
+// One boundary path of a hatch as read: a polyline path's vertices, or an
+// edge path's edges.
+struct HatchEdge {
+    std::int32_t type = 0;  // 1 line, 2 arc, 3 ellipse, 4 spline
+    double x = 0.0, y = 0.0, x2 = 0.0, y2 = 0.0;
+    double radius = 0.0, start = 0.0, end = 0.0;
+    bool counterClockwise = true;
+};
+
+constexpr std::int32_t kLineEdge = 1;
+constexpr std::int32_t kArcEdge = 2;
+constexpr std::int32_t kEllipseEdge = 3;
+constexpr std::int32_t kSplineEdge = 4;
+constexpr std::int32_t kPolylinePath = 2;
+
+// Points of a path closer than this (relative to their size) are one.
+bool SamePoint(double ax, double ay, double bx, double by) {
+    const double scale = std::max({1.0, std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by)});
+    return std::fabs(ax - bx) <= 1e-9 * scale && std::fabs(ay - by) <= 1e-9 * scale;
+}
+
+// Work on the nesting of one hatch's paths is held to about this many
+// vertex tests; paths past it count as outside the others.
+constexpr std::uint64_t kNestingWork = std::uint64_t{1} << 27;
+
+// Whether ring a lies inside ring b: its first vertex off b's boundary is
+// inside b.
+bool RingInside(const APolygon& a, const APolygon& b) {
+    for (int i = 0; i < a.VertexCount(); ++i) {
+        const int code = b.ClassifyPoint(a.GetVertex(i));
+        if (code == APolygon::kInside) return true;
+        if (code == APolygon::kOutside) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+struct ADXFConverter::HatchPath {
+    bool polyline = false;
+    std::vector<PolylineVertex> vertices;
+    std::vector<HatchEdge> edges;
+    // The edge kind that makes the path unreadable (spline before
+    // ellipse), 0 when it is readable.
+    std::int32_t unreadable = 0;
+    std::vector<double> xy;
+};
+
+void ADXFConverter::EdgePathPoints(HatchPath& path) {
+    std::vector<double>& xy = path.xy;
+    xy.clear();
+    auto add = [&xy](double x, double y) {
+        const std::size_t n = xy.size();
+        if (n >= 2 && SamePoint(xy[n - 2], xy[n - 1], x, y)) return;
+        xy.push_back(x);
+        xy.push_back(y);
+    };
+    for (const HatchEdge& edge : path.edges) {
+        if (edge.type == kLineEdge) {
+            add(edge.x, edge.y);
+            add(edge.x2, edge.y2);
+            continue;
+        }
+        if (edge.type != kArcEdge) continue;
+        // A clockwise arc is written with the angles of its mirror image:
+        // it runs from the negated start angle, clockwise.
+        const double sweep = Sweep(edge.start, edge.end);
+        const int n = std::max(StepCount(sweep, arcStep_), 3);
+        const double start = (edge.counterClockwise ? edge.start : -edge.start) * kDegrees;
+        const double step = (edge.counterClockwise ? sweep : -sweep) / n * kDegrees;
+        for (int i = 0; i <= n; ++i) {
+            add(edge.x + edge.radius * std::cos(start + i * step), edge.y + edge.radius * std::sin(start + i * step));
+        }
+    }
+    // A ring: its last point is its first.
+    const std::size_t n = xy.size();
+    if (n >= 4 && SamePoint(xy[0], xy[1], xy[n - 2], xy[n - 1])) {
+        xy[n - 2] = xy[0];
+        xy[n - 1] = xy[1];
+    } else if (n >= 2) {
+        xy.push_back(xy[0]);
+        xy.push_back(xy[1]);
+    }
+}
+
+int ADXFConverter::ConvertHatch() {
+    // Groups: 8 layer, 62 colour, 67 paper space, 330 owner, 30 the
+    // elevation, 210-230 the extrusion, 91 the number of paths; then per
+    // path 92 its flags (2: a polyline path) and for a polyline path 72
+    // whether it has bulges, 73 whether closed, 93 the vertex count and per
+    // vertex 10 x, 20 y and 42 its bulge, for an edge path 93 the edge count
+    // and per edge 72 its type with its groups (line 10, 20, 11, 21; arc 10,
+    // 20 centre, 40 radius, 50 and 51 angles, 73 counter-clockwise); 97 and
+    // 330 name a path's source objects.  Group 75, the hatch style, ends
+    // the paths; the pattern and seed points after it are not read.
+    entityWord_ = "HATCH";
+    layer_.clear();
+    Entity e;
+    std::vector<HatchPath> paths;
+    enum class Part { kHeader, kPaths, kTail } part = Part::kHeader;
+    bool hasY = true;
+    int code = reader_.ReadGroupCode();
+    for (; code > 0; code = reader_.ReadGroupCode()) {
+        // The layer, colour and paper-space flag come before the paths, but
+        // wherever they stand they mean the same.
+        if ((code == 8 || code == 62 || code == 67) && ReadCommonGroup(code, e)) continue;
+        if (part == Part::kHeader) {
+            if (ReadCommonGroup(code, e)) continue;
+            if (code == 30) e.z = reader_.ReadReal();
+            if (code == 91) part = Part::kPaths;
+            continue;
+        }
+        if (part == Part::kTail) continue;
+        if (code == 75) {
+            part = Part::kTail;
+            continue;
+        }
+        if (code == 92) {
+            if (!hasY) paths.back().vertices.pop_back();
+            hasY = true;
+            paths.emplace_back();
+            paths.back().polyline = (reader_.ReadInteger() & kPolylinePath) != 0;
+            continue;
+        }
+        if (paths.empty()) continue;
+        HatchPath& path = paths.back();
+        if (path.polyline) {
+            if (code == 10) {
+                if (!hasY) path.vertices.pop_back();
+                path.vertices.push_back(PolylineVertex{reader_.ReadReal(), 0.0, 0.0});
+                hasY = false;
+            } else if (code == 20 && !hasY) {
+                path.vertices.back().y = reader_.ReadReal();
+                hasY = true;
+            } else if (code == 42 && !path.vertices.empty()) {
+                path.vertices.back().bulge = reader_.ReadReal();
+            }
+            continue;
+        }
+        if (code == 72) {
+            path.edges.push_back(HatchEdge{reader_.ReadInteger()});
+            const std::int32_t type = path.edges.back().type;
+            if (type == kSplineEdge || (type == kEllipseEdge && path.unreadable == 0)) path.unreadable = type;
+            continue;
+        }
+        if (path.edges.empty()) continue;
+        HatchEdge& edge = path.edges.back();
+        switch (code) {
+            case 10: edge.x = reader_.ReadReal(); break;
+            case 20: edge.y = reader_.ReadReal(); break;
+            case 11: edge.x2 = reader_.ReadReal(); break;
+            case 21: edge.y2 = reader_.ReadReal(); break;
+            case 40: edge.radius = reader_.ReadReal(); break;
+            case 50: edge.start = reader_.ReadReal(); break;
+            case 51: edge.end = reader_.ReadReal(); break;
+            case 73: edge.counterClockwise = reader_.ReadInteger() != 0; break;
+            default: break;
+        }
+    }
+    if (!paths.empty() && !hasY) paths.back().vertices.pop_back();
+    const int next = code < 0 ? dxfkey::kEndOfInput : reader_.ReadKeyword();
+    if (LeaveOut(e)) return next;
+    // The rings of the readable paths, in the hatch's own coordinates.
+    std::vector<APolygon> rings;
+    std::vector<std::size_t> ringPath;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        HatchPath& path = paths[i];
+        if (path.unreadable == kSplineEdge) ++splinePaths_;
+        if (path.unreadable == kEllipseEdge) ++ellipsePaths_;
+        if (path.unreadable != 0) continue;
+        if (path.polyline) {
+            // Closed whatever its flag says: a hatch fills what it bounds.
+            if (!PolylinePoints(path.vertices, true, path.xy)) continue;
+        } else {
+            EdgePathPoints(path);
+        }
+        if (path.xy.empty()) continue;
+        APolygon ring(static_cast<int>(path.xy.size() / 2));
+        for (std::size_t k = 0; k + 1 < path.xy.size(); k += 2) {
+            ring.AppendVertex(ARealPoint(path.xy[k], path.xy[k + 1]));
+        }
+        rings.push_back(std::move(ring));
+        ringPath.push_back(i);
+    }
+    // A hatch without a path is named as an entity not imported.
+    const bool unreadable =
+        std::any_of(paths.begin(), paths.end(), [](const HatchPath& p) { return p.unreadable != 0; });
+    if (rings.empty() && !unreadable) {
+        CountUnconverted(entityWord_);
+        return next;
+    }
+    // A ring inside an odd number of the others is a hole.
+    std::vector<ARealRect> bounds;
+    for (const APolygon& ring : rings) bounds.push_back(ring.Bounds());
+    std::uint64_t work = 0;
+    UseExtrusion(e);
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        int around = 0;
+        for (std::size_t j = 0; j < rings.size() && work < kNestingWork; ++j) {
+            const ARealRect& a = bounds[i];
+            const ARealRect& b = bounds[j];
+            if (i == j || a.x < b.x || a.y < b.y || a.x + a.width > b.x + b.width || a.y + a.height > b.y + b.height) {
+                continue;
+            }
+            work += static_cast<std::uint64_t>(rings[j].VertexCount());
+            if (RingInside(rings[i], rings[j])) ++around;
+        }
+        if (sectioned_) Text("%%BEGIN POLYGON\n");
+        WritePoints(paths[ringPath[i]].xy, e.z, e.color, around % 2 == 0);
+        if (sectioned_) Text("%%END POLYGON\n");
+        ++objects_;
+    }
+    return next;
 }

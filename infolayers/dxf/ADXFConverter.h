@@ -5,8 +5,12 @@
 // then a line of x and y per point, read by the other layers; an object on
 // a drawing layer other than "0" is named after it by a "## Name:" line).
 // Circles, arcs and the curved sides of polylines (their bulges) become
-// point lists stepped by the arc step.  Entities of other kinds are counted
-// by kind.
+// point lists stepped by the arc step.  The boundary paths of HATCH
+// entities become closed point lists, a path that lies inside an odd
+// number of the hatch's other paths a hole (without the value of the
+// count line).  Entities of other kinds, entities of the paper space,
+// polygon and polyface meshes, and hatch paths of spline or ellipse edges
+// are counted by kind.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +53,13 @@ public:
     // The entities of the drawing that were not converted, by kind in the
     // order first met: what the layer does not get.
     const std::vector<std::pair<std::string, std::uint64_t>>& Unconverted() const { return unconverted_; }
-    // "12 HATCH and 3 SPLINE entities were not imported"; empty when every
-    // entity was converted.
+    // Boundary paths of HATCH entities that were not converted: those
+    // with spline edges and those with ellipse edges (and none of spline).
+    std::uint64_t SplineHatchPaths() const { return splinePaths_; }
+    std::uint64_t EllipseHatchPaths() const { return ellipsePaths_; }
+    // "12 HATCH and 3 SPLINE entities were not imported", "1 paper-space
+    // LINE entity and 2 HATCH boundary paths with spline edges were not
+    // imported"; empty when everything was converted.
     std::string UnconvertedText() const;
 
     static double ClampArcStep(double degrees);
@@ -61,8 +70,11 @@ public:
 
 private:
     // The groups of one entity that the converters use: 1 text, 2 name,
-    // 10-30 and 11-31 points, 40 radius or height, 41-43 scales, 50 and 51
-    // angles, 62 colour, 70 flags (group 8, the layer, goes to layer_).
+    // 10-30 and 11-31 points, 40 radius or height, 41-43 scales, 44 and 45
+    // spacings, 50 and 51 angles, 62 colour, 67 paper space, 70 flags (the
+    // columns of an insertion), 71 the rows of an insertion, 210-230 the
+    // extrusion direction and 330 the owner (group 8, the layer, goes to
+    // layer_).
     struct Entity {
         std::string text;
         std::string name;
@@ -73,7 +85,26 @@ private:
         double angle = 0.0, endAngle = 0.0;
         std::int32_t color = 256;
         std::int32_t flags = 0;
+        std::int32_t rows = 1;
+        double columnSpacing = 0.0, rowSpacing = 0.0;
+        double extrusionX = 0.0, extrusionY = 0.0, extrusionZ = 1.0;
+        bool paperSpace = false;
+        std::string owner;
     };
+    // Reads an entity group that every entity may have (8, 62, 67, 210-230,
+    // 330); false for other codes.
+    bool ReadCommonGroup(int code, Entity& entity);
+    // Whether the entity lies in a paper-space layout: group 67 is 1, or its
+    // owner is a layout's block record.  Only the ENTITIES section holds
+    // such entities; inserted ones are where the insertion puts them.
+    bool InPaperSpace(const Entity& entity) const;
+    // Leaves out an entity of the paper space (counting it); answers
+    // whether it did.
+    bool LeaveOut(const Entity& entity);
+    // Takes the entity's extrusion for the points that come next.
+    void UseExtrusion(const Entity& entity) {
+        reader_.SetExtrusion(entity.extrusionX, entity.extrusionY, entity.extrusionZ);
+    }
     // Reads the entity's groups; answers the code that ended them (0, or
     // -1 at the end of the input).
     int ReadEntity(Entity& entity);
@@ -87,6 +118,13 @@ private:
     int ConvertPolyline();
     int ConvertLwPolyline();
     int ConvertInsert();
+    int ConvertHatch();
+    struct HatchPath;
+    // The closed ring of an edge path's lines and arcs, into its xy.
+    void EdgePathPoints(HatchPath& path);
+    // The groups of an entity that is not converted, counted by kind (and
+    // as paper space when it lies there); answers the keyword after it.
+    int SkipEntity();
     // The entity with its section markers in the sectioned text.
     int ConvertMarked(int keyword);
     void ReadSection();
@@ -103,6 +141,13 @@ private:
     void Color(std::int32_t color, const std::string& layer);
     // n + 1 points of the ring or arc from `start` by `step` (radians).
     void ArcPoints(double cx, double cy, double radius, double start, double step, int n, bool closeRing);
+    // The same points taken in the entity's own coordinates, each carried
+    // through the transform (for transforms that make circles ellipses).
+    void ArcPointsCarried(double cx, double cy, double cz, double radius, double start, double step, int n,
+                          bool closeRing);
+    // The circle or arc of the entity as a polygon section, the points
+    // carried through the transform; in place of a CIRCLE or ARC section.
+    void SectionedArcAsPolygon(const Entity& e, double start, double step, int n, bool closeRing);
     // A vertex of a polyline as read: its point and the bulge of the side
     // that starts at it (0 straight; the tangent of a quarter of the
     // included angle, positive counter-clockwise).
@@ -115,14 +160,24 @@ private:
     // coordinates): repeated vertices once, curved sides stepped, the
     // points carried through the insertions.
     void WritePolyline(std::vector<PolylineVertex>& vertices, bool closed, double elevation, std::int32_t color);
+    // The points (x, y pairs) of such a polyline, into xy; false for none.
+    bool PolylinePoints(const std::vector<PolylineVertex>& vertices, bool closed, std::vector<double>& xy);
+    // Writes the points: the name line, the count line (with the elevation
+    // as its value unless it is a hole) and the points carried through the
+    // transform, then in the sectioned text the colour.
+    void WritePoints(const std::vector<double>& xy, double elevation, std::int32_t color, bool withValue);
     // The points of the curved side from a to b with the bulge, without a
     // and b, appended as x, y pairs.
     void BulgePoints(const PolylineVertex& a, const PolylineVertex& b, std::vector<double>& xy) const;
     // The "## Name:" line of a plain object on a drawing layer other than
     // "0" (the layer of the insertion for an inserted entity on "0").
     void PlainName();
-    // Counts the entity whose word the reader read last, when it is one.
-    void CountUnconverted();
+    // Counts an entity of the kind (the drawing's word) that was not
+    // converted, when it is a drawn one; with paperSpace as a paper-space
+    // entity of that kind.
+    void CountUnconverted(std::string_view word, bool paperSpace = false);
+    // Counts a kind named in the program's words ("polygon-mesh POLYLINE").
+    void CountNotImported(const std::string& kind);
 
     ADXFReader reader_;
     std::string out_;
@@ -144,4 +199,12 @@ private:
     // Inside the ENTITIES section (where unconverted entities are counted).
     bool inEntities_ = false;
     std::vector<std::pair<std::string, std::uint64_t>> unconverted_;
+    std::uint64_t splinePaths_ = 0;
+    std::uint64_t ellipsePaths_ = 0;
+    // Set by a converter: the entity lies in paper space and is left out
+    // (its text goes again); its circle or arc went out as a polygon.
+    bool leftOut_ = false;
+    bool asPolygon_ = false;
+    // The word of the entity being converted.
+    std::string entityWord_;
 };

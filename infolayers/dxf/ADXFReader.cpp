@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <type_traits>
@@ -13,12 +14,13 @@ struct KeywordEntry {
     std::string_view word;
     int code;
 };
-constexpr std::array<KeywordEntry, 29> kKeywords = {{
+constexpr std::array<KeywordEntry, 30> kKeywords = {{
     {"SECTION", 3},  {"ENDSEC", 4},  {"TABLE", 5},    {"ENDTAB", 6},   {"VPORT", 7},    {"LTYPE", 8},
     {"LAYER", 9},    {"STYLE", 10},  {"VIEW", 11},    {"UCB", 12},     {"DEGMGR", 13},  {"BLOCK", 14},
     {"LINE", 15},    {"POINT", 16},  {"CIRCLE", 17},  {"ARC", 18},     {"TRACE", 19},   {"SOLID", 20},
     {"TEXT", 21},    {"SHAPE", 22},  {"INSERT", 23},  {"ATTDEF", 24},  {"ATTRIB", 25},  {"POLYLINE", 26},
     {"VERTEX", 27},  {"3DLINE", 28}, {"3DFACE", 29},  {"DIMENTION", 30}, {"LWPOLYLINE", 31},
+    {"HATCH", 32},
 }};
 
 constexpr std::size_t kLongestWord = 64;
@@ -67,6 +69,13 @@ int ADXFReader::ReadGroupCode() {
         if (pending_) ++replays_.back().position;
         pending_ = true;
         while (!replays_.empty() && replays_.back().position >= replays_.back().block->codes.size()) {
+            // An array insertion replays the block once for each copy.
+            Replay& ended = replays_.back();
+            if (++ended.copy < ended.at.Copies()) {
+                ended.position = 0;
+                PlaceCopy(replays_.size() - 1);
+                break;
+            }
             replays_.pop_back();
         }
         // Back in the file: the value of the group 0 that ended the INSERT
@@ -198,9 +207,38 @@ int ADXFReader::ReadTables() {
         // The table's header: its type and entry count are not needed.
         while (ReadGroupCode() > 0) {
         }
-        // Entries of other tables are passed over one by one by the loop.
-        while (ReadKeyword() == dxfkey::kLayer) ReadLayerEntry();
+        // Layers give their colours and block records the layouts; entries
+        // of other tables are passed over one by one by the loop.
+        for (int entry = ReadKeyword();; entry = ReadKeyword()) {
+            if (entry == dxfkey::kLayer) {
+                ReadLayerEntry();
+            } else if (entry == dxfkey::kOther && LastWord() == "BLOCK_RECORD") {
+                ReadBlockRecord();
+            } else {
+                break;
+            }
+        }
     }
+}
+
+void ADXFReader::ReadBlockRecord() {
+    std::string handle;
+    std::string name;
+    for (int code = ReadGroupCode(); code > 0; code = ReadGroupCode()) {
+        if (code == 5) handle = ReadString();
+        if (code == 2) name = ReadString();
+    }
+    // "*Paper_Space", "*Paper_Space0", ...: the layouts' own blocks.
+    constexpr std::string_view kPaperSpace = "*PAPER_SPACE";
+    if (handle.empty() || name.size() < kPaperSpace.size()) return;
+    for (std::size_t i = 0; i < kPaperSpace.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(name[i])) != kPaperSpace[i]) return;
+    }
+    paperSpaceOwners_.insert(std::move(handle));
+}
+
+bool ADXFReader::IsPaperSpaceOwner(std::string_view handle) const {
+    return paperSpaceOwners_.find(handle) != paperSpaceOwners_.end();
 }
 
 void ADXFReader::ReadLayerEntry() {
@@ -259,39 +297,59 @@ void ADXFReader::ReadBlock() {
 
 // --- Insertions ---
 
-bool ADXFReader::BeginInsert(const std::string& name, double x, double y, double z, double scaleX, double scaleY,
-                             double scaleZ, double rotation, std::string_view layer) {
+bool ADXFReader::BeginInsert(const std::string& name, const ADXFInsertion& at, std::string_view layer) {
     const auto found = blocks_.find(name);
     if (found == blocks_.end() || replays_.size() >= kMaxNesting) return false;
     // A block that inserts itself, directly or through others, replays once.
     for (const Replay& replay : replays_) {
         if (replay.block == found->second) return false;
     }
-    // What the insertion would replay is counted before any of it is: a
-    // drawing that multiplies itself ends here at once.
+    // What the insertion would replay, every copy, is counted before any of
+    // it is: a drawing that multiplies itself ends here at once.
     const std::uint64_t expanded = ExpandedGroups(name);
-    if (expanded > replayLimit_ || replayed_ + expanded > replayLimit_) {
+    const std::uint64_t copies = at.Copies();
+    if (expanded > replayLimit_ || (expanded > 0 && copies > replayLimit_ / expanded) ||
+        replayed_ + expanded * copies > replayLimit_) {
         overLimit_ = true;
         EndInput();
         replays_.clear();
         return false;
     }
-    const ADXFBlock& block = *found->second;
-    // p' = insertion + R S (p - base), in row-vector order.
-    AXformMatrix toBase, scale, rotate, toInsertion;
-    toBase.SetTranslationTo(block.baseX, block.baseY, block.baseZ);
-    scale.SetScaling(scaleX, scaleY, scaleZ);
-    rotate.SetRotationZ(rotation);
-    toInsertion.SetTranslationTo(-x, -y, -z);
-    AXformMatrix transform = toBase.Multiply(scale).Multiply(rotate).Multiply(toInsertion);
-    if (!replays_.empty()) transform = transform.Multiply(replays_.back().transform);
     // An outer insertion's layer stays with the entities of every block
     // inside it.
     std::string onLayer = replays_.empty() || replays_.back().layer.empty() ? std::string(layer)
                                                                             : replays_.back().layer;
     if (onLayer == "0") onLayer.clear();
-    replays_.push_back(Replay{found->second, 0, transform, std::move(onLayer)});
+    extruded_ = false;
+    replays_.push_back(Replay{found->second, 0, AXformMatrix(), std::move(onLayer), at, 0});
+    PlaceCopy(replays_.size() - 1);
     return true;
+}
+
+void ADXFReader::PlaceCopy(std::size_t index) {
+    Replay& replay = replays_[index];
+    const ADXFBlock& block = *replay.block;
+    const ADXFInsertion& at = replay.at;
+    // The copy's place in the array, along the insertion's turned axes.
+    const auto column = static_cast<double>(replay.copy % static_cast<std::uint64_t>(at.Columns()));
+    const auto row = static_cast<double>(replay.copy / static_cast<std::uint64_t>(at.Columns()));
+    const double c = std::cos(at.rotation);
+    const double s = std::sin(at.rotation);
+    const double dx = column * at.columnSpacing;
+    const double dy = row * at.rowSpacing;
+    const double x = at.x + dx * c - dy * s;
+    const double y = at.y + dx * s + dy * c;
+    // p' = insertion + R S (p - base) in the insertion's object
+    // coordinates, row-vector order, then into the drawing's coordinates.
+    AXformMatrix toBase, scale, rotate, toInsertion, axes;
+    toBase.SetTranslationTo(block.baseX, block.baseY, block.baseZ);
+    scale.SetScaling(at.scaleX, at.scaleY, at.scaleZ);
+    rotate.SetRotationZ(at.rotation);
+    toInsertion.SetTranslationTo(-x, -y, -at.z);
+    AXformMatrix transform = toBase.Multiply(scale).Multiply(rotate).Multiply(toInsertion);
+    if (ObjectCoordinates(at.extrusionX, at.extrusionY, at.extrusionZ, axes)) transform = transform.Multiply(axes);
+    if (index > 0) transform = transform.Multiply(replays_[index - 1].transform);
+    replay.transform = transform;
 }
 
 const std::string& ADXFReader::InsertLayer() const {
@@ -299,18 +357,35 @@ const std::string& ADXFReader::InsertLayer() const {
     return replays_.empty() ? none : replays_.back().layer;
 }
 
-std::vector<std::string> ADXFReader::InsertedNames(const ADXFBlock& block) {
-    std::vector<std::string> names;
+std::vector<ADXFReader::Inserted> ADXFReader::InsertedNames(const ADXFBlock& block) {
+    std::vector<Inserted> names;
     bool inInsert = false;
+    ADXFInsertion at;
+    std::string name;
+    auto done = [&] {
+        if (inInsert && !name.empty()) names.push_back(Inserted{name, at.Copies()});
+        inInsert = false;
+    };
     for (std::size_t i = 0; i < block.codes.size(); ++i) {
         const int code = block.codes[i];
+        const std::string_view value = block.values[i];
         if (code == 0) {
-            inInsert = Classify(SkipBlanks(block.values[i])) == dxfkey::kInsert;
-        } else if (code == 2 && inInsert) {
-            names.emplace_back(SkipBlanks(block.values[i]));
-            inInsert = false;
+            done();
+            inInsert = Classify(SkipBlanks(value)) == dxfkey::kInsert;
+            at = ADXFInsertion();
+            name.clear();
+        } else if (inInsert) {
+            switch (code) {
+                case 2: name.assign(SkipBlanks(value)); break;
+                case 70: ParseNumber(value, at.columns); break;
+                case 71: ParseNumber(value, at.rows); break;
+                case 44: ParseNumber(value, at.columnSpacing); break;
+                case 45: ParseNumber(value, at.rowSpacing); break;
+                default: break;
+            }
         }
     }
+    done();
     return names;
 }
 
@@ -319,6 +394,7 @@ std::uint64_t ADXFReader::ExpandedGroups(const std::string& name) {
     if (root == blocks_.end()) return 0;
     const std::uint64_t cap = replayLimit_ + 1;
     auto add = [cap](std::uint64_t a, std::uint64_t b) { return a >= cap || b >= cap - a ? cap : a + b; };
+    auto times = [cap](std::uint64_t a, std::uint64_t copies) { return a > 0 && copies > cap / a ? cap : a * copies; };
     if (const auto known = expanded_.find(root->second.get()); known != expanded_.end()) return known->second;
     // Depth first without recursion (a chain of blocks may be as long as
     // the file allows).  A block met again on the current path adds
@@ -328,36 +404,39 @@ std::uint64_t ADXFReader::ExpandedGroups(const std::string& name) {
     constexpr std::size_t kNoCut = static_cast<std::size_t>(-1);
     struct Frame {
         const ADXFBlock* block;
-        const std::vector<std::string>* children;
+        const std::vector<Inserted>* children;
+        // The copies of the insertion that entered this block.
+        std::uint64_t copies = 1;
         std::size_t next = 0;
         std::uint64_t sum = 0;
         std::size_t cutDepth = kNoCut;  // the shallowest path block a cut met
     };
-    std::map<const ADXFBlock*, std::vector<std::string>> names;
+    std::map<const ADXFBlock*, std::vector<Inserted>> names;
     std::vector<Frame> path;
     std::map<const ADXFBlock*, std::size_t> onPath;  // block -> its depth
-    auto enter = [&](const ADXFBlock* block) {
+    auto enter = [&](const ADXFBlock* block, std::uint64_t copies) {
         auto found = names.find(block);
         if (found == names.end()) found = names.emplace(block, InsertedNames(*block)).first;
         onPath[block] = path.size();
-        path.push_back(Frame{block, &found->second, 0, block->codes.size(), kNoCut});
+        path.push_back(Frame{block, &found->second, copies, 0, block->codes.size(), kNoCut});
     };
-    enter(root->second.get());
+    enter(root->second.get(), 1);
     std::uint64_t result = 0;
     while (!path.empty()) {
         Frame& frame = path.back();
         if (frame.next < frame.children->size() && frame.sum < cap) {
-            const auto child = blocks_.find((*frame.children)[frame.next++]);
+            const Inserted& inserted = (*frame.children)[frame.next++];
+            const auto child = blocks_.find(inserted.name);
             if (child == blocks_.end()) continue;
             if (const auto met = onPath.find(child->second.get()); met != onPath.end()) {
                 frame.cutDepth = std::min(frame.cutDepth, met->second);
                 continue;
             }
             if (const auto known = expanded_.find(child->second.get()); known != expanded_.end()) {
-                frame.sum = add(frame.sum, known->second);
+                frame.sum = add(frame.sum, times(known->second, inserted.copies));
                 continue;
             }
-            enter(child->second.get());
+            enter(child->second.get(), inserted.copies);
             continue;
         }
         const Frame done = frame;
@@ -369,16 +448,50 @@ std::uint64_t ADXFReader::ExpandedGroups(const std::string& name) {
         if (path.empty()) {
             result = done.sum;
         } else {
-            path.back().sum = add(path.back().sum, done.sum);
+            path.back().sum = add(path.back().sum, times(done.sum, done.copies));
             path.back().cutDepth = std::min(path.back().cutDepth, done.cutDepth);
         }
     }
     return result;
 }
 
+void ADXFReader::SetExtrusion(double x, double y, double z) {
+    AXformMatrix axes;
+    extruded_ = ObjectCoordinates(x, y, z, axes);
+    if (extruded_) entityTransform_ = replays_.empty() ? axes : axes.Multiply(replays_.back().transform);
+}
+
+bool ADXFReader::ObjectCoordinates(double x, double y, double z, AXformMatrix& axes) {
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!std::isfinite(length) || !(length > 0.0)) return false;
+    const double nx = x / length, ny = y / length, nz = z / length;
+    if (nx == 0.0 && ny == 0.0 && nz > 0.0) return false;
+    // The arbitrary-axis rule: the object's x axis is the world's y axis
+    // (near the poles) or its z axis crossed with the direction.
+    constexpr double kNearPole = 1.0 / 64.0;
+    double ax = 0.0, ay = 0.0, az = 0.0;
+    if (std::fabs(nx) < kNearPole && std::fabs(ny) < kNearPole) {
+        ax = nz, ay = 0.0, az = -nx;
+    } else {
+        ax = -ny, ay = nx, az = 0.0;
+    }
+    const double axLength = std::sqrt(ax * ax + ay * ay + az * az);
+    ax /= axLength, ay /= axLength, az /= axLength;
+    double bx = ny * az - nz * ay, by = nz * ax - nx * az, bz = nx * ay - ny * ax;
+    const double byLength = std::sqrt(bx * bx + by * by + bz * bz);
+    bx /= byLength, by /= byLength, bz /= byLength;
+    axes.SetIdentity();
+    const double rows[3][3] = {{ax, ay, az}, {bx, by, bz}, {nx, ny, nz}};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) axes.At(r, c) = rows[r][c];
+    }
+    return true;
+}
+
 void ADXFReader::TransformPoint(double& x, double& y, double& z) const {
-    if (replays_.empty()) return;
-    const AHomogeneousPoint image = AHomogeneousPoint(x, y, z, 1.0).Transformed(replays_.back().transform);
+    const AXformMatrix* m = Current();
+    if (m == nullptr) return;
+    const AHomogeneousPoint image = AHomogeneousPoint(x, y, z, 1.0).Transformed(*m);
     x = image.x;
     y = image.y;
     z = image.z;
@@ -390,31 +503,43 @@ void ADXFReader::TransformPoint(double& x, double& y) const {
 }
 
 double ADXFReader::TransformLength(double length) const {
-    if (replays_.empty()) return length;
-    const AXformMatrix& m = replays_.back().transform;
-    return length * std::hypot(m.At(0, 0), m.At(0, 1));
+    const AXformMatrix* m = Current();
+    if (m == nullptr) return length;
+    return length * std::hypot(m->At(0, 0), m->At(0, 1));
 }
 
 double ADXFReader::TransformAngle(double degrees) const {
-    if (replays_.empty()) return degrees;
-    const AXformMatrix& m = replays_.back().transform;
+    const AXformMatrix* m = Current();
+    if (m == nullptr) return degrees;
     const double c = std::cos(degrees * kDegrees);
     const double s = std::sin(degrees * kDegrees);
-    double image = std::atan2(c * m.At(0, 1) + s * m.At(1, 1), c * m.At(0, 0) + s * m.At(1, 0)) / kDegrees;
+    double image = std::atan2(c * m->At(0, 1) + s * m->At(1, 1), c * m->At(0, 0) + s * m->At(1, 0)) / kDegrees;
     if (image < 0.0) image += 360.0;
     return image;
 }
 
 double ADXFReader::TransformHeight(double height, double degrees) const {
-    if (replays_.empty()) return height;
-    const AXformMatrix& m = replays_.back().transform;
+    const AXformMatrix* m = Current();
+    if (m == nullptr) return height;
     const double c = -std::sin(degrees * kDegrees);
     const double s = std::cos(degrees * kDegrees);
-    return height * std::hypot(c * m.At(0, 0) + s * m.At(1, 0), c * m.At(0, 1) + s * m.At(1, 1));
+    return height * std::hypot(c * m->At(0, 0) + s * m->At(1, 0), c * m->At(0, 1) + s * m->At(1, 1));
 }
 
 bool ADXFReader::Mirrors() const {
-    if (replays_.empty()) return false;
-    const AXformMatrix& m = replays_.back().transform;
-    return m.At(0, 0) * m.At(1, 1) - m.At(0, 1) * m.At(1, 0) < 0.0;
+    const AXformMatrix* m = Current();
+    if (m == nullptr) return false;
+    return m->At(0, 0) * m->At(1, 1) - m->At(0, 1) * m->At(1, 0) < 0.0;
+}
+
+bool ADXFReader::KeepsCircles() const {
+    const AXformMatrix* m = Current();
+    if (m == nullptr) return true;
+    // The images of the x and y axes in the plane: equally long and at
+    // right angles.
+    const double xx = m->At(0, 0), xy = m->At(0, 1), yx = m->At(1, 0), yy = m->At(1, 1);
+    const double xLength = std::hypot(xx, xy), yLength = std::hypot(yx, yy);
+    constexpr double kTolerance = 1e-9;
+    return std::fabs(xLength - yLength) <= kTolerance * std::max(xLength, yLength) &&
+           std::fabs(xx * yx + xy * yy) <= kTolerance * xLength * yLength;
 }

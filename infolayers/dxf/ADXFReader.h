@@ -11,6 +11,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,10 @@ inline constexpr int kText = 21;
 inline constexpr int kInsert = 23;
 inline constexpr int kPolyline = 26;
 inline constexpr int kVertex = 27;
-// The light polyline of every drawing written since R2000.
+// The light polyline of every drawing written since R2000, and the filled
+// areas that GIS programs write polygons as.
 inline constexpr int kLwPolyline = 31;
+inline constexpr int kHatch = 32;
 }  // namespace dxfkey
 
 // One block definition: its base point and its groups from the first
@@ -50,6 +53,33 @@ struct ADXFBlock {
     double baseZ = 0.0;
     std::vector<int> codes;
     std::vector<std::string> values;
+};
+
+// Where and how a block is inserted: the insertion point, scales and
+// rotation (radians) in the coordinates of the insertion's extrusion
+// direction (its object coordinates), and for an array insertion the
+// copies in columns and rows, spaced in those coordinates along the
+// insertion's rotated axes (the spacings are not scaled).
+struct ADXFInsertion {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    double scaleZ = 1.0;
+    double rotation = 0.0;
+    double extrusionX = 0.0;
+    double extrusionY = 0.0;
+    double extrusionZ = 1.0;
+    std::int32_t columns = 1;
+    std::int32_t rows = 1;
+    double columnSpacing = 0.0;
+    double rowSpacing = 0.0;
+
+    // The copies that differ in place: an axis without spacing gives one.
+    std::int32_t Columns() const { return columnSpacing != 0.0 && columns > 1 ? columns : 1; }
+    std::int32_t Rows() const { return rowSpacing != 0.0 && rows > 1 ? rows : 1; }
+    std::uint64_t Copies() const { return std::uint64_t(Columns()) * std::uint64_t(Rows()); }
 };
 
 class ADXFReader {
@@ -89,14 +119,13 @@ public:
     // The colour that a LAYER table entry gave the name; 0 for none.
     std::int32_t LookUpLayerColor(const std::string& name) const;
 
-    // Starts replaying the named block as inserted at (x, y, z) with the
-    // scales and the rotation (radians) on the drawing's layer `layer`;
-    // false (nothing replays) for an unknown block, one already being
-    // replayed, or nesting too deep.  An insertion that would carry the
-    // replayed groups past the limit is refused before anything of it is
-    // replayed, and ends the input (OverLimit).
-    bool BeginInsert(const std::string& name, double x, double y, double z, double scaleX, double scaleY,
-                     double scaleZ, double rotation, std::string_view layer = {});
+    // Starts replaying the named block as inserted on the drawing's layer
+    // `layer`, once for each copy of an array insertion; false (nothing
+    // replays) for an unknown block, one already being replayed, or nesting
+    // too deep.  An insertion that would carry the replayed groups past the
+    // limit is refused before anything of it is replayed, and ends the
+    // input (OverLimit).
+    bool BeginInsert(const std::string& name, const ADXFInsertion& at, std::string_view layer = {});
     // Whether a block is being replayed, and the layer of the outermost
     // insertion that put an entity on layer "0" (the layer that such an
     // entity takes on, as CAD programs show it).
@@ -106,7 +135,24 @@ public:
     // insertions inside it included (at most the limit plus one).
     std::uint64_t ExpandedGroups(const std::string& name);
 
-    // The images under the running insertions (unchanged when none).
+    // The extrusion direction of the entity whose points come next: an
+    // entity drawn in its own object coordinates (any direction but
+    // (0, 0, 1)) is carried into the drawing's coordinates by the
+    // arbitrary-axis rule, before the running insertions.  Each entity
+    // sets its own; (0, 0, 1), a direction of no length or one that is not
+    // finite leaves its points as they are.
+    void SetExtrusion(double x, double y, double z);
+    // The axes of the object coordinates of the direction as the rows of
+    // a transform; false (the transform left alone) for (0, 0, 1) and for
+    // directions that give none.
+    static bool ObjectCoordinates(double x, double y, double z, AXformMatrix& axes);
+    // Paper space: the names of the layouts' block records by their handles
+    // (from the BLOCK_RECORD table), and whether the owner handle names the
+    // block record of a layout other than the model space.
+    bool IsPaperSpaceOwner(std::string_view handle) const;
+
+    // The images under the entity's extrusion and the running insertions
+    // (unchanged when none).
     void TransformPoint(double& x, double& y, double& z) const;
     void TransformPoint(double& x, double& y) const;
     double TransformLength(double length) const;
@@ -115,6 +161,9 @@ public:
     double TransformAngle(double degrees) const;
     double TransformHeight(double height, double degrees) const;
     bool Mirrors() const;
+    // Whether the image of a circle is a circle: the transform keeps
+    // angles in the plane of the drawing (it may mirror them).
+    bool KeepsCircles() const;
 
     // The drawing reached its "EOF" group; false when it ended before.
     bool Complete() const { return complete_; }
@@ -133,6 +182,14 @@ private:
         AXformMatrix transform;
         // The layer its entities on layer "0" take on.
         std::string layer;
+        ADXFInsertion at;
+        // The copy of an array insertion being replayed (column first).
+        std::uint64_t copy = 0;
+    };
+    // A block's own INSERT entities: the name and the copies of each.
+    struct Inserted {
+        std::string name;
+        std::uint64_t copies = 1;
     };
 
     // The value line of the pending group from the file (empty at the end).
@@ -144,8 +201,18 @@ private:
     void EndInput() { ended_ = true; }
     void ReadLayerEntry();
     void ReadBlock();
-    // The names of the blocks that the block's INSERT entities name.
-    static std::vector<std::string> InsertedNames(const ADXFBlock& block);
+    void ReadBlockRecord();
+    // The insertions of the block's INSERT entities.
+    static std::vector<Inserted> InsertedNames(const ADXFBlock& block);
+    // The transform of the replay's present copy, under the replays that
+    // enclose it (those before it on the stack).
+    void PlaceCopy(std::size_t replay);
+    // The transform that points take now: the entity's object coordinates
+    // and the insertions; null for none.
+    const AXformMatrix* Current() const {
+        if (extruded_) return &entityTransform_;
+        return replays_.empty() ? nullptr : &replays_.back().transform;
+    }
 
     ADXFLineSource lines_;
     bool pending_ = false;
@@ -164,5 +231,10 @@ private:
     std::map<const ADXFBlock*, std::uint64_t> expanded_;
     std::vector<Replay> replays_;
     std::map<std::string, std::int32_t, std::less<>> layerColors_;
+    // The handles of the block records of the paper-space layouts.
+    std::set<std::string, std::less<>> paperSpaceOwners_;
+    // The entity's object coordinates under the insertions, when it has any.
+    bool extruded_ = false;
+    AXformMatrix entityTransform_;
     std::map<std::string, std::shared_ptr<const ADXFBlock>, std::less<>> blocks_;
 };

@@ -5,7 +5,9 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -15,8 +17,6 @@
 namespace kit {
 namespace {
 
-// Images larger than this in either direction are refused as damaged.
-constexpr int kMaxSide = 16384;
 // The most bytes that one byte of deflate data can stand for (a stored
 // length of 258 in a single bit, plus the block overhead).
 constexpr std::uint64_t kDeflateExpansion = 1032;
@@ -107,7 +107,7 @@ CairoSurface DecodeBmp(const std::uint8_t* d, std::size_t n) {
     }
     const bool bottomUp = height > 0;
     if (height < 0) height = -height;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return {};
+    if (width <= 0 || height <= 0 || !ImageSizeAllowed(width, height)) return {};
     if (compression != 0 && compression != 3 && compression != 6) return {};
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return {};
     if (compression == 0 && bpp == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
@@ -180,7 +180,7 @@ CairoSurface DecodeGifFrame(GifFileType* gif, const GifInput& input, int transpa
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     const int w = desc.Width, h = desc.Height;
-    if (!map || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return {};
+    if (!map || w <= 0 || h <= 0 || !ImageSizeAllowed(w, h)) return {};
     if (!GifCanHold(input.size - input.pos, w, h)) return {};
     std::vector<GifPixelType> raster(std::size_t(w) * std::size_t(h));
     const auto readLine = [&](int y) {
@@ -257,7 +257,7 @@ CairoSurface DecodeJpeg(const std::uint8_t* d, std::size_t n) {
     CairoSurface result;
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(tj, d, (unsigned long)n, &w, &h, &subsamp, &colorspace) == 0 &&
-        w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && JpegCanHold(n, w, h)) {
+        w > 0 && h > 0 && ImageSizeAllowed(w, h) && JpegCanHold(n, w, h)) {
         std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
         // A progressive file of endless scans would take endless time.
         if (tjDecompress2(tj, d, (unsigned long)n, rgb.data(), w, 0, h, TJPF_RGB, TJFLAG_LIMITSCANS) == 0) {
@@ -287,7 +287,7 @@ std::uint32_t PngBitsPerPixel(std::uint8_t colorType, std::uint8_t depth) {
     }
 }
 
-// A PNG within the side limit whose compressed data can fill its pixels:
+// A PNG within the bounds whose compressed data can fill its pixels:
 // deflate expands a byte into at most 1032 bytes, so the image data present
 // bounds the pixels.  Both are checked from the chunks before any pixel
 // buffer is made.
@@ -298,7 +298,7 @@ CairoSurface DecodePngCapped(const std::uint8_t* d, std::size_t n) {
     };
     if (n < 29 || std::memcmp(d + 12, "IHDR", 4) != 0) return {};
     const std::uint32_t w = be32(16), h = be32(20);
-    if (w > std::uint32_t(kMaxSide) || h > std::uint32_t(kMaxSide)) return {};
+    if (!ImageSizeAllowed(w, h)) return {};
     const std::uint32_t bits = PngBitsPerPixel(d[25], d[24]);
     if (bits == 0) return {};
     std::uint64_t compressed = 0;
@@ -317,7 +317,74 @@ CairoSurface DecodePngCapped(const std::uint8_t* d, std::size_t n) {
     Raise(kImageErrorSeverity, kImageReadFailed, 0, what);
 }
 
+// Refuses bytes whose header gives an image beyond the bounds.
+void RefuseTooLarge(const std::string& what, ImageFormat format, const std::uint8_t* data, std::size_t size) {
+    std::int64_t w = 0, h = 0;
+    if (ReadImageSize(format, data, size, w, h) && !ImageSizeAllowed(w, h)) {
+        Raise(kImageErrorSeverity, kImageTooLarge, 0, what, std::to_string(w), std::to_string(h));
+    }
+}
+
+// The first bytes of a file (at most `most`) and its whole size; false
+// when it cannot be read.
+bool ReadFileStart(const std::string& path, std::size_t most, std::vector<std::uint8_t>& out, std::uint64_t& size) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff end = in.tellg();
+    if (end < 0) return false;
+    size = static_cast<std::uint64_t>(end);
+    in.seekg(0);
+    out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, most)));
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    return !in.bad();
+}
+
 }  // namespace
+
+bool ImageSizeAllowed(std::int64_t width, std::int64_t height) {
+    return width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels;
+}
+
+bool ReadImageSize(ImageFormat format, const std::uint8_t* d, std::size_t n, std::int64_t& width,
+                   std::int64_t& height) {
+    switch (format) {
+        case ImageFormat::Png:
+            if (n < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+            width = std::int64_t(d[16]) << 24 | std::int64_t(d[17]) << 16 | std::int64_t(d[18]) << 8 | d[19];
+            height = std::int64_t(d[20]) << 24 | std::int64_t(d[21]) << 16 | std::int64_t(d[22]) << 8 | d[23];
+            return true;
+        case ImageFormat::Bmp:
+            if (n < 26) return false;
+            if (Le32(d + 14) == 12) {
+                width = Le16(d + 18);
+                height = std::abs(std::int64_t{std::int16_t(Le16(d + 20))});
+            } else {
+                width = std::int32_t(Le32(d + 18));
+                height = std::abs(std::int64_t{std::int32_t(Le32(d + 22))});
+            }
+            return true;
+        case ImageFormat::Gif:
+            // The logical screen; each frame is held to the bounds again.
+            if (n < 10) return false;
+            width = Le16(d + 6);
+            height = Le16(d + 8);
+            return true;
+        case ImageFormat::Jpeg: {
+            if (n > std::numeric_limits<unsigned long>::max()) return false;
+            tjhandle tj = tjInitDecompress();
+            if (!tj) return false;
+            int w = 0, h = 0, subsamp = 0, colorspace = 0;
+            const bool read = tjDecompressHeader3(tj, d, (unsigned long)n, &w, &h, &subsamp, &colorspace) == 0;
+            tjDestroy(tj);
+            width = w;
+            height = h;
+            return read;
+        }
+        case ImageFormat::None: break;
+    }
+    return false;
+}
 
 ImageFormat DetectImageFormat(const std::uint8_t* d, std::size_t n) {
     static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -396,6 +463,7 @@ std::vector<std::uint8_t> IMAGE_BufWrite(const kit::Image* image) {
 
 void IMAGE_BufRead(kit::Image* image, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (bytes) kit::RefuseTooLarge("buffer", kit::ImageFormat::Png, bytes, size);
     kit::CairoSurface pixels = bytes ? kit::DecodePngCapped(bytes, size) : kit::CairoSurface();
     if (pixels.IsNull()) kit::FailRead("buffer");
     image->pixels = std::move(pixels);
@@ -409,9 +477,19 @@ kit::ImageFormat IMAGE_FileFindFmt(const std::string& path) {
 }
 
 kit::Image* IMAGE_FileLoad(const std::string& path) {
+    // The size that the header gives is checked before the file is read
+    // whole; a file too long for any image within the bounds is not read.
+    constexpr std::size_t kHead = 64 * 1024;
     std::vector<std::uint8_t> bytes;
-    if (!kit::ReadWholeFile(path, bytes)) kit::FailRead(path);
+    std::uint64_t fileSize = 0;
+    if (!kit::ReadFileStart(path, kHead, bytes, fileSize)) kit::FailRead(path);
     const kit::ImageFormat format = kit::DetectImageFormat(bytes.data(), bytes.size());
+    kit::RefuseTooLarge(path, format, bytes.data(), bytes.size());
+    if (fileSize > kit::kMaxImageFileBytes) kit::FailRead(path);
+    if (fileSize > bytes.size()) {
+        if (!kit::ReadWholeFile(path, bytes)) kit::FailRead(path);
+        kit::RefuseTooLarge(path, format, bytes.data(), bytes.size());
+    }
     kit::CairoSurface pixels = kit::DecodeImage(format, bytes.data(), bytes.size());
     if (pixels.IsNull()) kit::FailRead(path);
     auto* image = new kit::Image();

@@ -23,6 +23,26 @@ enum class ImageFormat { None = 0, Png, Bmp, Gif, Jpeg };
 inline constexpr int kImageErrorSeverity = 2;
 inline constexpr int kImageReadFailed = -1201;
 inline constexpr int kImageWriteFailed = -1202;
+// An image larger than the bounds below: the arguments are the file name
+// (or "buffer"), the width and the height in pixels.
+inline constexpr int kImageTooLarge = -1203;
+
+// Images are decoded up to these bounds: no side past the kit's largest
+// coordinate, and at most 64 Mi pixels (256 MiB of pixels at 4 bytes each).
+inline constexpr std::int64_t kMaxImageSide = 32767;
+inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 26;
+// No file of more bytes holds an image within the bounds in any format
+// read (stored without compression, at most 4 bytes a pixel and its rows'
+// padding).
+inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 29;
+
+// Whether an image of the size lies within the bounds.
+bool ImageSizeAllowed(std::int64_t width, std::int64_t height);
+
+// The size in pixels that an image's bytes give in their header, without
+// decoding them; false when they do not tell.
+bool ReadImageSize(ImageFormat format, const std::uint8_t* data, std::size_t size, std::int64_t& width,
+                   std::int64_t& height);
 
 // Scan flags: toggling 4 mirrors x, toggling 1 mirrors y when drawn.
 inline constexpr int kScanMirrorY = 1;
@@ -43,7 +63,7 @@ public:
 ImageFormat DetectImageFormat(const std::uint8_t* data, std::size_t size);
 
 // Decodes the bytes of a file of that format; a null surface when they are
-// damaged.
+// damaged or the image lies beyond the bounds.
 CairoSurface DecodeImage(ImageFormat format, const std::uint8_t* data, std::size_t size);
 
 // Reads a whole file; false when it cannot be read.
@@ -75,7 +95,9 @@ int IMAGE_GetScanFlags(const kit::Image* image);
 void IMAGE_SetScanFlags(kit::Image* image, int flags);
 
 // Serialises an image to a buffer (the kit's own format) and reads one
-// back; IMAGE_BufRead throws on a buffer that holds no image.
+// back; IMAGE_BufRead throws on a buffer that holds no image, and with
+// kImageTooLarge, before decoding, on one whose image lies beyond the
+// bounds.
 std::vector<std::uint8_t> IMAGE_BufWrite(const kit::Image* image);
 void IMAGE_BufRead(kit::Image* image, const void* data, std::size_t size);
 
@@ -83,7 +105,9 @@ void IMAGE_BufRead(kit::Image* image, const void* data, std::size_t size);
 // the kit reads (or cannot be read).
 kit::ImageFormat IMAGE_FileFindFmt(const std::string& path);
 
-// Loads a file of any known format into a new image; throws on failure.
+// Loads a file of any known format into a new image; throws on failure
+// (kImageTooLarge, before the pixels are decoded, for an image beyond the
+// bounds).
 kit::Image* IMAGE_FileLoad(const std::string& path);
 
 // Saves an image in the given format (only the kit's own format is

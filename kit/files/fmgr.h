@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Whether something exists at the path (symbolic links followed).
@@ -23,8 +24,16 @@ bool FMGR_QueryNodeInfo(std::string_view path, FMGR_NodeInfo* info);
 
 // Renames a file, replacing whatever file is at the new path in one atomic
 // step (both paths must lie on one file system, best in one folder).
-// Answers whether it was renamed.
-bool FMGR_Rename(std::string_view from, std::string_view to);
+// Answers whether it was renamed; on failure the system's reason goes to
+// `reason` when given ("Operation not permitted").
+bool FMGR_Rename(std::string_view from, std::string_view to, std::string* reason = nullptr);
+
+// The file that the path names once its symbolic links are followed: a
+// path whose last part is a link becomes the link's target (a relative
+// target taken from the link's folder), link after link; any other path
+// stays as it is.  The target need not exist.  False, with the reason,
+// when the links loop or cannot be read.
+bool FMGR_FollowLinks(std::string_view path, std::string* target, std::string* reason = nullptr);
 
 // The bytes an ordinary user may still write on the file system that holds
 // the folder, capped at 2147483647.  When the file system cannot be asked the

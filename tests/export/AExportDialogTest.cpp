@@ -170,6 +170,27 @@ TEST_F(EditorTest, FileThenLoopGoInsideAndAFileAfterEndFileStartsASecondBlock) {
     EXPECT_EQ(u.Current(), 5);
 }
 
+// A template 10 000 loops deep shows its first 100 rows, indented a level
+// each, and reports where it stopped; its text is then its 100 rows, one
+// tab more each, and no more.
+TEST_F(EditorTest, ATemplateNestedPastTheBoundShowsItsFirstHundredLevels) {
+    dialog = new AExportDialog(document.get(), triMesh);
+    dialog->OpenWindow();
+    dialog->Show();
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) deep += "Loop: Nodes\n";
+    std::string errors;
+    EXPECT_EQ(dialog->SetTemplateText(deep, errors), 0);
+    EXPECT_NE(errors.find("at line 101 opens a block nested more than 100 deep"), std::string::npos) << errors;
+    user = std::make_unique<EditorUser>(dialog);
+    const std::vector<std::string> rows = user->Rows();
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows.back(), std::string(2 * 99, ' ') + "Loop for: Nodes");
+    std::string expected;
+    for (int i = 0; i < 100; ++i) expected += std::string(static_cast<std::size_t>(i), '\t') + "Loop for: Nodes\n";
+    EXPECT_EQ(dialog->GetTemplateText(), expected + "\n");
+}
+
 TEST_F(EditorTest, TheSelectedItemDecidesWhichCommandRowsCanBeChosen) {
     EditorUser& u = Open(triMesh);
     EXPECT_EQ(u.EnabledGoverned(), (std::vector<std::string>{"Define Variable", "File", "Loop"}));

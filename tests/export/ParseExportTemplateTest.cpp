@@ -128,6 +128,38 @@ TEST(ParseExportTemplate, DepthOfStartsAndEnds) {
     EXPECT_EQ(parsed.depths, (std::vector<std::int32_t>{0, 1, 2, 3, 2, 1, 1, 2, 1, 0}));
 }
 
+// Blocks nest at most 100 deep: a template 10 000 blocks deep is parsed to
+// its hundredth block and stops there with a message naming the line; 100
+// blocks deep, closed, parse whole.
+TEST(ParseExportTemplate, BlocksNestedPastTheBoundEndTheParsing) {
+    const struct Case {
+        const char* open;
+        const char* word;
+        std::int32_t kind;
+    } cases[] = {{"Loop: Nodes", "Loop", kLoopExportItem},
+                 {"If: 1", "If", kIfExportItem},
+                 {"File: a", "File", kFileExportItem},
+                 {"Line", "Line", kLineExportItem}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open);
+        std::string text;
+        for (int i = 0; i < 10000; ++i) text += std::string(c.open) + "\n";
+        const Parsed parsed = Parse(text);
+        EXPECT_EQ(parsed.result, 0);
+        EXPECT_EQ(parsed.errors, std::string("* '") + c.word +
+                                     "' command at line 101 opens a block nested more than 100 deep.\n"
+                                     "    Template will NOT execute!\n");
+        EXPECT_EQ(parsed.Kinds(), Kinds(100, c.kind));
+        EXPECT_EQ(parsed.depths.back(), 99);
+    }
+    std::string closed;
+    for (int i = 0; i < 100; ++i) closed += "Loop: Nodes\n";
+    for (int i = 0; i < 100; ++i) closed += "End loop\n";
+    const Parsed parsed = Parse(closed);
+    EXPECT_EQ(parsed.result, 1) << parsed.errors;
+    EXPECT_EQ(parsed.Kinds().size(), 200u);
+}
+
 TEST(ParseExportTemplate, CrLfGivesTheSameItemsAsLf) {
     const std::string lf = "File: $BaseName$\n\tLoop: Nodes\n\tLine\n\tExpr: \"N\";\n\tEnd line\n\tEnd loop\nEnd file\n";
     std::string crlf;

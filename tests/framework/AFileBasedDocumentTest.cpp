@@ -325,6 +325,85 @@ TEST_F(DocumentTest, AFailedSaveLeavesThePreviousFileWhole) {
     std::signal(SIGXFSZ, previousSignal);
 }
 
+// A rename that the system refuses is named by the system's cause: here
+// the project's name comes to name a folder while the save writes.
+TEST_F(DocumentTest, ARefusedRenameNamesItsCause) {
+    const std::string target = dir / "proj.lwb";
+    TestProjectDocument* doc = SavedProject(target, {"first"});
+    doc->Edit("second");
+    Faults().beforeRename = [&target] {
+        std::filesystem::remove(target);
+        std::filesystem::create_directory(target);
+        WriteText(target + "/inside", "kept");
+    };
+    Run(doc, 1530);
+    Faults() = {};
+    ASSERT_TRUE(app.lastError.has_value());
+    app.lastError.reset();
+    EXPECT_EQ(TakeAlertTexts(),
+              std::vector<std::string>{Quoted("The project could not be saved to \"PATH\". Is a directory", target)});
+    EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"proj.lwb"}) << "the temporary file went";
+    EXPECT_EQ(ReadText(target + "/inside"), "kept");
+    EXPECT_EQ(doc->GetChangeCount(), 1);
+    delete doc;
+}
+
+// Saving onto a symbolic link writes the file that it links to, Save As as
+// Save does: the link stays, the new file takes the target's place in the
+// target's folder (a link in another folder, with a relative target, and a
+// link to a file not made yet), and nothing is left beside either.  Links
+// that loop are refused with their cause.
+TEST_F(DocumentTest, SavingOntoASymbolicLinkWritesTheFileItLinksTo) {
+    namespace fs = std::filesystem;
+    const fs::path projects = dir / "projects";
+    const fs::path links = dir / "links";
+    fs::create_directories(projects);
+    fs::create_directories(links);
+    delete SavedProject(projects / "real.lwb", {"first"});
+    fs::create_symlink("../projects/real.lwb", links / "link.lwb");
+    fs::create_symlink(projects / "new.lwb", links / "ahead.lwb");
+    fs::create_symlink(links / "loop2.lwb", links / "loop1.lwb");
+    fs::create_symlink(links / "loop1.lwb", links / "loop2.lwb");
+    const struct Case {
+        fs::path link;
+        fs::path target;
+    } cases[] = {{links / "link.lwb", projects / "real.lwb"}, {links / "ahead.lwb", projects / "new.lwb"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link.string());
+        TestProjectDocument* doc = NewProject();
+        doc->texts = {"second"};
+        kit::dialogs::QueueFileAnswer({"Save as:", c.link});
+        if (fs::exists(c.link)) kit::dialogs::QueueAlertAnswer({kWarningOk, ""});  // replace it
+        Run(doc, 1540);
+        ASSERT_FALSE(app.lastError.has_value()) << TakeAlertTexts().back();
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        // Saved again, through the document's own file.
+        doc->texts = {"third"};
+        doc->Edit("fourth");
+        Run(doc, 1530);
+        ASSERT_FALSE(app.lastError.has_value());
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        delete doc;
+        TestProjectDocument* opened = OpenProject(c.target);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->texts, (std::vector<std::string>{"third", "fourth"}));
+        delete opened;
+    }
+    EXPECT_EQ(Listing(projects), (std::set<std::string>{"real.lwb", "new.lwb"}));
+    EXPECT_EQ(Listing(links), (std::set<std::string>{"link.lwb", "ahead.lwb", "loop1.lwb", "loop2.lwb"}));
+
+    TestProjectDocument* doc = NewProject();
+    kit::dialogs::QueueFileAnswer({"Save as:", links / "loop1.lwb"});
+    Run(doc, 1540);
+    ASSERT_TRUE(app.lastError.has_value());
+    app.lastError.reset();
+    EXPECT_EQ(TakeAlertTexts().back(),
+              Quoted("The project could not be saved under the new name \"PATH\". Too many levels of symbolic links",
+                     links / "loop1.lwb"));
+    EXPECT_TRUE(fs::is_symlink(links / "loop1.lwb"));
+    delete doc;
+}
+
 // A save killed before its rename leaves its temporary file beside the
 // project; opening the project clears it, but not the file of a save that
 // is still writing.

@@ -2,7 +2,7 @@
 // in for the project document until it exists: a list of texts and a number,
 // written and read through the object stream.  The file class takes faults
 // from a plan (a write that fails after some bytes, a failing sync or rename,
-// a given amount of free space), and the document notes what it saw of the
+// a given amount of free space, a change on disk before the rename), and the document notes what it saw of the
 // progress dialog while it was written and read.
 #pragma once
 
@@ -33,6 +33,8 @@ struct FaultPlan {
     std::optional<std::int64_t> failAfterBytes;
     bool failSync = false;
     bool failRename = false;
+    // Called before the rename that puts a saved file in place.
+    std::function<void()> beforeRename;
     // The free space the file reports; the real one when not set.
     std::function<std::int32_t()> freeSpace;
 };
@@ -67,6 +69,7 @@ public:
             Close();
             return 0;
         }
+        if (plan_.beforeRename) plan_.beforeRename();
         return AFile::MoveTo(newPath);
     }
     std::int32_t FreeDiskSpace() override {

@@ -345,13 +345,30 @@ TEST_F(ContourTextTest, DroppedBlocksAreReportedAndTheOthersLand) {
         const char* alert;
         int landed;
     } cases[] = {
-        {crossesItself + good, 0, "Some imported contours crossed themselves and were left out.", 1},
-        {crossesItself + good, 1, "Some pasted contours crossed themselves and were left out.", 1},
-        {crossesFarAway + good, 0, "Some imported contours crossed themselves and were left out.", 1},
-        {crossesFarAwayReversed + good, 0, "Some imported contours crossed themselves and were left out.", 1},
-        {crossesTheSquare + good, 0, "Some of the imported contours were refused by the layer.", 1},
-        {crossesTheSquare + crossesItself + good, 1,
-         "Some pasted contours were refused by the layer, and some crossed themselves and were left out.", 1},
+        {crossesItself + good, 0,
+         "Some imported contours crossed themselves and were left out. Contour 1 (5 points from (20, 20)) crosses "
+         "itself.",
+         1},
+        {crossesItself + good, 1,
+         "Some pasted contours crossed themselves and were left out. Contour 1 (5 points from (20, 20)) crosses "
+         "itself.",
+         1},
+        {crossesFarAway + good, 0,
+         "Some imported contours crossed themselves and were left out. Contour 1 (4 points from (123460, 1e-07)) "
+         "crosses itself.",
+         1},
+        {crossesFarAwayReversed + good, 0,
+         "Some imported contours crossed themselves and were left out. Contour 1 (4 points from (5, 12.25)) crosses "
+         "itself.",
+         1},
+        {crossesTheSquare + good, 0,
+         "Some of the imported contours were refused by the layer. Contour 1 (2 points from (-5, 5)) crosses the "
+         "contour from (0, 0).",
+         1},
+        {good + crossesTheSquare + crossesItself, 1,
+         "Some pasted contours were refused by the layer, and some crossed themselves and were left out. Contour 2 "
+         "(2 points from (-5, 5)) crosses the contour from (0, 0); contour 3 (5 points from (20, 20)) crosses itself.",
+         1},
     };
     for (const auto& c : cases) {
         std::unique_ptr<AImportContourInfo> record(Import(layer, c.text, c.paste));
@@ -704,7 +721,8 @@ TEST_F(PictureTextTest, ACrossingShapeIsReportedTheOthersLandAndUndoTakesThemBac
     const std::string text = "*" + Polygon(bowTie) + Polygon(Ring(5, 5, 1)) + Polygon(Ring(8, 8, 1));
     AImportContourInfo* record = Import(layer, text, 1);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Some pasted contours crossed themselves and were left out."});
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Some pasted contours crossed themselves and were left out. "
+                                                     "Contour 1 (5 points from (20, 20)) crosses itself."});
     ASSERT_EQ(family->ContourCount(), 3);
     layer->UndoImport(record);
     EXPECT_EQ(family->ContourCount(), 1);

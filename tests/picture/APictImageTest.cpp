@@ -1,5 +1,7 @@
 #include "picture/APictImage.h"
 
+#include "document/layers/AVelmoStreamHelper.h"
+
 #include "framework/AFile.h"
 #include "framework/base/AStream.h"
 #include "kit/core/err.h"
@@ -19,7 +21,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,20 +85,66 @@ TEST(PictImageStream, TheImageReadsBackFromItsPngBlock) {
     delete read;
 }
 
-TEST(PictImageStream, ABlockLargerThanTheBytesLeftIsABadFormat) {
-    MemoryFile file = oldlayer::OldFile(82, [&](AStream& out) {
+// A file of one image record of the size (its rectangle the same in real
+// units), whose block claims blockSize bytes and holds the bytes given.
+MemoryFile ImageRecordFile(std::int16_t width, std::int16_t height, std::int32_t blockSize,
+                           const std::vector<std::uint8_t>& bytes) {
+    return oldlayer::OldFile(82, [&](AStream& out) {
         out.WriteInt(1);
         out.WriteTag(AStreamTag("PcIm"));
         out.WriteLong(static_cast<std::int32_t>(XGraphicObject::kVisible));
         out.WriteInt(0);
         out.WriteInt(0);
-        for (double v : {0.0, 0.0, 1.0, 1.0}) out.WriteDouble(v);
-        out.WriteShort(2).WriteShort(1).WriteShort(4).WriteShort(4);
-        out.WriteInt(1 << 20);
-        out.WriteInt(0);
+        for (double v : {0.0, 0.0, double(width), double(height)}) out.WriteDouble(v);
+        out.WriteShort(2).WriteShort(1).WriteShort(width).WriteShort(height);
+        out.WriteInt(blockSize);
+        out.WriteBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         oldlayer::WriteEnd(out);
     });
+}
+
+TEST(PictImageStream, ABlockLargerThanTheBytesLeftIsABadFormat) {
+    MemoryFile file = ImageRecordFile(4, 4, 1 << 20, {0, 0, 0, 0});
     picturetest::ExpectRefusedObject<APictImage>(file);
+}
+
+// The 32 KB PNG of 16384 x 16384 pixels (one bit each) that took a minute
+// and 2 GB to decode.
+const char* const kTooLargePng = VELMO_SOURCE_DIR "/fuzz/crashes/image_png/too-large-16384.png";
+constexpr const char* kTooLargeSize =
+    " is 16384 x 16384 pixels (1024 MB when shown), too large: a picture may have at most 67108864 pixels "
+    "(256 MB) and 32767 pixels a side.";
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A project whose picture lies past the kit's bounds opens without
+// decoding it: the picture is kept unshown, the project says so, and the
+// next save writes it back as it came.
+TEST(PictImageStream, APictureTooLargeToShowIsKeptAsItCame) {
+    const std::vector<std::uint8_t> png = FileBytes(kTooLargePng);
+    ASSERT_GT(png.size(), 30000u);
+    std::vector<std::uint8_t> block = png;
+    block.resize(png.size() + APictImage::kBlockSlack, 0);
+    MemoryFile file = ImageRecordFile(16384, 16384, static_cast<std::int32_t>(block.size()), block);
+    AVelmoStreamHelper helper;
+    APictImage* read = nullptr;
+    streamtest::ReadThrough(file, 1, [&](AStream& in) {
+        in.SetHelper(&helper);
+        ReadOwnedObjectRef(in, read);
+        in.SetHelper(nullptr);
+    });
+    EXPECT_FALSE(ERR_InError());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsUnshown());
+    EXPECT_EQ(read->GetIconHandle(), nullptr);
+    EXPECT_EQ(helper.GetMessages(),
+              std::string("* A picture of the project") + kTooLargeSize + " It is kept in the project, not shown.");
+    const MemoryFile again = picturetest::WrittenAgain(read);
+    EXPECT_NE(again.bytes.find(std::string(block.begin(), block.end())), std::string::npos);
+    delete read;
 }
 
 TEST(PictImage, ImagesAreHitInsideAndNeverExported) {
@@ -188,6 +239,33 @@ TEST_F(PlaceImageTest, AnUnreadableFileAlertsAndChangesNothing) {
     APlaceImageCommand cancelled(1525, layer.get());
     cancelled.DoIt();
     EXPECT_EQ(layer->GetContainer().Count(), 0);
+    std::remove(path.c_str());
+}
+
+// A picture past the kit's bounds is refused with its size before its
+// pixels are decoded, and nothing is placed; a picture 30 000 pixels wide
+// lies within them and is placed.
+TEST_F(PlaceImageTest, APictureTooLargeIsRefusedWithItsSize) {
+    kit::testing::AnswerFile(kTooLargePng);
+    kit::testing::AnswerAlert(1);
+    APlaceImageCommand command(1525, layer.get());
+    command.DoIt();
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text,
+              std::string("The picture \"too-large-16384.png\"") + kTooLargeSize + " It was not placed.");
+    EXPECT_EQ(layer->GetContainer().Count(), 0);
+    EXPECT_EQ(command.GetImage(), nullptr);
+
+    const std::string path = PngFile(30000, 1);
+    kit::testing::AnswerFile(path);
+    APlaceImageCommand wide(1525, layer.get());
+    wide.DoIt();
+    ASSERT_NE(wide.GetImage(), nullptr);
+    std::int16_t w = 0;
+    std::int16_t h = 0;
+    wide.GetImage()->GetIcon().GetSize(w, h);
+    EXPECT_EQ(w, 30000);
+    EXPECT_EQ(kit::testing::Alerts().size(), 1u);
     std::remove(path.c_str());
 }
 

@@ -95,6 +95,15 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    // The drawing that GDAL's ogr2ogr writes of the GeoJSON features.
+    static std::string GdalDrawing(const std::string& name, const std::string& features) {
+        const std::string geojson =
+            WriteDrawing(name + ".geojson", R"({"type": "FeatureCollection", "features": [)" + features + "]}");
+        const std::string path = testing::TempDir() + name + ".dxf";
+        std::remove(path.c_str());
+        EXPECT_EQ(system(("ogr2ogr -f DXF '" + path + "' '" + geojson + "' >/dev/null 2>&1").c_str()), 0);
+        return path;
+    }
 };
 
 // "Import DXF..." asks for a drawing and posts the import of it; a cancel
@@ -195,7 +204,7 @@ TEST_F(DXFImportTest, ContoursKeepTheDrawingsLayerNamesAndUnconvertedEntitiesAre
     ASSERT_EQ(kit::testing::Alerts().size(), 1u);
     EXPECT_EQ(kit::testing::Alerts()[0].text,
               "From the DXF drawing \"" + path +
-                  "\", 2 HATCH, 1 SPLINE, 1 ELLIPSE, 1 3DFACE and 1 MTEXT entities were not imported.");
+                  "\", 1 SPLINE, 1 ELLIPSE, 1 3DFACE and 1 MTEXT entities were not imported.");
     std::vector<std::pair<std::string, int>> contours;
     for (int i = 0; i < family->ContourCount(); ++i) {
         AGraphicContour* contour = family->GraphicContourAt(i);
@@ -205,8 +214,10 @@ TEST_F(DXFImportTest, ContoursKeepTheDrawingsLayerNamesAndUnconvertedEntitiesAre
     // ROAD: a straight side, a half circle in 10 steps and a side of 106
     // degrees in 5; a quarter circle in 5 steps and a straight side.
     // LAKE: a closed ring of two straight sides and 3 steps; the inserted
-    // bend of a straight side and 6 steps.
-    EXPECT_EQ(contours, (std::vector<std::pair<std::string, int>>{{"LAKE", 6}, {"LAKE", 8}, {"ROAD", 7}, {"ROAD", 17}}));
+    // bend of a straight side and 6 steps.  The two hatches on layer "0":
+    // a closed triangle each.
+    EXPECT_EQ(contours, (std::vector<std::pair<std::string, int>>{
+                            {"", 4}, {"", 4}, {"LAKE", 6}, {"LAKE", 8}, {"ROAD", 7}, {"ROAD", 17}}));
 }
 
 // A drawing that GDAL writes (light polylines only) of three rivers.
@@ -214,21 +225,81 @@ TEST_F(DXFImportTest, ADrawingWrittenByGdalBringsItsRivers) {
     if (system("command -v ogr2ogr >/dev/null 2>&1") != 0) {
         VELMO_SKIP_WITHOUT_TOOL() << "ogr2ogr (gdal-bin) is not installed";
     }
-    const std::string geojson = WriteDrawing(
-        "rivers.geojson",
-        R"({"type": "FeatureCollection", "features": [)"
+    const std::string path = GdalDrawing(
+        "rivers",
         R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[0, 0], [10, 5], [20, 4]]}},)"
         R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[0, 30], [15, 35]]}},)"
-        R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[-5, -5], [-8, -20], [-2, -40], [3, -50]]}}]})");
-    const std::string path = testing::TempDir() + "rivers.dxf";
-    std::remove(path.c_str());
-    ASSERT_EQ(system(("ogr2ogr -f DXF '" + path + "' '" + geojson + "' >/dev/null 2>&1").c_str()), 0);
+        R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[-5, -5], [-8, -20], [-2, -40], [3, -50]]}})");
     const std::unique_ptr<ACommand> command = Command(layer, path);
     command->DoIt();
     ASSERT_TRUE(kit::testing::Alerts().empty()) << kit::testing::Alerts()[0].text;
     EXPECT_EQ(Contours(), (std::vector<Points>{{{-5, -5}, {-8, -20}, {-2, -40}, {3, -50}},
                                                {{0, 0}, {10, 5}, {20, 4}},
                                                {{0, 30}, {15, 35}}}));
+}
+
+// GDAL writes polygons as hatches: a park with a lake in it and a field
+// come in as closed contours, the lake a hole of the park (a contour
+// nested in it, without the park's value).
+TEST_F(DXFImportTest, PolygonsThatGdalWritesComeInWithTheirHoles) {
+    if (system("command -v ogr2ogr >/dev/null 2>&1") != 0) {
+        VELMO_SKIP_WITHOUT_TOOL() << "ogr2ogr (gdal-bin) is not installed";
+    }
+    const std::string path = GdalDrawing(
+        "park",
+        R"({"type": "Feature", "properties": {}, "geometry": {"type": "Polygon", "coordinates": )"
+        R"([[[0, 0], [100, 0], [100, 100], [0, 100], [0, 0]], [[40, 40], [40, 60], [60, 60], [60, 40], [40, 40]]]}},)"
+        R"({"type": "Feature", "properties": {}, "geometry": {"type": "Polygon", "coordinates": )"
+        R"([[[-80, 0], [-50, 0], [-50, 30], [-80, 0]]]}})");
+    ASSERT_NE(ReadFile(path).find("HATCH"), std::string::npos) << "GDAL writes polygons as hatches";
+    ASSERT_GT(layer->CountParameters(ALayer::kLayerParameters), 0);
+    AExpression* parameter = layer->GetParameterExpression(ALayer::kLayerParameters, 0);
+    const std::unique_ptr<ACommand> command = Command(layer, path);
+    command->DoIt();
+    ASSERT_TRUE(kit::testing::Alerts().empty()) << kit::testing::Alerts()[0].text;
+    EXPECT_EQ(Contours(), (std::vector<Points>{{{-80, 0}, {-50, 0}, {-50, 30}, {-80, 0}},
+                                               {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}},
+                                               {{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}}}));
+    for (int i = 0; i < family->ContourCount(); ++i) {
+        AGraphicContour* contour = family->GraphicContourAt(i);
+        const bool lake = contour->GetPolygon().GetVertex(0).x == 40.0;
+        SCOPED_TRACE(lake ? "lake" : "polygon");
+        EXPECT_TRUE(contour->IsClosed());
+        EXPECT_EQ(family->HasOverrideValue(contour, parameter) != 0, !lake);
+        if (lake) {
+            ASSERT_NE(contour->GetParent(), nullptr);
+            EXPECT_EQ(contour->GetParent()->GetPolygon().GetVertex(2).x, 100.0) << "inside the park";
+        }
+    }
+}
+
+// Contours that the layer refuses are named with why: their place in the
+// drawing's text, their drawing layer, first point and the contour they
+// meet, the first few of them.
+TEST_F(DXFImportTest, ContoursTheLayerRefusesAreNamedWithWhy) {
+    Add(contourtest::Square(0.0, 0.0, 10.0));
+    using dxftest::operator+;
+    dxftest::Groups entities;
+    auto on = [](dxftest::Groups entity, const std::string& name) {
+        for (auto& [code, value] : entity) {
+            if (code == 8) value = name;
+        }
+        return entity;
+    };
+    entities = on(dxftest::Line(-5, 5, 5, 5), "ROAD") + dxftest::Line(20, 20, 30, 30) +
+               on(dxftest::Line(2, 2, 3, 3), "RIVER");
+    for (int i = 1; i <= 4; ++i) entities = entities + dxftest::Line(i, -1, i, 1);
+    const std::string path = WriteDrawing("refused.dxf", dxftest::Entities(entities));
+    const std::unique_ptr<ACommand> command = Command(layer, path);
+    command->DoIt();
+    ASSERT_TRUE(command->CanUndo());
+    EXPECT_EQ(ContourCount(), 2u) << "the square and the line apart from it";
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text,
+              "Some of the imported contours were refused by the layer. Contour 1 (\"ROAD\", 2 points from (-5, 5)) "
+              "crosses the contour from (0, 0); contour 3 (\"RIVER\", 2 points from (2, 2)) is a line that meets or "
+              "lies inside the contour from (0, 0); contour 4 (2 points from (1, -1)) crosses the contour from "
+              "(0, 0); and 3 more.");
 }
 
 // A layer that reads the sectioned text gets it whole, with the object

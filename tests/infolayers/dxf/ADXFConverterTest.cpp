@@ -233,62 +233,86 @@ TEST(DXFPolyline, CurvedSidesAreSteppedArcsInBothKindsOfPolyline) {
     }
 }
 
-// The drawing of curves written by ezdxf, against the lines and arcs that
-// ezdxf itself makes of each polyline: every point on its piece, each arc
-// in the steps of its sweep, and the kinds it does not convert named.
-TEST(DXFPolyline, CurvedPolylinesFollowThePiecesThatEzdxfMakes) {
-    std::ifstream drawing(testsupport::DataPath("infolayers/dxf/curves.dxf"), std::ios::binary);
-    ASSERT_TRUE(drawing) << "curves.dxf";
-    ADXFConverter converter(drawing, false, 18.0);
-    converter.Convert();
-    ASSERT_TRUE(converter.Complete());
-    const std::vector<PlainObject> objects = ReadPlain(converter.Text());
-    EXPECT_EQ(converter.UnconvertedText(),
-              "2 HATCH, 1 SPLINE, 1 ELLIPSE, 1 3DFACE and 1 MTEXT entities were not imported");
-
-    std::ifstream expected(testsupport::DataPath("infolayers/dxf/curves.expected"));
-    std::string word;
-    std::size_t index = 0;
+// The pieces that ezdxf makes of a polyline or of a hatch's boundary path
+// (LINE x0 y0 x1 y1, or ARC cx cy r x0 y0 x1 y1 sweep) against the points
+// of one object: every point on its piece, each arc in the steps of its
+// sweep, and no point left over.
+void ExpectPieces(const std::vector<std::pair<double, double>>& points, std::istream& expected, int pieces) {
     constexpr double tolerance = 1e-9;
     auto same = [&](const std::pair<double, double>& p, double x, double y) {
         return std::fabs(p.first - x) < tolerance && std::fabs(p.second - y) < tolerance;
     };
-    for (int pieces = 0; expected >> word >> pieces; ++index) {
-        ASSERT_EQ(word, "POLYLINE");
-        SCOPED_TRACE("polyline " + std::to_string(index));
-        ASSERT_LT(index, objects.size());
-        const auto& points = objects[index].points;
-        std::size_t at = 0;
-        for (int p = 0; p < pieces; ++p) {
-            std::string kind;
-            expected >> kind;
-            ASSERT_LT(at, points.size());
-            if (kind == "LINE") {
-                double x0, y0, x1, y1;
-                expected >> x0 >> y0 >> x1 >> y1;
-                ASSERT_TRUE(same(points[at], x0, y0)) << p;
-                ASSERT_LT(at + 1, points.size());
-                EXPECT_TRUE(same(points[++at], x1, y1)) << p;
-                continue;
-            }
-            double cx, cy, r, x0, y0, x1, y1, sweep;
-            expected >> cx >> cy >> r >> x0 >> y0 >> x1 >> y1 >> sweep;
-            // The arc runs the polyline's way, whichever end ezdxf starts at.
-            if (!same(points[at], x0, y0)) std::swap(x0, x1), std::swap(y0, y1);
+    std::size_t at = 0;
+    for (int p = 0; p < pieces; ++p) {
+        std::string kind;
+        expected >> kind;
+        ASSERT_LT(at, points.size());
+        if (kind == "LINE") {
+            double x0, y0, x1, y1;
+            expected >> x0 >> y0 >> x1 >> y1;
             ASSERT_TRUE(same(points[at], x0, y0)) << p;
-            const std::size_t steps =
-                static_cast<std::size_t>(std::max(ADXFConverter::StepCount(sweep, 18.0), 3));
-            ASSERT_LT(at + steps, points.size()) << p;
-            for (std::size_t k = 1; k <= steps; ++k) {
-                EXPECT_NEAR(std::hypot(points[at + k].first - cx, points[at + k].second - cy), r, tolerance) << k;
-            }
-            at += steps;
-            EXPECT_TRUE(same(points[at], x1, y1)) << p;
+            ASSERT_LT(at + 1, points.size());
+            EXPECT_TRUE(same(points[++at], x1, y1)) << p;
+            continue;
         }
-        EXPECT_EQ(at + 1, points.size());
+        ASSERT_EQ(kind, "ARC");
+        double cx, cy, r, x0, y0, x1, y1, sweep;
+        expected >> cx >> cy >> r >> x0 >> y0 >> x1 >> y1 >> sweep;
+        // The arc runs the object's way, whichever end ezdxf starts at.
+        if (!same(points[at], x0, y0)) std::swap(x0, x1), std::swap(y0, y1);
+        ASSERT_TRUE(same(points[at], x0, y0)) << p;
+        const std::size_t steps = static_cast<std::size_t>(std::max(ADXFConverter::StepCount(sweep, 18.0), 3));
+        ASSERT_LT(at + steps, points.size()) << p;
+        for (std::size_t k = 1; k <= steps; ++k) {
+            EXPECT_NEAR(std::hypot(points[at + k].first - cx, points[at + k].second - cy), r, tolerance) << k;
+        }
+        at += steps;
+        EXPECT_TRUE(same(points[at], x1, y1)) << p;
     }
-    EXPECT_EQ(index, objects.size());
-    EXPECT_EQ(index, 4u);
+    EXPECT_EQ(at + 1, points.size());
+}
+
+std::vector<PlainObject> ConvertStored(const std::string& name, std::string* unconverted = nullptr) {
+    std::ifstream drawing(testsupport::DataPath("infolayers/dxf/" + name), std::ios::binary);
+    EXPECT_TRUE(drawing) << name;
+    ADXFConverter converter(drawing, false, 18.0);
+    converter.Convert();
+    EXPECT_TRUE(converter.Complete()) << name;
+    if (unconverted != nullptr) *unconverted = converter.UnconvertedText();
+    return ReadPlain(converter.Text());
+}
+
+// Drawings of curves written by ezdxf, against the lines and arcs that
+// ezdxf itself makes of each polyline: light and older polylines with
+// curved sides, as drawn, inside a mirrored and turned block, and turned
+// over (extrusion (0, 0, -1)) with an elevation.
+TEST(DXFPolyline, CurvedPolylinesFollowThePiecesThatEzdxfMakes) {
+    const struct Case {
+        const char* drawing;
+        const char* expected;
+        std::size_t polylines;
+        const char* unconverted;
+    } cases[] = {
+        {"curves.dxf", "curves.expected", 4,
+         "1 SPLINE, 1 ELLIPSE, 1 3DFACE and 1 MTEXT entities were not imported"},
+        {"object-curves.dxf", "object-curves.expected", 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        std::string unconverted;
+        const std::vector<PlainObject> objects = ConvertStored(c.drawing, &unconverted);
+        EXPECT_EQ(unconverted, c.unconverted);
+        std::ifstream expected(testsupport::DataPath(std::string("infolayers/dxf/") + c.expected));
+        std::string word;
+        std::size_t index = 0;
+        for (int pieces = 0; expected >> word >> pieces; ++index) {
+            ASSERT_EQ(word, "POLYLINE");
+            SCOPED_TRACE("polyline " + std::to_string(index));
+            ASSERT_LT(index, objects.size());
+            ExpectPieces(objects[index].points, expected, pieces);
+        }
+        EXPECT_EQ(index, c.polylines);
+    }
 }
 
 // --- Colours ---
@@ -509,6 +533,21 @@ TEST(DXFInsert, BlocksMultiplyingThemselvesAreRefusedBeforeTheyAreReplayed) {
         EXPECT_FALSE(converter.Complete());
         EXPECT_EQ(converter.ObjectCount(), 1) << "only the point before the insertion";
     }
+    // An array insertion counts every copy: 30 000 by 30 000 copies of a
+    // point, at the top or inside a block, end at once.
+    Groups array = Insert("P", 0, 0) + Groups{{70, "30000"}, {71, "30000"}, {44, "1"}, {45, "1"}};
+    for (const std::string& drawing :
+         {Text(BlocksSection({{"P", 0, 0, Point(0, 0)}}) + Groups{{0, "SECTION"}, {2, "ENTITIES"}} + array +
+               Groups{{0, "ENDSEC"}, {0, "EOF"}}),
+          Text(BlocksSection({{"P", 0, 0, Point(0, 0)}, {"A", 0, 0, array}}) +
+               Groups{{0, "SECTION"}, {2, "ENTITIES"}} + Insert("A", 0, 0) + Groups{{0, "ENDSEC"}, {0, "EOF"}})}) {
+        std::istringstream in(drawing);
+        ADXFConverter converter(in, false, 18.0);
+        converter.Reader().SetReplayLimit(100000);
+        converter.Convert();
+        EXPECT_TRUE(converter.Reader().OverLimit());
+        EXPECT_EQ(converter.ObjectCount(), 0);
+    }
     const Converted fits = Convert(Multiplying(4), false);
     EXPECT_TRUE(fits.complete);
     EXPECT_FALSE(fits.overLimit);
@@ -561,61 +600,143 @@ TEST(DXFInsert, CoordinatesCarriedPastTheLargestNumberMakeTheDrawingIncomplete) 
     EXPECT_EQ(converter.Text().find("inf"), std::string::npos);
 }
 
+// A drawing written by ezdxf against where ezdxf puts its entities (a line
+// of the expected file each, in the drawing's coordinates; inserted ones
+// as ezdxf's own explosion of each insertion and each copy of an array
+// gives them): the sections of the sectioned text one by one, and the
+// objects of the plain text (which has no texts).  Answers what the
+// sectioned conversion did not convert.
+std::string ExpectEntitiesWhereEzdxfPutsThem(const std::string& name, const std::string& expectedName) {
+    constexpr double tolerance = 1e-9;
+    std::vector<std::string> lines;
+    {
+        std::ifstream expected(testsupport::DataPath("infolayers/dxf/" + expectedName));
+        for (std::string line; std::getline(expected, line);) lines.push_back(line);
+    }
+    EXPECT_GT(lines.size(), 10u);
+    std::string unconverted;
+    for (const bool sectioned : {true, false}) {
+        SCOPED_TRACE(sectioned ? "sectioned" : "plain");
+        std::ifstream drawing(testsupport::DataPath("infolayers/dxf/" + name), std::ios::binary);
+        EXPECT_TRUE(drawing) << name;
+        ADXFConverter converter(drawing, sectioned, 18.0);
+        converter.Convert();
+        EXPECT_TRUE(converter.Complete());
+        if (sectioned) unconverted = converter.UnconvertedText();
+        std::vector<Section> sections = ReadSections(converter.Text());
+        if (!sections.empty()) sections.pop_back();  // EOF
+        const std::vector<PlainObject> objects = ReadPlain(converter.Text());
+        std::size_t index = 0;
+        for (const std::string& line : lines) {
+            SCOPED_TRACE(line);
+            std::istringstream in(line);
+            std::string kind;
+            in >> kind;
+            std::vector<double> e;
+            for (double v = 0.0; in >> v;) e.push_back(v);
+            if (!sectioned && kind == "TEXT") continue;
+            const std::size_t at = index++;
+            if (!sectioned) {
+                // The points of the object: a line's two, a point, or the
+                // steps of a circle or an arc on its circle from its start
+                // to its end, or an ellipse's points.
+                if (at >= objects.size()) {
+                    ADD_FAILURE() << "no object " << at;
+                    break;
+                }
+                const auto& p = objects[at].points;
+                if (kind == "LINE") {
+                    EXPECT_EQ(p.size(), 2u);
+                    if (p.size() != 2) continue;
+                    EXPECT_NEAR(p[0].first, e[0], tolerance);
+                    EXPECT_NEAR(p[0].second, e[1], tolerance);
+                    EXPECT_NEAR(p[1].first, e[3], tolerance);
+                    EXPECT_NEAR(p[1].second, e[4], tolerance);
+                } else if (kind == "POINT") {
+                    EXPECT_EQ(p.size(), 1u);
+                    if (p.size() != 1) continue;
+                    EXPECT_NEAR(p[0].first, e[0], tolerance);
+                    EXPECT_NEAR(p[0].second, e[1], tolerance);
+                } else if (kind == "CIRCLE" || kind == "ARC") {
+                    EXPECT_GE(p.size(), 4u);
+                    if (p.size() < 4) continue;
+                    for (const auto& [x, y] : p) EXPECT_NEAR(std::hypot(x - e[0], y - e[1]), e[3], tolerance);
+                    if (kind == "ARC") {
+                        EXPECT_NEAR(p.front().first, e[4], tolerance);
+                        EXPECT_NEAR(p.front().second, e[5], tolerance);
+                        EXPECT_NEAR(p.back().first, e[6], tolerance);
+                        EXPECT_NEAR(p.back().second, e[7], tolerance);
+                    }
+                } else if (kind == "POLYGON") {
+                    EXPECT_EQ(p.size() * 2, e.size());
+                    for (std::size_t i = 0; i < p.size() && 2 * i + 1 < e.size(); ++i) {
+                        EXPECT_NEAR(p[i].first, e[2 * i], tolerance) << i;
+                        EXPECT_NEAR(p[i].second, e[2 * i + 1], tolerance) << i;
+                    }
+                }
+                continue;
+            }
+            if (at >= sections.size()) {
+                ADD_FAILURE() << "no section " << at;
+                break;
+            }
+            const Section& s = sections[at];
+            EXPECT_EQ(s.kind, kind);
+            if (s.kind != kind) continue;
+            const std::vector<double>& n = s.numbers;
+            if (kind == "LINE") {
+                EXPECT_EQ(n.size(), 7u);
+                for (std::size_t i = 0; i < 6 && i < n.size(); ++i) EXPECT_NEAR(n[i], e[i], tolerance) << i;
+            } else if (kind == "POINT") {
+                EXPECT_EQ(n.size(), 4u);
+                for (std::size_t i = 0; i < 3 && i < n.size(); ++i) EXPECT_NEAR(n[i], e[i], tolerance) << i;
+            } else if (kind == "CIRCLE") {
+                EXPECT_EQ(n.size(), 5u);
+                for (std::size_t i = 0; i < 4 && i < n.size(); ++i) EXPECT_NEAR(n[i], e[i], tolerance) << i;
+            } else if (kind == "ARC") {
+                // Centre and radius, then the start and end points that the
+                // angles give, running counter-clockwise.
+                EXPECT_EQ(n.size(), 7u);
+                if (n.size() != 7) continue;
+                for (int i = 0; i < 4; ++i) EXPECT_NEAR(n[i], e[i], tolerance) << i;
+                EXPECT_NEAR(n[0] + n[3] * std::cos(n[4] * kDegrees), e[4], tolerance);
+                EXPECT_NEAR(n[1] + n[3] * std::sin(n[4] * kDegrees), e[5], tolerance);
+                EXPECT_NEAR(n[0] + n[3] * std::cos(n[5] * kDegrees), e[6], tolerance);
+                EXPECT_NEAR(n[1] + n[3] * std::sin(n[5] * kDegrees), e[7], tolerance);
+            } else if (kind == "TEXT") {
+                EXPECT_EQ(n.size(), 5u);
+                if (n.size() != 5) continue;
+                EXPECT_NEAR(n[0], e[0], tolerance);
+                EXPECT_NEAR(n[1], e[1], tolerance);
+                EXPECT_NEAR(std::remainder(n[2] - e[2], 360.0), 0.0, tolerance);
+                EXPECT_NEAR(n[3], e[3], tolerance);
+            } else if (kind == "POLYGON") {
+                // The count and the elevation, the points, the colour.
+                EXPECT_EQ(n.size(), e.size() + 3);
+                for (std::size_t i = 0; i < e.size() && i + 2 < n.size(); ++i) EXPECT_NEAR(n[i + 2], e[i], tolerance) << i;
+            }
+        }
+        EXPECT_EQ(index, sectioned ? sections.size() : objects.size());
+    }
+    return unconverted;
+}
+
 // The drawing of insertions written by ezdxf, against the coordinates that
 // ezdxf's own explosion of each insertion gives.
 TEST(DXFInsert, InsertedEntitiesLandWhereEzdxfPutsThem) {
-    std::ifstream drawing(testsupport::DataPath("infolayers/dxf/inserts.dxf"), std::ios::binary);
-    ASSERT_TRUE(drawing) << "inserts.dxf";
-    ADXFConverter converter(drawing, true, 18.0);
-    converter.Convert();
-    ASSERT_TRUE(converter.Complete());
-    std::vector<Section> sections = ReadSections(converter.Text());
-    ASSERT_FALSE(sections.empty());
-    sections.pop_back();  // EOF
+    EXPECT_EQ(ExpectEntitiesWhereEzdxfPutsThem("inserts.dxf", "inserts.expected"), "");
+}
 
-    std::ifstream expected(testsupport::DataPath("infolayers/dxf/inserts.expected"));
-    std::string line;
-    std::size_t index = 0;
-    for (; std::getline(expected, line); ++index) {
-        SCOPED_TRACE(line);
-        std::istringstream in(line);
-        std::string kind;
-        in >> kind;
-        std::vector<double> e;
-        for (double v = 0.0; in >> v;) e.push_back(v);
-        ASSERT_LT(index, sections.size());
-        const Section& s = sections[index];
-        ASSERT_EQ(s.kind, kind);
-        const std::vector<double>& n = s.numbers;
-        constexpr double tolerance = 1e-9;
-        if (kind == "LINE") {
-            ASSERT_EQ(n.size(), 7u);
-            for (int i = 0; i < 6; ++i) EXPECT_NEAR(n[i], e[i], tolerance) << i;
-        } else if (kind == "POINT") {
-            ASSERT_EQ(n.size(), 4u);
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(n[i], e[i], tolerance) << i;
-        } else if (kind == "CIRCLE") {
-            ASSERT_EQ(n.size(), 5u);
-            for (int i = 0; i < 4; ++i) EXPECT_NEAR(n[i], e[i], tolerance) << i;
-        } else if (kind == "ARC") {
-            // Centre and radius, then the start and end points that the
-            // angles give, running counter-clockwise.
-            ASSERT_EQ(n.size(), 7u);
-            for (int i = 0; i < 4; ++i) EXPECT_NEAR(n[i], e[i], tolerance) << i;
-            EXPECT_NEAR(n[0] + n[3] * std::cos(n[4] * kDegrees), e[4], tolerance);
-            EXPECT_NEAR(n[1] + n[3] * std::sin(n[4] * kDegrees), e[5], tolerance);
-            EXPECT_NEAR(n[0] + n[3] * std::cos(n[5] * kDegrees), e[6], tolerance);
-            EXPECT_NEAR(n[1] + n[3] * std::sin(n[5] * kDegrees), e[7], tolerance);
-        } else if (kind == "TEXT") {
-            ASSERT_EQ(n.size(), 5u);
-            EXPECT_NEAR(n[0], e[0], tolerance);
-            EXPECT_NEAR(n[1], e[1], tolerance);
-            EXPECT_NEAR(std::remainder(n[2] - e[2], 360.0), 0.0, tolerance);
-            EXPECT_NEAR(n[3], e[3], tolerance);
-        }
-    }
-    EXPECT_EQ(index, sections.size());
-    EXPECT_GT(index, 20u);
+// Entities in their own object coordinates land where ezdxf's ocs().to_wcs
+// puts them: an ARC, a CIRCLE, a TEXT and an insertion turned over by a
+// mirror (extrusion (0, 0, -1)), a tilted circle (an ellipse in the plane,
+// written as its points), and array insertions of 2 rows and 3 columns,
+// one of them turned and turned over (6 copies each, as ezdxf's
+// multi_insert gives them).  The paper space's LINE and CIRCLE are left
+// out and named.
+TEST(DXFInsert, EntitiesInObjectCoordinatesAndArraysLandWhereEzdxfPutsThem) {
+    EXPECT_EQ(ExpectEntitiesWhereEzdxfPutsThem("objects.dxf", "objects.expected"),
+              "1 paper-space LINE and 1 paper-space CIRCLE entities were not imported");
 }
 
 // --- Entities that are not converted ---
@@ -655,6 +776,140 @@ TEST(DXFUnconverted, EntitiesOfOtherKindsAreCountedByKind) {
     ADXFConverter noneConverter(none, false, 18.0);
     noneConverter.Convert();
     EXPECT_EQ(noneConverter.UnconvertedText(), "");
+}
+
+// --- Paper space and meshes ---
+
+// Entities of a paper-space layout (group 67 is 1, or their owner is the
+// block record of a layout) are left out of every kind and counted; those
+// of the model space, and entities inserted from blocks, come in.
+TEST(DXFPaperSpace, EntitiesOfThePaperSpaceAreLeftOutAndCounted) {
+    const Groups tables = {{0, "SECTION"},  {2, "TABLES"},      {0, "TABLE"},      {2, "BLOCK_RECORD"},
+                           {0, "BLOCK_RECORD"}, {5, "1F"},      {330, "1"},        {2, "*Model_Space"},
+                           {0, "BLOCK_RECORD"}, {5, "1E"},      {330, "1"},        {2, "*Paper_Space"},
+                           {0, "BLOCK_RECORD"}, {5, "2A"},      {330, "1"},        {2, "*PAPER_SPACE7"},
+                           {0, "ENDTAB"},   {0, "ENDSEC"}};
+    auto owned = [](Groups entity, const std::string& owner) {
+        entity.insert(entity.begin() + 1, {330, owner});
+        return entity;
+    };
+    auto paper = [](Groups entity) {
+        entity.push_back({67, "1"});
+        return entity;
+    };
+    const Groups hatch = {{0, "HATCH"}, {8, "0"}, {91, "1"}, {92, "2"}, {72, "0"}, {73, "1"}, {93, "3"},
+                          {10, "0"},   {20, "0"}, {10, "1"}, {20, "0"}, {10, "0"}, {20, "1"}, {75, "0"}};
+    const Groups spline = {{0, "SPLINE"}, {8, "0"}, {70, "8"}};
+    const std::string drawing =
+        Text(tables + BlocksSection({{"B", 0, 0, paper(Point(1, 1))}}) + Groups{{0, "SECTION"}, {2, "ENTITIES"}} +
+             paper(Line(0, 0, 1, 1)) + owned(Line(0, 0, 2, 2), "1E") + owned(Line(0, 0, 3, 3), "2A") +
+             owned(Line(5, 5, 6, 6), "1F") + paper(Insert("B", 10, 10)) + Insert("B", 20, 20) + paper(hatch) +
+             paper(spline) + owned(Polyline(0, {{0, 0}, {4, 4}}), "1E") + Point(7, 7) +
+             Groups{{0, "ENDSEC"}, {0, "EOF"}});
+    for (const bool sectioned : {false, true}) {
+        SCOPED_TRACE(sectioned ? "sectioned" : "plain");
+        std::istringstream in(drawing);
+        ADXFConverter converter(in, sectioned, 18.0);
+        converter.Convert();
+        ASSERT_TRUE(converter.Complete());
+        EXPECT_EQ(converter.ObjectCount(), 3);
+        EXPECT_EQ(converter.UnconvertedText(),
+                  "3 paper-space LINE, 1 paper-space INSERT, 1 paper-space HATCH, 1 paper-space SPLINE and 1 "
+                  "paper-space POLYLINE entities were not imported");
+        if (!sectioned) {
+            EXPECT_EQ(converter.Text(), "2 0\n5 5\n6 6\n\n1 0\n21 21\n\n1 0\n7 7\n\n\n");
+        }
+    }
+}
+
+// A polygon mesh (POLYLINE flag 16) and a polyface mesh (flag 64) are no
+// lines: they are left out and named, and what follows them comes in.
+TEST(DXFPaperSpace, MeshesAreLeftOutAndNamed) {
+    Groups grid = Polyline(16, {{0, 0}, {0, 10}, {10, 0}, {10, 10}}, {64, 64, 64, 64});
+    grid.insert(grid.begin() + 7, {{71, "2"}, {72, "2"}});
+    const Groups faces = Polyline(64, {{0, 0}, {10, 0}, {0, 10}, {0, 0}}, {192, 192, 192, 128});
+    std::istringstream in(Entities(grid + faces + Polyline(8, {{1, 2}, {3, 4}}) + Line(0, 0, 1, 1)));
+    ADXFConverter converter(in, false, 18.0);
+    converter.Convert();
+    ASSERT_TRUE(converter.Complete());
+    EXPECT_EQ(converter.Text(), "2 2.5\n1 2\n3 4\n2 0\n0 0\n1 1\n\n\n");
+    EXPECT_EQ(converter.UnconvertedText(),
+              "1 polygon-mesh POLYLINE and 1 polyface-mesh POLYLINE entities were not imported");
+}
+
+// --- Hatches ---
+
+// The hatches written by ezdxf, against the lines and arcs of each boundary
+// path as ezdxf reads it: polyline paths with a curved side, edge paths of
+// lines and arcs both ways round, as drawn and turned over.  Each path is a
+// closed ring; a path inside another of its hatch is a hole, written
+// without a value, the others with the hatch's elevation.  The paths of a
+// spline and of an ellipse are named.
+TEST(DXFHatch, BoundaryPathsBecomeClosedRingsWithTheirHoles) {
+    std::string unconverted;
+    const std::vector<PlainObject> objects = ConvertStored("hatches.dxf", &unconverted);
+    EXPECT_EQ(unconverted, "1 HATCH boundary path with spline edges and 1 with ellipse edges were not imported");
+    std::ifstream expected(testsupport::DataPath("infolayers/dxf/hatches.expected"));
+    std::string word;
+    int pieces = 0;
+    int hole = 0;
+    std::size_t index = 0;
+    for (; expected >> word >> pieces >> hole; ++index) {
+        ASSERT_EQ(word, "PATH");
+        SCOPED_TRACE("path " + std::to_string(index));
+        ASSERT_LT(index, objects.size());
+        const PlainObject& ring = objects[index];
+        EXPECT_EQ(ring.points.front(), ring.points.back());
+        EXPECT_EQ(ring.hasValue, hole == 0);
+        ExpectPieces(ring.points, expected, pieces);
+    }
+    EXPECT_EQ(index, 6u);
+    EXPECT_EQ(objects.size(), 6u);
+    EXPECT_EQ(objects[0].name, "PARK");
+    EXPECT_EQ(objects[1].name, "PARK");
+    EXPECT_EQ(objects[2].value, 2.5);
+}
+
+// Paths as other writers leave them: a polyline path that does not repeat
+// its first vertex and is not flagged closed, a polyline path of bulges,
+// paths nested three deep (the innermost is no hole), an edge path of
+// one full circle, and in the sectioned text a polygon section per path.
+TEST(DXFHatch, PathsAreClosedAndNestedByTheirPlace) {
+    auto path = [](const std::vector<std::pair<double, double>>& points, int closed) {
+        Groups groups = {{92, "2"}, {72, "0"}, {73, std::to_string(closed)}, {93, std::to_string(points.size())}};
+        for (const auto& [x, y] : points) groups.insert(groups.end(), {{10, std::to_string(x)}, {20, std::to_string(y)}});
+        return groups + Groups{{97, "0"}};
+    };
+    auto hatch = [](int paths, const Groups& body) {
+        return Groups{{0, "HATCH"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "1.5"}, {2, "SOLID"},
+                      {70, "1"},    {71, "0"}, {91, std::to_string(paths)}} +
+               body + Groups{{75, "0"}, {76, "1"}, {98, "1"}, {10, "5"}, {20, "5"}};
+    };
+    const Groups circle = {{92, "1"}, {93, "1"}, {72, "2"}, {10, "50"}, {20, "50"}, {40, "5"},
+                           {50, "0"}, {51, "360"}, {73, "1"}, {97, "0"}};
+    const std::string drawing =
+        Entities(hatch(3, path({{0, 0}, {30, 0}, {30, 30}, {0, 30}}, 0) + path({{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 1) +
+                              path({{14, 14}, {16, 14}, {15, 16}}, 1)) +
+                 hatch(1, circle) + Line(0, 0, 1, 1));
+    const Converted plain = Convert(drawing, false);
+    ASSERT_TRUE(plain.complete);
+    const std::vector<PlainObject> objects = ReadPlain(plain.text);
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_EQ(objects[0].points, (std::vector<std::pair<double, double>>{{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}));
+    EXPECT_TRUE(objects[0].hasValue);
+    EXPECT_EQ(objects[0].value, 1.5);
+    EXPECT_FALSE(objects[1].hasValue) << "a hole";
+    EXPECT_TRUE(objects[2].hasValue) << "an island inside the hole";
+    EXPECT_EQ(objects[3].points.size(), 21u);
+    EXPECT_EQ(objects[3].points.front(), objects[3].points.back());
+    for (const auto& [x, y] : objects[3].points) EXPECT_NEAR(std::hypot(x - 50, y - 50), 5.0, 1e-12);
+    EXPECT_EQ(plain.objects, 5);
+    const Converted sectioned = Convert(drawing, true);
+    const std::vector<Section> sections = ReadSections(sectioned.text);
+    ASSERT_EQ(sections.size(), 6u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(sections[i].kind, "POLYGON") << i;
+    EXPECT_EQ(sections[4].kind, "LINE");
+    EXPECT_EQ(sectioned.objects, 5);
 }
 
 // --- Names of the drawing's layers ---

@@ -85,10 +85,12 @@ inline Converted Convert(const std::string& drawing, bool sectioned, double step
     return {converter.Text(), converter.ObjectCount(), converter.Complete(), converter.Reader().OverLimit()};
 }
 
-// One object of the plain text: its name, its count line and its points.
+// One object of the plain text: its name, its count line (the value, when
+// it has one) and its points.
 struct PlainObject {
     int count = 0;
     double value = 0.0;
+    bool hasValue = false;
     std::vector<std::pair<double, double>> points;
     std::string name;
 };
@@ -97,17 +99,16 @@ inline std::vector<PlainObject> ReadPlain(const std::string& text) {
     std::istringstream in(text);
     std::vector<PlainObject> objects;
     PlainObject object;
-    for (;;) {
-        in >> std::ws;
-        if (in.peek() == '#') {
-            std::string line;
-            std::getline(in, line);
-            if (line.rfind("## Name:", 0) == 0) object.name = line.substr(8);
-            continue;
-        }
-        if (!(in >> object.count >> object.value)) break;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## Name:", 0) == 0) object.name = line.substr(8);
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream head(line);
+        if (!(head >> object.count)) break;
+        object.hasValue = static_cast<bool>(head >> object.value);
+        if (!object.hasValue) object.value = 0.0;
         object.points.resize(static_cast<std::size_t>(object.count));
         for (auto& [x, y] : object.points) in >> x >> y;
+        std::getline(in, line);
         objects.push_back(object);
         object.name.clear();
     }

@@ -276,32 +276,77 @@ TEST(ImageBuffer, RoundTripsAndRefusesGarbage) {
 
 namespace {
 
-// A PNG one pixel high whose width is at or just past the kit's side limit
-// is refused past it, from a file and from a buffer alike, before a
-// pixel buffer of the claimed size is made.
-TEST(ImageLoad, PngWiderThanTheSideLimitIsRefused) {
-    const std::pair<int, bool> cases[] = {{16384, true}, {16385, false}};
-    for (const auto& [width, loads] : cases) {
-        SCOPED_TRACE(width);
-        const Bytes png = kit::CairoSurface(width, 1).EncodePng();
-        const std::string path = TempPath("wide.png");
+// The signature and header of a PNG of the size, and its end: what the
+// bounds are checked against before any pixel is decoded.
+Bytes PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t v : {width, height}) {
+        for (int i = 3; i >= 0; --i) b.push_back(std::uint8_t(v >> (8 * i)));
+    }
+    b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    b.insert(b.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    return b;
+}
+
+// Images are decoded up to a side of 32767 pixels and 64 Mi pixels in all:
+// past either bound they are refused as too large, with their size, from
+// a file and from a buffer alike, before a pixel buffer of the claimed size
+// is made; within them they load.
+TEST(ImageLoad, ImagesPastTheBoundsAreRefusedAsTooLarge) {
+    const struct Case {
+        std::uint32_t width, height;
+    } tooLarge[] = {{32768, 1}, {1, 32768}, {16384, 16384}, {8193, 8192}, {30000, 30000}};
+    for (const Case& c : tooLarge) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const Bytes png = PngHeaderOnly(c.width, c.height);
+        const std::string path = TempPath("large.png");
         WriteFile(path, png);
         kit::Image* image = IMAGE_New();
-        if (loads) {
-            kit::Image* loaded = IMAGE_FileLoad(path);
-            EXPECT_EQ(loaded->Width(), width);
-            IMAGE_Dispose(loaded);
-            IMAGE_BufRead(image, png.data(), png.size());
-            EXPECT_EQ(image->Width(), width);
-        } else {
-            EXPECT_THROW(IMAGE_FileLoad(path), kit::Failure);
+        for (int fromBuffer = 0; fromBuffer < 2; ++fromBuffer) {
+            try {
+                if (fromBuffer != 0) {
+                    IMAGE_BufRead(image, png.data(), png.size());
+                } else {
+                    IMAGE_Dispose(IMAGE_FileLoad(path));
+                }
+                ADD_FAILURE() << "no failure";
+            } catch (const kit::Failure& f) {
+                EXPECT_EQ(f.Record().code, kit::kImageTooLarge);
+                EXPECT_EQ(f.Record().args[0], fromBuffer != 0 ? "buffer" : path);
+                EXPECT_EQ(f.Record().args[1], std::to_string(c.width));
+                EXPECT_EQ(f.Record().args[2], std::to_string(c.height));
+            }
             ERR_Clear();
-            EXPECT_THROW(IMAGE_BufRead(image, png.data(), png.size()), kit::Failure);
-            ERR_Clear();
-            EXPECT_TRUE(image->IsEmpty());
         }
+        EXPECT_TRUE(image->IsEmpty());
         IMAGE_Dispose(image);
+        EXPECT_TRUE(kit::DecodeImage(kit::ImageFormat::Png, png.data(), png.size()).IsNull());
     }
+    EXPECT_TRUE(kit::ImageSizeAllowed(8192, 8192));
+    EXPECT_FALSE(kit::ImageSizeAllowed(8192, 8193));
+    // The widest image loads.
+    const Bytes wide = kit::CairoSurface(32767, 1).EncodePng();
+    const std::string path = TempPath("wide.png");
+    WriteFile(path, wide);
+    kit::Image* loaded = IMAGE_FileLoad(path);
+    EXPECT_EQ(loaded->Width(), 32767);
+    IMAGE_Dispose(loaded);
+    // A file longer than any image within the bounds is not read at all.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        const Bytes small = kit::CairoSurface(1, 1).EncodePng();
+        out.write(reinterpret_cast<const char*>(small.data()), std::streamsize(small.size()));
+        out.seekp(std::streamoff(kit::kMaxImageFileBytes));
+        out.put('\0');
+    }
+    try {
+        IMAGE_Dispose(IMAGE_FileLoad(path));
+        ADD_FAILURE() << "no failure";
+    } catch (const kit::Failure& f) {
+        EXPECT_EQ(f.Record().code, kit::kImageReadFailed);
+    }
+    ERR_Clear();
+    std::remove(path.c_str());
 }
 
 }  // namespace

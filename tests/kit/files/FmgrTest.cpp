@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+
 namespace {
 
 using kittest::ReadText;
@@ -44,8 +47,42 @@ TEST(FmgrTest, RenameReplacesTheTargetWhole) {
     EXPECT_TRUE(FMGR_Rename(dir / "Velmo", dir / "model.lwb"));
     EXPECT_EQ(ReadText(dir / "model.lwb"), "new project");
     EXPECT_FALSE(FMGR_Exists(dir / "Velmo"));
-    EXPECT_FALSE(FMGR_Rename(dir / "Velmo", dir / "model.lwb"));
+    std::string reason;
+    EXPECT_FALSE(FMGR_Rename(dir / "Velmo", dir / "model.lwb", &reason));
+    EXPECT_EQ(reason, "No such file or directory");
     EXPECT_EQ(ReadText(dir / "model.lwb"), "new project");
+}
+
+// A path's symbolic links are followed to the file they name, link after
+// link, a relative target taken from its link's folder; a link to a file
+// not made yet names that file; links that loop are refused.
+TEST(FmgrTest, LinksAreFollowedToTheFileTheyName) {
+    kittest::TempFolder dir;
+    std::filesystem::create_directories(dir / "projects");
+    WriteText(dir / "projects/model.lwb", "project");
+    std::filesystem::create_symlink("projects/model.lwb", dir / "near.lwb");
+    std::filesystem::create_symlink(dir / "near.lwb", dir / "far.lwb");
+    std::filesystem::create_symlink("projects/later.lwb", dir / "ahead.lwb");
+    std::filesystem::create_symlink("loop2", dir / "loop1");
+    std::filesystem::create_symlink("loop1", dir / "loop2");
+    const std::string base = dir.Path().string() + "/";
+    const struct Case {
+        std::string path;
+        std::string target;
+    } cases[] = {{base + "projects/model.lwb", base + "projects/model.lwb"},
+                 {base + "near.lwb", base + "projects/model.lwb"},
+                 {base + "far.lwb", base + "projects/model.lwb"},
+                 {base + "ahead.lwb", base + "projects/later.lwb"},
+                 {base + "none.lwb", base + "none.lwb"}};
+    for (const Case& c : cases) {
+        std::string target;
+        EXPECT_TRUE(FMGR_FollowLinks(c.path, &target)) << c.path;
+        EXPECT_EQ(target, c.target);
+    }
+    std::string target = "unchanged";
+    std::string reason;
+    EXPECT_FALSE(FMGR_FollowLinks(base + "loop1", &target, &reason));
+    EXPECT_EQ(reason, "Too many levels of symbolic links");
 }
 
 TEST(FmgrTest, FreeSpaceIsCappedAndUnknownCountsAsPlenty) {
