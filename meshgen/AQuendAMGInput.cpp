@@ -8,12 +8,14 @@
 #include <new>
 #include <vector>
 
+#include "geometry/Predicates.h"
 #include "infolayers/AGraphicContour.h"
 #include "meshgen/AClearanceIndex.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/ContourTables.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/SizeGrid.h"
+#include "meshgen/WellsOnLines.h"
 
 namespace {
 
@@ -162,11 +164,43 @@ std::int32_t ReadDensityTables(AMGState& s) {
 std::int32_t AQuendAMG::ReadGeometryContoursRaw(AMGState& s) {
     if (s.input.geometryContours == nullptr) return kNoMemory;
     if (contourtables::NewContourTables(s) != 0) return kNoMemory;
+    std::int32_t c = 0;
     for (const AGraphicContour* contour : *s.input.geometryContours) {
-        if (contourtables::AppendContour(s, contour->GetPolygon()) != 0) return kNoMemory;
+        // A well on one of its edges splits the edge.
+        const APolygon polygon = wellsonlines::WithWells(contour->GetPolygon(), s.lineWells, c++);
+        if (contourtables::AppendContour(s, polygon) != 0) return kNoMemory;
     }
     s.contourCount = s.input.geometryContours->Count();
     return kDone;
+}
+
+void AQuendAMG::FindWellsOnLines(AMGState& s) {
+    s.lineWells.clear();
+    if (s.input.geometryContours == nullptr || s.input.wellPositions == nullptr) return;
+    std::vector<const APolygon*> contours;
+    for (const AGraphicContour* contour : *s.input.geometryContours) contours.push_back(&contour->GetPolygon());
+    const ARealPointBlock& positions = *s.input.wellPositions;
+    s.lineWells = wellsonlines::Find(contours, std::vector<ARealPoint>(positions.begin(), positions.end()));
+}
+
+bool AQuendAMG::IsWellHeld(const AMGState& s, std::int32_t i) {
+    return static_cast<std::size_t>(i) < s.wellHeld.size() && s.wellHeld[static_cast<std::size_t>(i)] != AMGState::kFreeWell;
+}
+
+bool AQuendAMG::IsWellOnWell(const AMGState& s, std::int32_t i) {
+    return static_cast<std::size_t>(i) < s.wellHeld.size() && s.wellHeld[static_cast<std::size_t>(i)] == AMGState::kWellOnWell;
+}
+
+void AQuendAMG::ReleaseHeldWells(AMGState& s) {
+    if (!s.wells.IsAllocated()) return;
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < s.wellCount; ++i) {
+        if (IsWellHeld(s, i)) continue;
+        s.wells.At<WellRecord>(kept++) = s.wells.At<WellRecord>(i);
+    }
+    s.wellCount = kept;
+    s.wells.SetCount(kept);
+    s.wellHeld.assign(static_cast<std::size_t>(kept), 0);
 }
 
 std::int32_t AQuendAMG::ReadGeometryContours(AMGState& s) {
@@ -256,6 +290,16 @@ std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState& s) {
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
+    // The vertices that hold wells stay.
+    std::vector<std::pair<double, double>> wellVertices;
+    for (const wellsonlines::LineWell& w : s.lineWells) {
+        const ARealPoint p = s.toLocal.MapPoint(w.at);
+        wellVertices.emplace_back(p.x, p.y);
+    }
+    std::sort(wellVertices.begin(), wellVertices.end());
+    const auto holdsWell = [&wellVertices](const MeshPoint& p) {
+        return std::binary_search(wellVertices.begin(), wellVertices.end(), std::pair<double, double>(p.x, p.y));
+    };
     for (std::int32_t c = 0; c < s.contourCount; ++c) {
         const std::int32_t n = s.ContourPointCount(c);
         if (n < 3 || !IsClosedTable(s, c)) continue;
@@ -270,6 +314,7 @@ std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState& s) {
             const MeshPoint& from = point(back);
             const MeshPoint& at = point(k + 1);
             const MeshPoint& to = point(k + 2);
+            if (holdsWell(at)) continue;
             const double in = frontgeometry::DirectionAngle(from.x, from.y, at.x, at.y);
             const double out = frontgeometry::DirectionAngle(at.x, at.y, to.x, to.y);
             if (!(in - out < kCollinearAngle && in - out > -kCollinearAngle)) continue;
@@ -340,8 +385,43 @@ std::int32_t AQuendAMG::LoadWells(AMGState& s) {
     const ARealPointBlock& positions = *s.input.wellPositions;
     const std::int32_t n = positions.Count();
     if (*s.wells.New(sizeof(WellRecord)) == nullptr || s.wells.SetCount(n) != 0) return kNoMemory;
+    // A well on a line goes where the line's vertex is.
+    std::vector<ARealPoint> places(positions.begin(), positions.end());
+    try {
+        s.wellHeld.assign(static_cast<std::size_t>(n), AMGState::kFreeWell);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    for (const wellsonlines::LineWell& w : s.lineWells) {
+        if (w.well < 0 || w.well >= n) continue;
+        places[static_cast<std::size_t>(w.well)] = w.at;
+        s.wellHeld[static_cast<std::size_t>(w.well)] = AMGState::kWellOnLine;
+    }
+    // A well on the spot of an earlier one is that one's node: its gap to
+    // it would be no size at all.
+    double extent = 0.0;
+    if (s.input.geometryContours != nullptr && s.input.geometryContours->Count() > 0) {
+        const ARealRect box = (*s.input.geometryContours)[0]->GetPolygon().Bounds();
+        extent = box.width + box.height;
+    }
+    std::vector<std::int32_t> byX(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) byX[static_cast<std::size_t>(i)] = i;
+    std::sort(byX.begin(), byX.end(), [&places](std::int32_t a, std::int32_t b) {
+        return places[static_cast<std::size_t>(a)].x < places[static_cast<std::size_t>(b)].x ||
+               (places[static_cast<std::size_t>(a)].x == places[static_cast<std::size_t>(b)].x && a < b);
+    });
+    const double tolerance = geo::RelativeTolerance(extent);
+    for (std::size_t k = 0; k < byX.size(); ++k) {
+        const ARealPoint& p = places[static_cast<std::size_t>(byX[k])];
+        for (std::size_t m = k + 1; m < byX.size(); ++m) {
+            const std::int32_t later = std::max(byX[k], byX[m]);
+            const ARealPoint& q = places[static_cast<std::size_t>(byX[m])];
+            if (q.x - p.x > tolerance) break;
+            if (wellsonlines::SameSpot(p, q, extent)) s.wellHeld[static_cast<std::size_t>(later)] = AMGState::kWellOnWell;
+        }
+    }
     for (std::int32_t i = 0; i < n; ++i) {
-        const ARealPoint p = s.toLocal.MapPoint(positions[i]);
+        const ARealPoint p = s.toLocal.MapPoint(places[static_cast<std::size_t>(i)]);
         const ARealBlock* sizes = s.input.wellSizes;
         const double size = sizes != nullptr && i < sizes->Count() ? (*sizes)[i] : 0.0;
         s.wells.At<WellRecord>(i) = WellRecord{p.x, p.y, size};
@@ -392,14 +472,17 @@ double AQuendAMG::ComputeMinimalSize(AMGState& s, const ASizeTerms& terms) {
     }
     if (cancelled()) return kCancelled;
     for (std::int32_t i = 0; terms.wellToWell != 0 && i < s.wellCount; ++i) {
+        if (IsWellOnWell(s, i)) continue;
         const WellRecord& w1 = s.wells.At<WellRecord>(i);
         for (std::int32_t j = i + 1; j < s.wellCount; ++j) {
+            if (IsWellOnWell(s, j)) continue;
             const WellRecord& w2 = s.wells.At<WellRecord>(j);
             m = std::min(m, a * Distance(w1.x, w1.y, w2.x, w2.y) / q);
         }
     }
     if (cancelled()) return kCancelled;
     for (std::int32_t i = 0; terms.contourToWell != 0 && i < s.wellCount; ++i) {
+        if (IsWellHeld(s, i)) continue;
         const WellRecord& w = s.wells.At<WellRecord>(i);
         const double distance = BoundaryDistance(s, w.x, w.y, -1);
         if (distance != -1.0) m = std::min(m, b * distance / q);
