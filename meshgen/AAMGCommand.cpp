@@ -10,6 +10,7 @@
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/AScaleManager.h"
 #include "document/project/AMeshDocument.h"
+#include "framework/ACommandHandler.h"
 #include "framework/ADialogBox.h"
 #include "framework/Alerts.h"
 #include "framework/base/AErrorState.h"
@@ -22,6 +23,7 @@
 #include "infolayers/ContourDensity.h"
 #include "kit/events/event.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/AMeshRestorePoint.h"
 #include "meshgen/AQuendMWAMG.h"
 #include "meshgen/WellsOnLines.h"
 #include "meshlayers/AGraphicElement.h"
@@ -35,6 +37,7 @@ constexpr const char* kModule = "Mesh";
 constexpr const char* kAllDomainsDialog = "dMeshAllDBox";
 constexpr const char* kElementsExistAlert = "aElementsExist";
 constexpr const char* kZeroDensityText = "sAMGZeroDensity";
+constexpr const char* kStoppedText = "sAMGStopped";
 constexpr const char* kDeleteOver = "DeleteOver*TButton";
 constexpr const char* kDeleteAll = "DeleteAll*TButton";
 
@@ -94,6 +97,9 @@ void AAMGCommand::DoIt() {
     AMeshLayer* layer = meshLayer_;
     layer->Changed(kSuspend);
     AMGLists lists;
+    // However the command ends short, the layer is left as it found it.
+    AMeshRestorePoint restore(layer->GetGraphicMesh(), layer);
+    restore_ = &restore;
     kit::CatchFrame(
         [&] {
             if (domainContour_ != nullptr) {
@@ -104,9 +110,19 @@ void AAMGCommand::DoIt() {
             }
         },
         [&] {
+            restore_ = nullptr;
+            const bool broken = AErrorState::IsSilentCancel() && gAbortRequested != 0;
+            const kit::ErrorRecord error = AErrorState::Record();
+            restore.Restore();
             layer->Changed(kResumeAndNotify);
+            if (broken) {
+                // The user asked for the stop: say what it left.
+                InfoAlertResource(kModule, kStoppedText);
+            }
+            AErrorState::Record() = error;
             return kit::FrameEnd::Propagate;
         });
+    restore_ = nullptr;
     layer->Changed(kResumeAndNotify);
 }
 
@@ -296,11 +312,19 @@ void AAMGCommand::RefuseWellsOnOneSpot(const AMGLists& lists) const {
 }
 
 void AAMGCommand::RemoveAllElements() {
-    meshLayer_->GetGraphicMesh().RemoveAll();
+    if (restore_ != nullptr) {
+        restore_->RemoveAll();
+    } else {
+        meshLayer_->GetGraphicMesh().RemoveAll();
+    }
 }
 
 void AAMGCommand::RemoveElementsInside(const APolygon& polygon) {
     AGraphicMesh& mesh = meshLayer_->GetGraphicMesh();
+    if (restore_ != nullptr) {
+        restore_->Remove(mesh.CollectElementsInside(polygon));
+        return;
+    }
     for (AGraphicElement* element : mesh.CollectElementsInside(polygon)) {
         std::vector<AGraphicNode*> nodes;
         for (std::int16_t i = 0; i < element->GetElement()->NodeCount(); ++i) nodes.push_back(element->GetGraphicNode(i));

@@ -17,6 +17,7 @@
 class AContour;
 class AContourLayer;
 class AGraphicContour;
+class AMeshRestorePoint;
 class AMeshGeneratorGlue;
 class AMeshLayer;
 class APolygon;
@@ -114,4 +115,7 @@ private:
     // The names of the outlines that every-domain meshing skipped for their
     // density.
     std::vector<std::string> withoutDensity_;
+    // While DoIt runs: what the command removes is kept here, so that a
+    // failure or a break gives the layer back as it was.
+    AMeshRestorePoint* restore_ = nullptr;
 };
