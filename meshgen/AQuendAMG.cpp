@@ -148,6 +148,9 @@ public:
         g_.ShiftToLocalOrigin(s_);
         g_.FreeContourArrays(s_);
         if ((r = g_.ReadGeometryContoursRaw(s_)) != 0) return r;
+        // The size sources see the contours as the boundary does: the
+        // vertices the removal took away set no size.
+        if (s_.removePoints != 0 && (r = g_.RemoveCollinearPoints(s_)) != 0) return r;
         if ((r = g_.OrientContours(s_)) != 0) return r;
         if (Cancelled()) return AQuendAMG::kCancelled;
         g_.ShiftContoursToLocalOrigin(s_);
