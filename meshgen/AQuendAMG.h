@@ -54,6 +54,10 @@ public:
     // than this share of the local size from a vertex it drops: the
     // density there, or the gap to another contour where that is smaller.
     static constexpr double kOutlineDeviationShare = 0.05;
+    // A quadrilateral's largest corner at most: where smoothing, the
+    // clean-ups and the worst-angle pass leave one larger, its two
+    // triangles stay instead.
+    static constexpr double kFlattestQuadCorner = 160.0;
 
     // --- Entries ---
     void MeshTriangles(const AAMGInput& input) override;
