@@ -797,6 +797,18 @@ void ReportNumbers(benchmark::State& state, const Numbers& numbers) {
     }
 }
 
+// The validity check's faults of the layer's mesh (at most one counted),
+// each told on the standard error.
+void CountFaults(Numbers& out, const meshgentest::HardDomain& d) {
+    const meshgentest::HardDomainSizes sizes(d);
+    meshvalidity::Limits limits;
+    limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
+    const std::vector<std::string> faults = meshvalidity::Faults(
+        meshvalidity::FromMesh(TheProject().layer->GetGraphicMesh()), sizes.CheckedDomain(), limits, 1);
+    out["faults"] = static_cast<double>(faults.size());
+    for (const std::string& fault : faults) std::fprintf(stderr, "%s: %s\n", d.name.c_str(), fault.c_str());
+}
+
 // Velmo: the whole run into the layer (smoothing included); with the
 // validity check's faults (at most one counted) beside the quality.
 template <class Generator>
@@ -810,13 +822,7 @@ void VelmoHard(benchmark::State& state) {
         end();
         const TriangleSet mesh = LayerTriangles();
         Count(out, QualityOf(mesh));
-        const meshgentest::HardDomainSizes sizes(d);
-        meshvalidity::Limits limits;
-        limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
-        const std::vector<std::string> faults = meshvalidity::Faults(
-            meshvalidity::FromMesh(TheProject().layer->GetGraphicMesh()), sizes.CheckedDomain(), limits, 1);
-        out["faults"] = static_cast<double>(faults.size());
-        for (const std::string& fault : faults) std::fprintf(stderr, "%s: %s\n", d.name.c_str(), fault.c_str());
+        CountFaults(out, d);
     });
     ReportNumbers(state, numbers);
 }
@@ -917,13 +923,7 @@ void BM_VelmoNoisyOutline(benchmark::State& state) {
         out["perEstimate"] = out["triangles"] / out["estimate"];
         out["sizeGridSeconds"] = g.seconds["size grid"];
         out["density"] = d.size;
-        const meshgentest::HardDomainSizes sizes(d);
-        meshvalidity::Limits limits;
-        limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
-        const std::vector<std::string> faults = meshvalidity::Faults(
-            meshvalidity::FromMesh(TheProject().layer->GetGraphicMesh()), sizes.CheckedDomain(), limits, 1);
-        out["faults"] = static_cast<double>(faults.size());
-        for (const std::string& fault : faults) std::fprintf(stderr, "%s: %s\n", d.name.c_str(), fault.c_str());
+        CountFaults(out, d);
     });
     ReportNumbers(state, numbers);
 }

@@ -13,23 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "document/layers/ALayerManager.h"
 #include "document/layers/APreferences.h"
-#include "framework/ADialogBox.h"
-#include "framework/base/AErrorState.h"
-#include "infolayers/AContourLayer.h"
-#include "kit/core/err.h"
-#include "kit/events/event.h"
-#include "kit/objects/win.h"
-#include "kit/testing/testing.h"
-#include "meshgen/AAMGCommand.h"
 #include "meshgen/AFineSizeField.h"
 #include "meshgen/AQuendAMG.h"
-#include "meshgen/MeshValidity.h"
 #include "meshgen/SizeGrid.h"
-#include "meshlayers/AGraphicMesh.h"
-#include "meshlayers/AMeshLayer.h"
-#include "tests/document/NewProjectFixture.h"
+#include "tests/meshgen/GenerateMeshFixture.h"
 #include "tests/meshgen/HardDomainSupport.h"
 #include "tests/meshgen/HardDomains.h"
 #include "tests/meshgen/MeshgenTestSupport.h"
@@ -38,46 +26,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Presses OK in the all-domains dialog, leaving its choices as they open.
-class AllDomainsOk : public kit::InputSupplier {
-public:
-    bool Supply(kit::Need need) override {
-        if (need != kit::Need::Input) return false;
-        auto* dialog = dynamic_cast<ADialogBox*>(WrapperOf(WIN_FindOpen("dMeshAllDBox")));
-        if (dialog == nullptr) return false;
-        kit::testing::Click(dialog->FindChild("Ok*TButton")->GetKitWidget());
-        return true;
-    }
-};
-
-class DigitisedOutlineTest : public projecttest::NewProjectTest {
-protected:
-    void SetUp() override {
-        NewProjectTest::SetUp();
-        ALayerManager* manager = document->GetLayerManager();
-        mesh = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("TriMesh"));
-        domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
-        ASSERT_NE(mesh, nullptr);
-        ASSERT_NE(domain, nullptr);
-        gAbortRequested = 0;
-        AErrorState::Clear();
-        kit::SetInputSupplier(&user);
-    }
-    void TearDown() override {
-        kit::SetInputSupplier(nullptr);
-        AErrorState::Clear();
-        NewProjectTest::TearDown();
-    }
-    bool Generate() {
-        AErrorState::Clear();
-        AAMGCommand command(616, document.get(), mesh, nullptr, 1);
-        return kit::CatchFrame([&] { command.DoIt(); });
-    }
-
-    AMeshLayer* mesh = nullptr;
-    AContourLayer* domain = nullptr;
-    AllDomainsOk user;
-};
+using DigitisedOutlineTest = meshgentest::GenerateMeshTest;
 
 struct BoundaryEdge {
     ARealPoint a;
@@ -124,7 +73,7 @@ TEST_F(DigitisedOutlineTest, NearARefinedWellRemovedVerticesStayWithinTheShareOf
     meshgentest::AddContour(domain, polygon, 100.0, "Field");
     const ARealPoint well{1000, -20};
     meshgentest::AddContour(domain, APolygon{well}, 10.0, "W1");
-    ASSERT_TRUE(Generate()) << AErrorState::MessageId();
+    ASSERT_TRUE(Generate(mesh)) << AErrorState::MessageId();
     const std::vector<BoundaryEdge> boundary = BoundaryEdges(mesh->GetGraphicMesh());
     ASSERT_FALSE(boundary.empty());
     double worst = 0.0;

@@ -32,6 +32,7 @@
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/meshgen/GenerateMeshFixture.h"
 #include "tests/meshgen/MeshConformity.h"
 #include "tests/meshgen/MeshgenTestSupport.h"
 #include "tests/meshlayers/MeshTestSupport.h"
@@ -84,29 +85,16 @@ private:
     std::int32_t buildPolls = 0;
 };
 
-// Presses OK in the all-domains dialog, as the user would.
-class AllDomainsOk : public kit::InputSupplier {
-public:
-    bool Supply(kit::Need need) override {
-        if (need != kit::Need::Input) return false;
-        auto* dialog = dynamic_cast<ADialogBox*>(WrapperOf(WIN_FindOpen("dMeshAllDBox")));
-        if (dialog == nullptr) return false;
-        kit::testing::Click(dialog->FindChild("Ok*TButton")->GetKitWidget());
-        return true;
-    }
-};
+using meshgentest::AllDomainsOk;
 
 // Presses OK in the all-domains dialog and the button named in the alert
 // about elements already in the domain.
-class DialogsAnswered : public kit::InputSupplier {
+class DialogsAnswered : public AllDomainsOk {
 public:
     std::string elementsButton = "DeleteAll*TButton";
     bool Supply(kit::Need need) override {
         if (need != kit::Need::Input) return false;
-        if (auto* dialog = dynamic_cast<ADialogBox*>(WrapperOf(WIN_FindOpen("dMeshAllDBox")))) {
-            kit::testing::Click(dialog->FindChild("Ok*TButton")->GetKitWidget());
-            return true;
-        }
+        if (AllDomainsOk::Supply(need)) return true;
         if (auto* alert = dynamic_cast<AWindow*>(WrapperOf(WIN_FindOpen("aElementsExist")))) {
             kit::testing::Click(alert->FindChild(elementsButton)->GetKitWidget());
             return true;

@@ -11,36 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "document/layers/ALayerManager.h"
-#include "document/project/AMeshDocument.h"
-#include "framework/ADialogBox.h"
 #include "framework/Alerts.h"
-#include "framework/base/AErrorState.h"
-#include "infolayers/AContourLayer.h"
-#include "kit/core/err.h"
-#include "kit/events/event.h"
-#include "kit/objects/win.h"
-#include "kit/testing/testing.h"
-#include "meshgen/AAMGCommand.h"
-#include "meshgen/MeshValidity.h"
-#include "meshlayers/AGraphicMesh.h"
-#include "meshlayers/AMeshLayer.h"
-#include "tests/document/NewProjectFixture.h"
+#include "tests/meshgen/GenerateMeshFixture.h"
 #include "tests/meshgen/MeshgenTestSupport.h"
 
 namespace {
-
-// Presses OK in the all-domains dialog, leaving its choices as they open.
-class AllDomainsOk : public kit::InputSupplier {
-public:
-    bool Supply(kit::Need need) override {
-        if (need != kit::Need::Input) return false;
-        auto* dialog = dynamic_cast<ADialogBox*>(WrapperOf(WIN_FindOpen("dMeshAllDBox")));
-        if (dialog == nullptr) return false;
-        kit::testing::Click(dialog->FindChild("Ok*TButton")->GetKitWidget());
-        return true;
-    }
-};
 
 // An L of 1000 m at density 50 with a slit of a horizontal and a vertical
 // segment.
@@ -67,45 +42,13 @@ const WellCase kWellCases[] = {
     {"SlopedEdgeOfAnIsland", {650, 200}},
 };
 
-class WellOnLineTest : public projecttest::NewProjectTest {
+class WellOnLineTest : public meshgentest::GenerateMeshTest {
 protected:
-    void SetUp() override {
-        NewProjectTest::SetUp();
-        ALayerManager* manager = document->GetLayerManager();
-        mesh = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("TriMesh"));
-        quads = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("QuadMesh"));
-        domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
-        ASSERT_NE(mesh, nullptr);
-        ASSERT_NE(quads, nullptr);
-        ASSERT_NE(domain, nullptr);
-        gAbortRequested = 0;
-        AErrorState::Clear();
-        kit::SetInputSupplier(&user);
-    }
-    void TearDown() override {
-        kit::SetInputSupplier(nullptr);
-        AErrorState::Clear();
-        NewProjectTest::TearDown();
-    }
-
     void AllowCrossing() {
         document->GetPreferences().domainCanIntersect = true;
         domain->SetAllowIntersectionChangeable(1);
         ASSERT_EQ(domain->SetAllowIntersection(1, 1), 1);
     }
-
-    // Generate Mesh on every domain, OK at the dialog's defaults: true when
-    // the command ended without an error.
-    bool Generate(AMeshLayer* layer) {
-        AErrorState::Clear();
-        AAMGCommand command(616, document.get(), layer, nullptr, layer == quads ? 0 : 1);
-        return kit::CatchFrame([&] { command.DoIt(); });
-    }
-
-    AMeshLayer* mesh = nullptr;
-    AMeshLayer* quads = nullptr;
-    AContourLayer* domain = nullptr;
-    AllDomainsOk user;
 };
 
 std::int32_t NodesAt(const AGraphicMesh& m, const ARealPoint& p) {
@@ -119,18 +62,19 @@ std::int32_t NodesAt(const AGraphicMesh& m, const ARealPoint& p) {
 // The island of the last case: a triangle whose sloped edge holds the well.
 const std::vector<ARealPoint> kIsland{{600, 100}, {700, 300}, {800, 100}, {600, 100}};
 
+// The mesh is valid, and each well is one node.
+void ExpectValidWithWells(const AGraphicMesh& m, meshvalidity::Domain checked, const std::vector<ARealPoint>& wells) {
+    checked.wells = wells;
+    meshgentest::ExpectValid(m, checked, kDensity);
+    for (const ARealPoint& well : wells) EXPECT_EQ(NodesAt(m, well), 1) << "at " << well.x << ", " << well.y;
+}
+
 void ExpectValidWithWellOnLine(const AGraphicMesh& m, const ARealPoint& well, bool island) {
     meshvalidity::Domain checked;
     checked.outline = kOutline;
     checked.slits = {kSlit};
     if (island) checked.islands = {kIsland};
-    checked.wells = {well};
-    meshvalidity::Limits limits;
-    limits.size = [](const ARealPoint&, int) { return kDensity; };
-    for (const std::string& fault : meshvalidity::Faults(meshvalidity::FromMesh(m), checked, limits)) {
-        ADD_FAILURE() << fault;
-    }
-    EXPECT_EQ(NodesAt(m, well), 1) << "the well is one node, on the line";
+    ExpectValidWithWells(m, checked, {well});
 }
 
 using Case = std::tuple<WellCase, bool /*crossing generator*/, bool /*quadrilaterals*/>;
@@ -166,16 +110,9 @@ TEST_F(WellOnLineTest, WellsOnTheEdgesOfCrossingContoursAreNodesOfBothRegions) {
         meshgentest::AddContour(domain, APolygon{wells[i]}, kWellSize, "W" + std::to_string(i + 1));
     }
     ASSERT_TRUE(Generate(mesh)) << AErrorState::Code() << " " << AErrorState::MessageId();
-    const AGraphicMesh& m = mesh->GetGraphicMesh();
     meshvalidity::Domain checked;
     checked.outline = kOutline;
-    checked.wells = wells;
-    meshvalidity::Limits limits;
-    limits.size = [](const ARealPoint&, int) { return kDensity; };
-    for (const std::string& fault : meshvalidity::Faults(meshvalidity::FromMesh(m), checked, limits)) {
-        ADD_FAILURE() << fault;
-    }
-    for (const ARealPoint& well : wells) EXPECT_EQ(NodesAt(m, well), 1) << well.x << " " << well.y;
+    ExpectValidWithWells(mesh->GetGraphicMesh(), checked, wells);
 }
 
 TEST_F(WellOnLineTest, AWellOnTheLineOfTheShortestBridgeToAHole) {
@@ -189,17 +126,10 @@ TEST_F(WellOnLineTest, AWellOnTheLineOfTheShortestBridgeToAHole) {
         meshgentest::AddContour(domain, APolygon{wells[i]}, kWellSize, "W" + std::to_string(i + 1));
     }
     ASSERT_TRUE(Generate(mesh)) << AErrorState::Code() << " " << AErrorState::MessageId();
-    const AGraphicMesh& m = mesh->GetGraphicMesh();
     meshvalidity::Domain checked;
     checked.outline = square;
     checked.islands = {{{400, 400}, {600, 400}, {600, 600}, {400, 600}, {400, 400}}};
-    checked.wells = wells;
-    meshvalidity::Limits limits;
-    limits.size = [](const ARealPoint&, int) { return kDensity; };
-    for (const std::string& fault : meshvalidity::Faults(meshvalidity::FromMesh(m), checked, limits)) {
-        ADD_FAILURE() << fault;
-    }
-    for (const ARealPoint& well : wells) EXPECT_EQ(NodesAt(m, well), 1) << well.x << " " << well.y;
+    ExpectValidWithWells(mesh->GetGraphicMesh(), checked, wells);
 }
 
 TEST_F(WellOnLineTest, CrossingContoursAreRefusedAtOnceByThePlainGenerator) {
