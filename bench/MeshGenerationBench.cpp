@@ -770,11 +770,12 @@ meshgentest::HardDomain HardDomainAt(int kind, int scale) {
 // Velmo's run on the hard domain into the project's layer (emptied
 // first): whether it worked.
 template <class Generator>
-bool RunHard(Generator& g, const meshgentest::HardDomain& d) {
+bool RunHard(Generator& g, const meshgentest::HardDomain& d, bool removePoints = true) {
     benchsupport::TriMeshProject& project = TheProject();
     project.layer->GetGraphicMesh().RemoveAll();
     meshgentest::HardLists lists(d);
     APreferences defaults;
+    defaults.removePoints = removePoints ? 1 : 0;
     const AAMGInput input = lists.Input(project.layer, &defaults);
     return kit::CatchFrame([&] { g.MeshTriangles(input); });
 }
@@ -796,6 +797,18 @@ void ReportNumbers(benchmark::State& state, const Numbers& numbers) {
     }
 }
 
+// The validity check's faults of the layer's mesh (at most one counted),
+// each told on the standard error.
+void CountFaults(Numbers& out, const meshgentest::HardDomain& d) {
+    const meshgentest::HardDomainSizes sizes(d);
+    meshvalidity::Limits limits;
+    limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
+    const std::vector<std::string> faults = meshvalidity::Faults(
+        meshvalidity::FromMesh(TheProject().layer->GetGraphicMesh()), sizes.CheckedDomain(), limits, 1);
+    out["faults"] = static_cast<double>(faults.size());
+    for (const std::string& fault : faults) std::fprintf(stderr, "%s: %s\n", d.name.c_str(), fault.c_str());
+}
+
 // Velmo: the whole run into the layer (smoothing included); with the
 // validity check's faults (at most one counted) beside the quality.
 template <class Generator>
@@ -809,13 +822,7 @@ void VelmoHard(benchmark::State& state) {
         end();
         const TriangleSet mesh = LayerTriangles();
         Count(out, QualityOf(mesh));
-        const meshgentest::HardDomainSizes sizes(d);
-        meshvalidity::Limits limits;
-        limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
-        const std::vector<std::string> faults = meshvalidity::Faults(
-            meshvalidity::FromMesh(TheProject().layer->GetGraphicMesh()), sizes.CheckedDomain(), limits, 1);
-        out["faults"] = static_cast<double>(faults.size());
-        for (const std::string& fault : faults) std::fprintf(stderr, "%s: %s\n", d.name.c_str(), fault.c_str());
+        CountFaults(out, d);
     });
     ReportNumbers(state, numbers);
 }
@@ -879,6 +886,84 @@ void BM_GmshHard(benchmark::State& state) {
     ReportNumbers(state, numbers);
 }
 
+#endif
+
+// ---------------------------------------------------------------- a finely digitised outline
+
+// An outline of 20 000 vertices 1.1 m apart with 0.25 m of noise
+// (meshgentest::NoisyOutline), at the density that asks for about 1e4 and
+// 1e5 triangles (95 m and 30 m): Velmo through "Generate mesh" at the
+// dialog's defaults, and gmsh's Frontal-Delaunay on one thread with the
+// outline as lines through its vertices and the density as its only size
+// (no size from the points, the curvature or the boundary), as its users
+// mesh a digitised outline.  Counters: triangles and their ratio to the
+// density's estimate, Velmo's seconds in the size grid.
+
+meshgentest::HardDomain NoisyAt(int scale) {
+    meshgentest::HardDomain d = meshgentest::NoisyOutlineDomain(1.0);
+    d.size = std::sqrt(0.85 * d.Area() / (0.433 * std::pow(10.0, scale)));
+    return d;
+}
+
+// The second argument 0 keeps every vertex (the preference "Remove
+// Points" off): the mesh then follows the 1.1 m steps, and the size grid's
+// time is what counts.
+void BM_VelmoNoisyOutline(benchmark::State& state) {
+    const meshgentest::HardDomain d = NoisyAt(static_cast<int>(state.range(0)));
+    const bool removePoints = state.range(1) != 0;
+    TheProject();
+    const Numbers numbers = InChild([&](Numbers& out, auto begin, auto end) {
+        TimedGenerator g;
+        begin();
+        out["ok"] = RunHard(g, d, removePoints) ? 1.0 : 0.0;
+        end();
+        const TriangleSet mesh = LayerTriangles();
+        Count(out, QualityOf(mesh));
+        out["estimate"] = meshgentest::TrianglesForDensity(d, d.size);
+        out["perEstimate"] = out["triangles"] / out["estimate"];
+        out["sizeGridSeconds"] = g.seconds["size grid"];
+        out["density"] = d.size;
+        CountFaults(out, d);
+    });
+    ReportNumbers(state, numbers);
+}
+
+#ifdef VELMO_HAVE_GMSH
+void BM_GmshNoisyOutline(benchmark::State& state) {
+    const meshgentest::HardDomain d = NoisyAt(static_cast<int>(state.range(0)));
+    TheProject();
+    const Numbers numbers = InChild([&](Numbers& out, auto begin, auto end) {
+        // The density everywhere: a grid of one cell.
+        SizeRaster constant;
+        constant.sizes = {d.size};
+        const Domain domain = GmshDomain(d);
+        begin();
+        const TriangleSet mesh = RunGmsh(domain, constant, 6);
+        end();
+        out["ok"] = 1.0;
+        Count(out, QualityOf(mesh));
+        out["estimate"] = meshgentest::TrianglesForDensity(d, d.size);
+        out["perEstimate"] = out["triangles"] / out["estimate"];
+    });
+    ReportNumbers(state, numbers);
+}
+#endif
+
+void NoisyScales(benchmark::internal::Benchmark* b) {
+    for (int scale : {4, 5}) b->Args({scale});
+    b->ArgNames({"scale"})->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+}
+
+BENCHMARK(BM_VelmoNoisyOutline)
+    ->Args({4, 1})
+    ->Args({5, 1})
+    ->Args({4, 0})
+    ->ArgNames({"scale", "removePoints"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+#ifdef VELMO_HAVE_GMSH
+BENCHMARK(BM_GmshNoisyOutline)->Apply(NoisyScales);
 #endif
 
 // Kind, scale (10^scale triangles).

@@ -1,5 +1,6 @@
 #include "meshgen/AAMGCommand.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <memory>
@@ -9,17 +10,22 @@
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/AScaleManager.h"
 #include "document/project/AMeshDocument.h"
+#include "framework/ACommandHandler.h"
 #include "framework/ADialogBox.h"
 #include "framework/Alerts.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/NumberText.h"
 #include "geometry/AXformMatrix.h"
+#include "geometry/Predicates.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "infolayers/ContourDensity.h"
 #include "kit/events/event.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/AMeshRestorePoint.h"
 #include "meshgen/AQuendMWAMG.h"
+#include "meshgen/WellsOnLines.h"
 #include "meshlayers/AGraphicElement.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicNode.h"
@@ -31,6 +37,7 @@ constexpr const char* kModule = "Mesh";
 constexpr const char* kAllDomainsDialog = "dMeshAllDBox";
 constexpr const char* kElementsExistAlert = "aElementsExist";
 constexpr const char* kZeroDensityText = "sAMGZeroDensity";
+constexpr const char* kStoppedText = "sAMGStopped";
 constexpr const char* kDeleteOver = "DeleteOver*TButton";
 constexpr const char* kDeleteAll = "DeleteAll*TButton";
 
@@ -59,6 +66,7 @@ void AMGLists::Clear() {
     densityValues.Clear();
     wellPositions.Clear();
     wellSizes.Clear();
+    wellContours.clear();
 }
 
 AAMGCommand::AAMGCommand(std::int32_t number, ACommandHandler* context, AMeshLayer* layer, AContour* domainContour,
@@ -89,6 +97,9 @@ void AAMGCommand::DoIt() {
     AMeshLayer* layer = meshLayer_;
     layer->Changed(kSuspend);
     AMGLists lists;
+    // However the command ends short, the layer is left as it found it.
+    AMeshRestorePoint restore(layer->GetGraphicMesh(), layer);
+    restore_ = &restore;
     kit::CatchFrame(
         [&] {
             if (domainContour_ != nullptr) {
@@ -99,9 +110,19 @@ void AAMGCommand::DoIt() {
             }
         },
         [&] {
+            restore_ = nullptr;
+            const bool broken = AErrorState::IsSilentCancel() && gAbortRequested != 0;
+            const kit::ErrorRecord error = AErrorState::Record();
+            restore.Restore();
             layer->Changed(kResumeAndNotify);
+            if (broken) {
+                // The user asked for the stop: say what it left.
+                InfoAlertResource(kModule, kStoppedText);
+            }
+            AErrorState::Record() = error;
             return kit::FrameEnd::Propagate;
         });
+    restore_ = nullptr;
     layer->Changed(kResumeAndNotify);
 }
 
@@ -134,11 +155,15 @@ void AAMGCommand::MeshAllDomains(AMGLists& lists) {
     }
     AGraphicContourFamily* family = DomainLayer()->GetContourFamily();
     // The outlines first, as the family holds them now: meshing adds no
-    // contour, but the list is taken before any domain runs.
+    // contour, but the list is taken before any domain runs.  Only a closed
+    // contour bounds a domain: a well or a line that no outline holds (one
+    // on an outline's edge, say) is no domain of its own.
     std::vector<AGraphicContour*> outlines;
     for (int i = 0; i < family->ContourCount(); ++i) {
         AGraphicContour* contour = family->GraphicContourAt(i);
-        if (contour != nullptr && contour->GetParent() == nullptr) outlines.push_back(contour);
+        if (contour != nullptr && contour->GetParent() == nullptr && IsDomainOutline(*contour)) {
+            outlines.push_back(contour);
+        }
     }
     std::int32_t unnamed = 0;
     withoutDensity_.clear();
@@ -157,6 +182,10 @@ void AAMGCommand::TellDomainsWithoutDensity() {
     std::string text;
     for (const std::string& name : withoutDensity_) text += (text.empty() ? "" : "\n") + name + ": " + message;
     WarningOkAlert(text);
+}
+
+bool AAMGCommand::IsDomainOutline(const AContour& contour) {
+    return !contour.IsPoint() && contour.VertexCount() > 3 && contour.IsClosed();
 }
 
 std::string AAMGCommand::DomainName(const AGraphicContour& contour, std::int32_t& unnamedCount) {
@@ -210,6 +239,7 @@ void AAMGCommand::GatherLists(AMGLists& lists, AContourLayer& domainLayer, ACont
             contour->GetVertex(first, 0);
             lists.wellSizes.InsertAt(ContourDensity(*contour, domainLayer));
             lists.wellPositions.InsertAt(first);
+            lists.wellContours.push_back(contour);
         } else {
             lists.geometry.InsertAt(contour);
         }
@@ -255,12 +285,46 @@ bool AAMGCommand::SettleZeroDensities(AMGLists& lists) {
     return true;
 }
 
+void AAMGCommand::RefuseWellsOnOneSpot(const AMGLists& lists) const {
+    const std::vector<AGraphicContour*>& wells = lists.wellContours;
+    ARealRect box;
+    domainContour_->Bounds(box);
+    const double extent = box.width + box.height;
+    std::vector<std::size_t> byX(wells.size());
+    for (std::size_t i = 0; i < byX.size(); ++i) byX[i] = i;
+    const auto at = [&lists](std::size_t i) { return lists.wellPositions[static_cast<int>(i)]; };
+    std::sort(byX.begin(), byX.end(), [&at](std::size_t a, std::size_t b) { return at(a).x < at(b).x; });
+    for (std::size_t k = 0; k < byX.size(); ++k) {
+        for (std::size_t m = k + 1; m < byX.size(); ++m) {
+            const ARealPoint p = at(std::min(byX[k], byX[m]));
+            const ARealPoint q = at(std::max(byX[k], byX[m]));
+            if (std::fabs(at(byX[m]).x - at(byX[k]).x) > geo::RelativeTolerance(extent)) break;
+            if (!wellsonlines::SameSpot(p, q, extent)) continue;
+            const auto label = [&wells](std::size_t i) {
+                const std::string& name = wells[i]->GetName();
+                return name.empty() ? std::string("a well without a name") : "\"" + name + "\"";
+            };
+            const std::string place = "(" + numtext::PrintMeasure(p.x) + ", " + numtext::PrintMeasure(p.y) + ")";
+            AErrorState::Raise(AErrorState::kCritical, kErrorCode, kWellsOnOneSpotMessage,
+                               label(std::min(byX[k], byX[m])), label(std::max(byX[k], byX[m])), place);
+        }
+    }
+}
+
 void AAMGCommand::RemoveAllElements() {
-    meshLayer_->GetGraphicMesh().RemoveAll();
+    if (restore_ != nullptr) {
+        restore_->RemoveAll();
+    } else {
+        meshLayer_->GetGraphicMesh().RemoveAll();
+    }
 }
 
 void AAMGCommand::RemoveElementsInside(const APolygon& polygon) {
     AGraphicMesh& mesh = meshLayer_->GetGraphicMesh();
+    if (restore_ != nullptr) {
+        restore_->Remove(mesh.CollectElementsInside(polygon));
+        return;
+    }
     for (AGraphicElement* element : mesh.CollectElementsInside(polygon)) {
         std::vector<AGraphicNode*> nodes;
         for (std::int16_t i = 0; i < element->GetElement()->NodeCount(); ++i) nodes.push_back(element->GetGraphicNode(i));
@@ -314,6 +378,7 @@ void AAMGCommand::MeshDomain(AMGLists& lists, const std::string& name) {
     BuildScaling(r, origin, toLocal, toReal);
 
     GatherLists(lists, *domainLayer, densityLayer);
+    RefuseWellsOnOneSpot(lists);
     if (!SettleZeroDensities(lists)) {
         if (!(lists.densityValues[0] > 0.0)) withoutDensity_.push_back(name);
         return;

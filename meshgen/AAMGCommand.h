@@ -17,6 +17,7 @@
 class AContour;
 class AContourLayer;
 class AGraphicContour;
+class AMeshRestorePoint;
 class AMeshGeneratorGlue;
 class AMeshLayer;
 class APolygon;
@@ -29,6 +30,8 @@ struct AMGLists {
     ARealBlock densityValues;           // C
     ARealPointBlock wellPositions;      // D
     ARealBlock wellSizes;               // E
+    // The point contours behind list D, to name a well.
+    std::vector<AGraphicContour*> wellContours;
     void Clear();
 };
 
@@ -42,6 +45,7 @@ public:
     static constexpr std::int32_t kErrorCode = 2004;
     static constexpr std::int32_t kOutlineDensityMessage = 2017;
     static constexpr std::int32_t kCannotMeshMessage = 2019;
+    static constexpr std::int32_t kWellsOnOneSpotMessage = 2026;
 
     // A command of the number with the handler as context and as the object
     // to notify; it cannot be undone and changes the document.  A null
@@ -73,6 +77,8 @@ public:
     // The name a domain is shown under: the quoted contour name, or "Domain
     // Outline " and the next number of the unnamed ones.
     static std::string DomainName(const AGraphicContour& contour, std::int32_t& unnamedCount);
+    // Whether the contour can bound a domain: closed, around an area.
+    static bool IsDomainOutline(const AContour& contour);
     // The maker that the mesh layers call; installed at start-up.
     static ACommand* Make(std::int32_t number, ACommandHandler* context, AMeshLayer* layer, AContour* domainContour,
                           std::int32_t generateTriangles);
@@ -93,6 +99,8 @@ private:
     // false when the domain is to be skipped.
     bool SettleZeroDensities(AMGLists& lists);
     bool SettleExistingElements();
+    // Refuses, naming them, two wells on one spot: a node takes one well.
+    void RefuseWellsOnOneSpot(const AMGLists& lists) const;
     void RemoveElementsInside(const APolygon& polygon);
     void RemoveAllElements();
 
@@ -107,4 +115,7 @@ private:
     // The names of the outlines that every-domain meshing skipped for their
     // density.
     std::vector<std::string> withoutDensity_;
+    // While DoIt runs: what the command removes is kept here, so that a
+    // failure or a break gives the layer back as it was.
+    AMeshRestorePoint* restore_ = nullptr;
 };

@@ -108,6 +108,20 @@ double AClearanceIndex::Clearance(double x, double y, std::int32_t c, std::int32
     });
 }
 
+double AClearanceIndex::Distance(double x, double y, double limit) const {
+    if (segments_ == 0) return std::sqrt(kFarSquared);
+    return Nearest(x, y, limit, [](const SegmentRef&, const frontgeometry::NearestOnSegment&) { return true; });
+}
+
+double AClearanceIndex::ClearanceAcross(double x, double y, std::int32_t c, std::int32_t d,
+                                        const ClearanceRule::ArcLengths& arcs, double limit) const {
+    if (segments_ == 0) return std::sqrt(kFarSquared);
+    const ClearanceRule rule(s_, x, y, c, d, &arcs);
+    return Nearest(x, y, limit, [&rule](const SegmentRef& ref, const frontgeometry::NearestOnSegment& near) {
+        return rule.Counts(ref.contour, ref.segment, near);
+    });
+}
+
 double AClearanceIndex::OwnClearance(double x, double y, std::int32_t c, std::int32_t d, double limit) const {
     if (segments_ == 0) return std::sqrt(kFarSquared);
     if (d < 0) {

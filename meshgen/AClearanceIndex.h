@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "meshgen/AMGState.h"
+#include "meshgen/ClearanceRule.h"
 
 class AClearanceIndex {
 public:
@@ -22,6 +23,13 @@ public:
     // search stays near the point.
     double Clearance(double x, double y, std::int32_t c, std::int32_t d,
                      double limit = std::numeric_limits<double>::infinity()) const;
+    // The distance from (x, y) to the nearest segment of any contour, below
+    // the limit (else infinity; 1e10 without segments).
+    double Distance(double x, double y, double limit = std::numeric_limits<double>::infinity()) const;
+    // The same, a segment of the own contour counting only across a gap
+    // (ClearanceRule::kAcross) by the contours' lengths along them.
+    double ClearanceAcross(double x, double y, std::int32_t c, std::int32_t d, const ClearanceRule::ArcLengths& arcs,
+                           double limit = std::numeric_limits<double>::infinity()) const;
     // The same against contour c alone (a region of the generator for
     // crossing contours): with an own point d the same rules, without one
     // (d < 0) every segment of c counts.

@@ -5,6 +5,9 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "meshgen/AMGState.h"
 #include "meshgen/SizeGrid.h"
@@ -14,6 +17,12 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // A leaf names at most this many sources...
 constexpr std::size_t kLeafSources = 4;
+// ... or this many, the least first, in a box that is small for its sizes
+// or lies at the deepest level.
+constexpr std::size_t kCrowdedLeafSources = 16;
+// A box at most this share of the smallest size in it is small for its
+// sizes: over it each source's size changes by at most a quarter or so.
+constexpr double kSmallBoxShare = 2.0;
 // ... unless the sizes over its box differ by less than this share, when
 // it keeps the nearest few of them; or it lies this deep.
 constexpr double kFlatShare = 0.02;
@@ -60,64 +69,99 @@ std::int32_t AFineSizeField::Build(const AMGState& s) {
         };
         const auto own = [&s](std::int32_t c) { return s.sizeGrid.At<double>(c); };
 
-        // Each source walks the cells where it could be the smallest size,
-        // finest sources first so that the cells' upper bounds fall early.
-        std::vector<std::int32_t> order(sources_.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-                  [this](std::int32_t a, std::int32_t b) { return sources_[a].size < sources_[b].size; });
-        std::unordered_map<std::int32_t, std::int32_t> slotOf;
-        std::vector<std::int32_t> cells;
-        std::vector<std::vector<std::int32_t>> lists;
-        std::vector<double> upper;
-        std::unordered_map<std::int32_t, std::int32_t> visitedBy;
-        std::vector<std::int32_t> stack;
-        for (const std::int32_t i : order) {
-            const Source& source = sources_[static_cast<std::size_t>(i)];
-            const sizegrid::Cell start = sizegrid::CellAt(s, source.x, source.y);
-            stack.assign(1, sizegrid::CellIndex(s, start.column, start.row));
-            while (!stack.empty()) {
-                const std::int32_t c = stack.back();
-                stack.pop_back();
-                std::int32_t& visited = visitedBy[c];
-                if (visited == i + 1) continue;
-                visited = i + 1;
-                const Box box = cellBox(c);
-                const double lowest = Lowest(source, box);
-                const auto found = slotOf.find(c);
-                const double bound = found != slotOf.end() ? upper[static_cast<std::size_t>(found->second)] : kInfinity;
-                if (!(lowest < own(c) && lowest < bound)) continue;
-                std::int32_t slot = 0;
-                if (found == slotOf.end()) {
-                    slot = static_cast<std::int32_t>(cells.size());
-                    slotOf.emplace(c, slot);
-                    cells.push_back(c);
-                    lists.emplace_back();
-                    upper.push_back(kInfinity);
-                } else {
-                    slot = found->second;
+        // The sources by the cell they lie in.
+        std::unordered_map<std::int32_t, std::vector<std::int32_t>> inCell;
+        double smallest = kInfinity;
+        for (std::size_t i = 0; i < sources_.size(); ++i) {
+            const sizegrid::Cell at = sizegrid::CellAt(s, sources_[i].x, sources_[i].y);
+            inCell[sizegrid::CellIndex(s, at.column, at.row)].push_back(static_cast<std::int32_t>(i));
+            smallest = std::min(smallest, sources_[i].size);
+        }
+        // The cells some source makes finer than their own size, each with
+        // the source that gives the least at it, spread from the sources'
+        // cells outward, the least first: time and memory follow the cells
+        // reached, however many sources lie close together.
+        struct Reach {
+            std::int32_t source;
+            double lowest;
+        };
+        std::unordered_map<std::int32_t, Reach> reached;
+        using Entry = std::pair<double, std::int32_t>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+        for (const auto& [c, members] : inCell) {
+            for (const std::int32_t i : members) {
+                const double lowest = Lowest(sources_[static_cast<std::size_t>(i)], cellBox(c));
+                if (!(lowest < own(c))) continue;
+                const auto found = reached.find(c);
+                if (found != reached.end() && !(lowest < found->second.lowest)) continue;
+                reached[c] = Reach{i, lowest};
+                open.emplace(lowest, c);
+            }
+        }
+        while (!open.empty()) {
+            const auto [lowest, c] = open.top();
+            open.pop();
+            const Reach here = reached.at(c);
+            if (lowest != here.lowest) continue;  // lowered again since
+            const Source& source = sources_[static_cast<std::size_t>(here.source)];
+            const std::int32_t ci = c % columns;
+            const std::int32_t cj = c / columns;
+            for (std::int32_t dj = -1; dj <= 1; ++dj) {
+                for (std::int32_t di = -1; di <= 1; ++di) {
+                    const std::int32_t ni = ci + di;
+                    const std::int32_t nj = cj + dj;
+                    if ((di == 0 && dj == 0) || ni < 0 || nj < 0 || ni >= columns || nj >= rows) continue;
+                    const std::int32_t n = nj * columns + ni;
+                    const double value = Lowest(source, cellBox(n));
+                    if (!(value < own(n))) continue;
+                    const auto found = reached.find(n);
+                    if (found != reached.end() && !(value < found->second.lowest)) continue;
+                    reached[n] = Reach{here.source, value};
+                    open.emplace(value, n);
                 }
-                lists[static_cast<std::size_t>(slot)].push_back(i);
-                upper[static_cast<std::size_t>(slot)] = std::min(bound, Highest(source, box));
-                const std::int32_t ci = c % columns;
-                const std::int32_t cj = c / columns;
-                for (std::int32_t dj = -1; dj <= 1; ++dj) {
-                    for (std::int32_t di = -1; di <= 1; ++di) {
-                        const std::int32_t ni = ci + di;
-                        const std::int32_t nj = cj + dj;
-                        if ((di != 0 || dj != 0) && ni >= 0 && nj >= 0 && ni < columns && nj < rows) {
-                            stack.push_back(nj * columns + ni);
+            }
+        }
+        // A tree for each cell reached.  Near the sources, where sizes fall
+        // below the cell's side, every source that could be the least
+        // somewhere in the cell is a candidate, found among the sources of
+        // the cells around it; farther out the sizes change little over a
+        // cell, and the sources that reached the cell and its neighbours
+        // answer there.
+        const double ceiling = h;
+        std::vector<std::int32_t> candidates;
+        for (const auto& [c, reach] : reached) {
+            const Box box = cellBox(c);
+            candidates.assign(1, reach.source);
+            const std::int32_t ci = c % columns;
+            const std::int32_t cj = c / columns;
+            if (!(reach.lowest < ceiling)) {
+                for (std::int32_t nj = std::max(cj - 1, 0); nj <= std::min(cj + 1, rows - 1); ++nj) {
+                    for (std::int32_t ni = std::max(ci - 1, 0); ni <= std::min(ci + 1, columns - 1); ++ni) {
+                        const auto found = reached.find(nj * columns + ni);
+                        if (found == reached.end()) continue;
+                        const std::int32_t i = found->second.source;
+                        if (std::find(candidates.begin(), candidates.end(), i) == candidates.end()) candidates.push_back(i);
+                    }
+                }
+            } else {
+                const double bound = std::min(own(c), Highest(sources_[static_cast<std::size_t>(reach.source)], box));
+                const double radius = (bound - smallest) / slope_;
+                const auto span = static_cast<std::int32_t>(std::min(std::ceil(radius / h), 1e6)) + 1;
+                for (std::int32_t nj = std::max(cj - span, 0); nj <= std::min(cj + span, rows - 1); ++nj) {
+                    for (std::int32_t ni = std::max(ci - span, 0); ni <= std::min(ci + span, columns - 1); ++ni) {
+                        const auto found = inCell.find(nj * columns + ni);
+                        if (found == inCell.end()) continue;
+                        for (const std::int32_t i : found->second) {
+                            if (i != reach.source && Lowest(sources_[static_cast<std::size_t>(i)], box) < bound) {
+                                candidates.push_back(i);
+                            }
                         }
                     }
                 }
             }
-        }
-        // A tree for each cell some source reaches below its own size.
-        for (std::size_t slot = 0; slot < cells.size(); ++slot) {
-            const std::int32_t c = cells[slot];
             const std::int32_t root = static_cast<std::int32_t>(nodes_.size());
             nodes_.emplace_back();
-            Grow(root, cellBox(c), lists[slot], own(c), 0);
+            Grow(root, box, candidates, own(c), 0);
             roots_.emplace(c, root);
         }
     } catch (const std::bad_alloc&) {
@@ -145,10 +189,16 @@ void AFineSizeField::Grow(std::int32_t target, const Box& box, std::vector<std::
     }
     std::sort(kept.begin(), kept.end());
     const bool flat = upper - lowest <= kFlatShare * lowest;
-    if (kept.size() <= kLeafSources || flat || depth >= kDeepest || !(lowest < own)) {
+    // A box well inside the smallest size in it is no place for a size to
+    // change: its sources, the least first, answer there together.  Many
+    // sources of slightly different sizes close together (a line digitised
+    // finely) would otherwise be divided down to the deepest level.
+    const bool small = box.x1 - box.x0 <= kSmallBoxShare * lowest;
+    if (kept.size() <= kLeafSources || flat || small || depth >= kDeepest || !(lowest < own)) {
         Node leaf;
         leaf.first = static_cast<std::int32_t>(pool_.size());
-        const std::size_t count = std::min(kept.size(), depth >= kDeepest ? 4 * kLeafSources : kLeafSources);
+        const std::size_t count =
+            std::min(kept.size(), depth >= kDeepest || small ? kCrowdedLeafSources : kLeafSources);
         for (std::size_t k = 0; k < count; ++k) pool_.push_back(kept[k].second);
         leaf.count = static_cast<std::int32_t>(count);
         nodes_[static_cast<std::size_t>(target)] = leaf;

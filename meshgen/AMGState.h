@@ -16,6 +16,8 @@
 #include "meshgen/AMGArray.h"
 #include "meshgen/ASizeGridWork.h"
 #include "meshgen/CornerWalk.h"
+#include "meshgen/CrossingContours.h"
+#include "meshgen/WellsOnLines.h"
 
 class AContourFamily;
 class AFineSizeField;
@@ -109,6 +111,10 @@ struct AMGState {
     std::int32_t smallSegments = 0;
     std::int32_t removePoints = 0;
 
+    // Where two geometry contours meet, when the first generator found
+    // that it cannot take them.
+    crossingcontours::Meeting meeting;
+
     // --- Contour tables ---
     std::int32_t contourCount = 0;
     std::vector<AMGArray> contourPoints;  // MeshPoint, one table per contour
@@ -128,6 +134,17 @@ struct AMGState {
     // --- Wells ---
     AMGArray wells;  // WellRecord
     std::int32_t wellCount = 0;
+    // The wells that lie on a drawn line, by their index in the command's
+    // list: each is a vertex of its line (inserted where it splits an
+    // edge), sets its size as any well, and leaves the table of wells once
+    // the size grid is built, since the line's nodes hold it.
+    std::vector<wellsonlines::LineWell> lineWells;
+    // Per well of the table until they leave it: whether a line holds it,
+    // or an earlier well on its spot, whose node is then its node.
+    static constexpr std::uint8_t kFreeWell = 0;
+    static constexpr std::uint8_t kWellOnLine = 1;
+    static constexpr std::uint8_t kWellOnWell = 2;
+    std::vector<std::uint8_t> wellHeld;
 
     // --- Nodes, front and triangles ---
     AMGArray nodes;  // MeshPoint

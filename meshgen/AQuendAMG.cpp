@@ -1,6 +1,7 @@
 #include "meshgen/AQuendAMG.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "document/layers/APreferences.h"
 #include "framework/ACommandHandler.h"
@@ -8,6 +9,8 @@
 #include "framework/Alerts.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/AScopeGuard.h"
+#include "framework/base/NumberText.h"
+#include "infolayers/AGraphicContour.h"
 #include "meshlayers/AMeshLayer.h"
 
 AQuendAMG& TheQuendAMG() {
@@ -47,7 +50,7 @@ void AQuendAMG::RunInFrame(AMGState& s, std::int32_t kind) {
             if (s.progress != nullptr) SetBarPhase(s, 100.0, 10.0);
             if (kind == AMGState::kQuads && input.prefs != nullptr) s.quadriClear = input.prefs->quadriClear ? 1 : 0;
             const std::int32_t result = RunMeshGenerator(s, input.prefs, kind);
-            if (result != kDone) RaiseResult(result);
+            if (result != kDone) RaiseResult(s, result);
             closeProgress();
         },
         [&] {
@@ -65,6 +68,35 @@ void AQuendAMG::RaiseResult(std::int32_t result) {
         default:
             AErrorState::Raise(AErrorState::kCritical, kErrorCode, kCannotMeshMessage);
     }
+}
+
+void AQuendAMG::RaiseResult(const AMGState& s, std::int32_t result) {
+    if (result != kContoursMeet || !s.meeting.Found()) RaiseResult(result);
+    const crossingcontours::Meeting& m = s.meeting;
+    const std::string place = "(" + numtext::PrintMeasure(m.at.x) + ", " + numtext::PrintMeasure(m.at.y) + ")";
+    if (m.first == m.second) {
+        AErrorState::Raise(AErrorState::kCritical, kErrorCode, kContourCrossesItselfMessage, ContourLabel(s, m.first),
+                           std::string(), place);
+    }
+    AErrorState::Raise(AErrorState::kCritical, kErrorCode, kContoursMeetMessage, ContourLabel(s, m.first),
+                       ContourLabel(s, m.second), place);
+}
+
+std::string AQuendAMG::ContourLabel(const AMGState& s, std::int32_t i) {
+    const AGraphicContourPtrBlock* contours = s.input.geometryContours;
+    if (contours != nullptr && i >= 0 && i < contours->Count() && !(*contours)[i]->GetName().empty()) {
+        return "\"" + (*contours)[i]->GetName() + "\"";
+    }
+    return i == 0 ? "the domain outline" : "a contour without a name";
+}
+
+std::int32_t AQuendAMG::CheckContoursApart(AMGState& s) {
+    s.meeting = crossingcontours::Meeting{};
+    if (s.input.geometryContours == nullptr) return kDone;
+    std::vector<const APolygon*> contours;
+    for (const AGraphicContour* contour : *s.input.geometryContours) contours.push_back(&contour->GetPolygon());
+    s.meeting = crossingcontours::Find(contours);
+    return s.meeting.Found() ? kContoursMeet : kDone;
 }
 
 AProgressDialog* AQuendAMG::NewProgressDialog(const std::string& title) { return new AProgressDialog(title, 1, 0); }
@@ -116,11 +148,15 @@ public:
         g_.ShiftToLocalOrigin(s_);
         g_.FreeContourArrays(s_);
         if ((r = g_.ReadGeometryContoursRaw(s_)) != 0) return r;
+        // The size sources see the contours as the boundary does: the
+        // vertices the removal took away set no size.
+        if (s_.removePoints != 0 && (r = g_.RemoveCollinearPoints(s_)) != 0) return r;
         if ((r = g_.OrientContours(s_)) != 0) return r;
         if (Cancelled()) return AQuendAMG::kCancelled;
         g_.ShiftContoursToLocalOrigin(s_);
         if ((r = g_.BuildSizeGrid(s_, terms)) != 0) return r;
         if (Cancelled()) return AQuendAMG::kCancelled;
+        g_.ReleaseHeldWells(s_);
         if (s_.wells.IsAllocated()) {
             for (std::int32_t i = 0; i < s_.wellCount; ++i) s_.wells.At<WellRecord>(i).s = 0.0;
         }
@@ -172,6 +208,9 @@ std::int32_t AQuendAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std::
     s.meshKind = kind;
     if (prefs == nullptr) return kNoMemory;
     ReadRunSettings(s, *prefs, kind);
+    const std::int32_t apart = CheckContoursApart(s);
+    if (apart != kDone) return apart;
+    FindWellsOnLines(s);
     return StageRun(*this, s).Run();
 }
 

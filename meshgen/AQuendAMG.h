@@ -41,6 +41,11 @@ public:
     static constexpr std::int32_t kErrorCode = 2004;
     static constexpr std::int32_t kNoMemoryMessage = 2018;
     static constexpr std::int32_t kCannotMeshMessage = 2019;
+    // Contours that meet, which this generator does not take: the code the
+    // check gives, and the messages that name the contours and the place.
+    static constexpr std::int32_t kContoursMeet = -3;
+    static constexpr std::int32_t kContoursMeetMessage = 2024;
+    static constexpr std::int32_t kContourCrossesItselfMessage = 2025;
     // Above this many elements the user is asked first.
     static constexpr std::int32_t kConfirmAbove = 2500;
     // Degrees in a radian, as front angles are measured.
@@ -49,6 +54,10 @@ public:
     // than this share of the local size from a vertex it drops: the
     // density there, or the gap to another contour where that is smaller.
     static constexpr double kOutlineDeviationShare = 0.05;
+    // A quadrilateral's largest corner at most: where smoothing, the
+    // clean-ups and the worst-angle pass leave one larger, its two
+    // triangles stay instead.
+    static constexpr double kFlattestQuadCorner = 160.0;
 
     // --- Entries ---
     void MeshTriangles(const AAMGInput& input) override;
@@ -58,6 +67,10 @@ public:
     // Runs every stage on the state: kDone, or the code that ended it.
     // Every way out leaves no table allocated.
     virtual std::int32_t RunMeshGenerator(AMGState& s, APreferences* prefs, std::int32_t kind);
+    // Before any work: kContoursMeet, with the place in s.meeting, when two
+    // geometry contours cross, touch or overlap or one crosses itself,
+    // which one boundary with bridged holes cannot take; else kDone.
+    virtual std::int32_t CheckContoursApart(AMGState& s);
     // Sets the bar to the value without forcing a redraw; the abort flag.
     virtual std::int32_t StepMeshProgress(AMGState& s, std::int32_t value);
     // The run's progress dialog; tests stand in for it.
@@ -82,6 +95,19 @@ public:
     // 1 when the point (real coordinates) lies on an edge of an open
     // geometry contour.
     virtual std::int32_t IsOnOpenContour(const AMGState& s, const ARealPoint& p);
+    // Finds the wells that lie on a line of the geometry contours
+    // (lineWells): each becomes a vertex of its line as the contours are
+    // read.
+    virtual void FindWellsOnLines(AMGState& s);
+    // Once the size grid is built: the wells a line or an earlier well
+    // holds leave the table of wells, since those nodes are theirs.
+    virtual void ReleaseHeldWells(AMGState& s);
+    // Whether well i of the table is held by a line or an earlier well: its
+    // gap to the contours is no gap (the contours' own clearances measure
+    // it), nor its gap to the well that holds it.
+    static bool IsWellHeld(const AMGState& s, std::int32_t i);
+    // Whether well i of the table lies on the spot of an earlier well.
+    static bool IsWellOnWell(const AMGState& s, std::int32_t i);
 
     // --- Building the layer's mesh, smoothing, the element-count question ---
     virtual std::int32_t BuildTriMesh(AMGState& s);
@@ -242,6 +268,11 @@ protected:
     // The run's kind, switches, growth and quality factor from the
     // preferences; no triangle yet.
     static void ReadRunSettings(AMGState& s, const APreferences& prefs, std::int32_t kind);
+    // Raises the error of a run's result, naming what the state found.
+    [[noreturn]] static void RaiseResult(const AMGState& s, std::int32_t result);
+    // How a message names contour i of list A: its name in quotes, or what
+    // it is.
+    static std::string ContourLabel(const AMGState& s, std::int32_t i);
     // A table to make and the size of its elements.
     struct ATableSpec {
         AMGArray* table;

@@ -9,6 +9,7 @@
 // as it was.
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -165,6 +166,64 @@ void RaiseWorstAngles(const std::vector<AGraphicElement*>& elements,
     }
 }
 
+// The inner angle, in degrees, at corner k of the quadrilateral p, whose
+// corners turn the way `turn` says (1 counter-clockwise, -1 clockwise).
+double InnerAngle(const ARealPoint (&p)[4], int k, double turn) {
+    const ARealPoint& at = p[k];
+    const ARealPoint& next = p[(k + 1) % 4];
+    const ARealPoint& previous = p[(k + 3) % 4];
+    const double cross = (next.x - at.x) * (previous.y - at.y) - (next.y - at.y) * (previous.x - at.x);
+    const double dot = (next.x - at.x) * (previous.x - at.x) + (next.y - at.y) * (previous.y - at.y);
+    double angle = std::atan2(turn * cross, dot) * AQuendAMG::kDegreesPerRadian;
+    if (angle < 0.0) angle += 360.0;
+    return angle;
+}
+
+// Twice the signed area of a triangle.
+double TwiceArea(const ARealPoint& a, const ARealPoint& b, const ARealPoint& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// Every quadrilateral of the list whose largest corner passes
+// AQuendAMG::kFlattestQuadCorner becomes the two triangles on either side
+// of the diagonal from that corner, which halves it; a quadrilateral whose
+// triangles there would not both turn its way stays.
+void SplitNearFlatQuadrilaterals(AMeshLayer& layer, AGraphicMesh& mesh, const std::vector<AGraphicElement*>& elements) {
+    for (AGraphicElement* handle : elements) {
+        const AElement* element = handle->GetElement();
+        if (element->NodeCount() != 4) continue;
+        AGraphicNode* corner[4];
+        ARealPoint p[4];
+        for (std::int16_t i = 0; i < 4; ++i) {
+            corner[i] = handle->GetGraphicNode(i);
+            p[i] = corner[i]->Position();
+        }
+        const double area = TwiceArea(p[0], p[1], p[2]) + TwiceArea(p[0], p[2], p[3]);
+        if (area == 0.0) continue;
+        const double turn = area > 0.0 ? 1.0 : -1.0;
+        int flat = 0;
+        double largest = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double angle = InnerAngle(p, k, turn);
+            if (angle > largest) {
+                largest = angle;
+                flat = k;
+            }
+        }
+        if (!(largest > AQuendAMG::kFlattestQuadCorner)) continue;
+        const int a = flat;
+        const int b = (flat + 1) % 4;
+        const int c = (flat + 2) % 4;
+        const int d = (flat + 3) % 4;
+        if (!(turn * TwiceArea(p[a], p[b], p[c]) > 0.0) || !(turn * TwiceArea(p[a], p[c], p[d]) > 0.0)) continue;
+        // The triangles first, so that no node leaves the mesh between.
+        layer.AddElement(new AGraphicTriElement(corner[a], corner[b], corner[c]));
+        layer.AddElement(new AGraphicTriElement(corner[a], corner[c], corner[d]));
+        mesh.RemoveElement(handle);
+        handle->DeleteElement();
+    }
+}
+
 }  // namespace
 
 std::int32_t AQuendAMG::BuildTriMesh(AMGState& s) { return BuildLayerMesh(s, false); }
@@ -270,10 +329,8 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
     // The worst angles raised last, when the mesh is smoothed at all: on a
     // quadrilateral run over every element the run made, the clean-ups'
     // too.
-    if (passes == 0) {
-        // The nodes stay where the front put them.
-    } else if (quads) {
-        std::vector<AGraphicElement*> made;
+    std::vector<AGraphicElement*> made;
+    if (quads) {
         for (AGraphicElement* handle : mesh.Elements()) {
             const AElement* element = handle->GetElement();
             bool fresh = true;
@@ -283,6 +340,10 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
             }
             if (fresh) made.push_back(handle);
         }
+    }
+    if (passes == 0) {
+        // The nodes stay where the front put them.
+    } else if (quads) {
         RaiseWorstAngles(made);
     } else if (s.joinedMesh == nullptr && flagged) {
         // One region's run: its drawn lines are the boundary's ring.
@@ -310,6 +371,9 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
                 node->SetPosition(s.toReal.MapPoint(node->Position()));
             }
         }
+        // Where no moving of nodes took a corner near flat away, its pair
+        // of triangles stays instead.
+        SplitNearFlatQuadrilaterals(*layer, mesh, made);
     }
     layer->SetSelectionShown(1);
     mesh.InvalidateBounds(layer);

@@ -8,12 +8,15 @@
 #include <new>
 #include <vector>
 
+#include "geometry/Predicates.h"
 #include "infolayers/AGraphicContour.h"
 #include "meshgen/AClearanceIndex.h"
+#include "meshgen/ClearanceRule.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/ContourTables.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/SizeGrid.h"
+#include "meshgen/WellsOnLines.h"
 
 namespace {
 
@@ -24,6 +27,10 @@ constexpr double kCollinearAngle = 0.05;
 constexpr double kNoSize = 1e19;
 // An open contour's short segments weigh this much less.
 constexpr double kOpenSegmentFactor = 0.4;
+// What the clearances answer when no segment counts.
+constexpr double kNoGap = 1e10;
+// A removal's chord is at most this many local sizes long.
+constexpr double kLongestChord = 8.0;
 
 bool SamePoint(const MeshPoint& a, const MeshPoint& b) { return a.x == b.x && a.y == b.y; }
 
@@ -35,10 +42,19 @@ bool IsClosedTable(const AMGState& s, std::int32_t c) {
 
 double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
-// The local size at every vertex of the geometry contours: the finest
-// density of the density contours that hold it (the outline's elsewhere),
-// and across a narrow gap the gap.
-std::vector<std::vector<double>> LocalSizes(const AMGState& s) {
+// The local size at every vertex of the geometry contours, as the size grid
+// will give it there from everything but the contours' own vertices: the
+// density contours' densities, each graded from its edge into its
+// surroundings at the run's growth; the wells' sizes (their own, half a
+// quarter of the gap to the nearest well or contour) graded alike; and
+// across a narrow gap the gap.  A gap is one to another contour, or to the
+// contour's own stretch when the contour runs at least three times the gap
+// between (ClearanceRule::kAcross), not its next stretch along a curve or a
+// wiggle, which is what a removal may take away.
+std::vector<std::vector<double>> LocalSizes(const AMGState& s, const ASizeTerms& terms) {
+    // Sizes grow away from their source by about ln g per unit of distance
+    // (g^(h/w) per cell of side h at size w); the smaller of that and g - 1.
+    const double slope = std::min(std::log(std::max(s.growth, 1.0 + 1e-9)), s.growth - 1.0);
     // The density contours other than the outline, in the scaled space,
     // with their boxes.
     struct Zone {
@@ -58,7 +74,7 @@ std::vector<std::vector<double>> LocalSizes(const AMGState& s) {
                 continue;
             }
             const ARealPointBlock& vertices = contours[i]->GetPolygon().Vertices();
-            if (vertices.Count() < 3) continue;
+            if (vertices.Count() < 2) continue;
             Zone zone;
             zone.density = values[i];
             zone.x0 = zone.y0 = kNoSize;
@@ -75,7 +91,7 @@ std::vector<std::vector<double>> LocalSizes(const AMGState& s) {
         }
     }
     const auto holds = [](const Zone& zone, const MeshPoint& p) {
-        if (p.x < zone.x0 || p.x > zone.x1 || p.y < zone.y0 || p.y > zone.y1) return false;
+        if (zone.ring.size() < 4 || p.x < zone.x0 || p.x > zone.x1 || p.y < zone.y0 || p.y > zone.y1) return false;
         bool inside = false;
         const std::vector<MeshPoint>& r = zone.ring;
         for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
@@ -86,7 +102,53 @@ std::vector<std::vector<double>> LocalSizes(const AMGState& s) {
         }
         return inside;
     };
+    // A zone's size at a point outside it, graded from its edge; `below` is
+    // the size to beat, so that a far zone is not measured at all.
+    const auto graded = [slope](const Zone& zone, const MeshPoint& p, double below) {
+        const double dx = std::max({zone.x0 - p.x, 0.0, p.x - zone.x1});
+        const double dy = std::max({zone.y0 - p.y, 0.0, p.y - zone.y1});
+        if (zone.density + slope * std::hypot(dx, dy) >= below) return below;
+        double nearest = kNoSize;
+        for (std::size_t i = 0; i + 1 < zone.ring.size(); ++i) {
+            const MeshPoint& a = zone.ring[i];
+            const MeshPoint& b = zone.ring[i + 1];
+            nearest = std::min(nearest, frontgeometry::NearestPointOnSegment(p.x, p.y, a.x, a.y, b.x, b.y).squaredDistance);
+        }
+        return std::min(below, zone.density + slope * std::sqrt(nearest));
+    };
     const AClearanceIndex index(s);
+    // The wells' sizes, as their sources stamp them.
+    struct WellSize {
+        double x, y, size;
+    };
+    std::vector<WellSize> wells;
+    if (s.input.wellPositions != nullptr) {
+        const ARealPointBlock& positions = *s.input.wellPositions;
+        const double q = s.qualityFactor;
+        const auto& [a, b, c, e] = terms.weights;
+        std::vector<ARealPoint> places;
+        for (std::int32_t i = 0; i < positions.Count(); ++i) places.push_back(s.toLocal.MapPoint(positions[i]));
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            double size = kNoSize;
+            const ARealBlock* sizes = s.input.wellSizes;
+            if (terms.wells != 0 && sizes != nullptr && static_cast<std::int32_t>(i) < sizes->Count() &&
+                (*sizes)[static_cast<std::int32_t>(i)] > 0.0) {
+                size = (*sizes)[static_cast<std::int32_t>(i)];
+            }
+            for (std::size_t j = 0; terms.wellToWell != 0 && j < places.size(); ++j) {
+                const double gap = Distance(places[i].x, places[i].y, places[j].x, places[j].y);
+                if (j != i && gap > 0.0) size = std::min(size, a * gap / q);
+            }
+            bool onLine = false;
+            for (const wellsonlines::LineWell& w : s.lineWells) onLine = onLine || w.well == static_cast<std::int32_t>(i);
+            if (terms.contourToWell != 0 && !onLine) {
+                const double gap = index.Distance(places[i].x, places[i].y, size * q / b);
+                if (gap > 0.0 && gap < kNoGap) size = std::min(size, b * gap / q);
+            }
+            wells.push_back({places[i].x, places[i].y, size});
+        }
+    }
+    const ClearanceRule::ArcLengths arcs = ClearanceRule::ArcLengthsOf(s);
     std::vector<std::vector<double>> sizes(static_cast<std::size_t>(s.contourCount));
     for (std::int32_t c = 0; c < s.contourCount; ++c) {
         const std::int32_t n = s.ContourPointCount(c);
@@ -96,10 +158,20 @@ std::vector<std::vector<double>> LocalSizes(const AMGState& s) {
             const MeshPoint& p = s.ContourPoint(c, d);
             double size = outline;
             for (const Zone& zone : zones) {
-                if (zone.density < size && holds(zone, p)) size = zone.density;
+                if (zone.density >= size) continue;
+                size = holds(zone, p) ? zone.density : graded(zone, p, size);
             }
-            // Across a narrow gap the gap is the size.
-            own[static_cast<std::size_t>(d)] = std::min(size, index.Clearance(p.x, p.y, c, d, size));
+            // A well's size grows away from it, but a chord never passes
+            // nearer to a well than the well lies to the vertex.
+            for (const WellSize& w : wells) {
+                const double gap = Distance(p.x, p.y, w.x, w.y);
+                size = std::min({size, w.size + slope * gap, gap});
+            }
+            // Across a narrow gap the gap is the size: a chord keeps clear of
+            // what lies across, whether or not the gap refines the grid.
+            const double gap = index.ClearanceAcross(p.x, p.y, c, d, arcs, size);
+            if (gap < kNoGap) size = std::min(size, gap);
+            own[static_cast<std::size_t>(d)] = size;
         }
     }
     return sizes;
@@ -162,11 +234,43 @@ std::int32_t ReadDensityTables(AMGState& s) {
 std::int32_t AQuendAMG::ReadGeometryContoursRaw(AMGState& s) {
     if (s.input.geometryContours == nullptr) return kNoMemory;
     if (contourtables::NewContourTables(s) != 0) return kNoMemory;
+    std::int32_t c = 0;
     for (const AGraphicContour* contour : *s.input.geometryContours) {
-        if (contourtables::AppendContour(s, contour->GetPolygon()) != 0) return kNoMemory;
+        // A well on one of its edges splits the edge.
+        const APolygon polygon = wellsonlines::WithWells(contour->GetPolygon(), s.lineWells, c++);
+        if (contourtables::AppendContour(s, polygon) != 0) return kNoMemory;
     }
     s.contourCount = s.input.geometryContours->Count();
     return kDone;
+}
+
+void AQuendAMG::FindWellsOnLines(AMGState& s) {
+    s.lineWells.clear();
+    if (s.input.geometryContours == nullptr || s.input.wellPositions == nullptr) return;
+    std::vector<const APolygon*> contours;
+    for (const AGraphicContour* contour : *s.input.geometryContours) contours.push_back(&contour->GetPolygon());
+    const ARealPointBlock& positions = *s.input.wellPositions;
+    s.lineWells = wellsonlines::Find(contours, std::vector<ARealPoint>(positions.begin(), positions.end()));
+}
+
+bool AQuendAMG::IsWellHeld(const AMGState& s, std::int32_t i) {
+    return static_cast<std::size_t>(i) < s.wellHeld.size() && s.wellHeld[static_cast<std::size_t>(i)] != AMGState::kFreeWell;
+}
+
+bool AQuendAMG::IsWellOnWell(const AMGState& s, std::int32_t i) {
+    return static_cast<std::size_t>(i) < s.wellHeld.size() && s.wellHeld[static_cast<std::size_t>(i)] == AMGState::kWellOnWell;
+}
+
+void AQuendAMG::ReleaseHeldWells(AMGState& s) {
+    if (!s.wells.IsAllocated()) return;
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < s.wellCount; ++i) {
+        if (IsWellHeld(s, i)) continue;
+        s.wells.At<WellRecord>(kept++) = s.wells.At<WellRecord>(i);
+    }
+    s.wellCount = kept;
+    s.wells.SetCount(kept);
+    s.wellHeld.assign(static_cast<std::size_t>(kept), 0);
 }
 
 std::int32_t AQuendAMG::ReadGeometryContours(AMGState& s) {
@@ -251,11 +355,26 @@ std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState& s) {
     if (*kept.New(sizeof(MeshPoint)) == nullptr || kept.SetCount(longest) != 0) return kNoMemory;
     // Every vertex's local size, taken before any vertex goes.
     std::vector<std::vector<double>> local;
+    ASizeTerms terms;
+    terms.wellToWell = s.wellToWell;
+    terms.contourToWell = s.contourToWell;
+    terms.contourToContour = s.contourToContour;
+    terms.smallSegments = s.smallSegments;
     try {
-        local = LocalSizes(s);
+        local = LocalSizes(s, terms);
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
+    // The vertices that hold wells stay.
+    std::vector<std::pair<double, double>> wellVertices;
+    for (const wellsonlines::LineWell& w : s.lineWells) {
+        const ARealPoint p = s.toLocal.MapPoint(w.at);
+        wellVertices.emplace_back(p.x, p.y);
+    }
+    std::sort(wellVertices.begin(), wellVertices.end());
+    const auto holdsWell = [&wellVertices](const MeshPoint& p) {
+        return std::binary_search(wellVertices.begin(), wellVertices.end(), std::pair<double, double>(p.x, p.y));
+    };
     for (std::int32_t c = 0; c < s.contourCount; ++c) {
         const std::int32_t n = s.ContourPointCount(c);
         if (n < 3 || !IsClosedTable(s, c)) continue;
@@ -270,12 +389,33 @@ std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState& s) {
             const MeshPoint& from = point(back);
             const MeshPoint& at = point(k + 1);
             const MeshPoint& to = point(k + 2);
-            const double in = frontgeometry::DirectionAngle(from.x, from.y, at.x, at.y);
-            const double out = frontgeometry::DirectionAngle(at.x, at.y, to.x, to.y);
-            if (!(in - out < kCollinearAngle && in - out > -kCollinearAngle)) continue;
+            if (holdsWell(at)) continue;
+            // Where no size is known, only a vertex where the direction turns
+            // by less than the collinear angle goes; where one is, any vertex
+            // goes that the chord from the last kept vertex passes near, so
+            // that an outline digitised finely, its noise with it, keeps
+            // only the vertices that shape it at the element's scale.
+            bool near = true;
+            for (std::int32_t j = back + 1; j <= k + 1 && near; ++j) near = sizes[static_cast<std::size_t>(j)] < kNoSize;
+            if (!near) {
+                const double in = frontgeometry::DirectionAngle(from.x, from.y, at.x, at.y);
+                const double out = frontgeometry::DirectionAngle(at.x, at.y, to.x, to.y);
+                if (!(in - out < kCollinearAngle && in - out > -kCollinearAngle)) continue;
+                near = true;
+            }
+            // The vertices before were near the chord to this one; a chord
+            // that only runs on along the same line stays as near them.
+            if (geo::OrientationSign(from.x, from.y, at.x, at.y, to.x, to.y) == 0 &&
+                geo::DotProductSign(at.x, at.y, from.x, from.y, to.x, to.y) < 0) {
+                point(k + 1).w = 1.0;
+                continue;
+            }
+            // A chord many sizes long keeps its end: its vertices would cost
+            // the check of every one of them at every step, and the boundary
+            // gets nodes that far apart anyway.
+            if (Distance(from.x, from.y, to.x, to.y) > kLongestChord * sizes[static_cast<std::size_t>(back)]) continue;
             // The chord that would replace the vertices from `back` on must
             // stay near each of them.
-            bool near = true;
             for (std::int32_t j = back + 1; j <= k + 1 && near; ++j) {
                 const MeshPoint& v = point(j);
                 const double away = std::sqrt(
@@ -283,6 +423,27 @@ std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState& s) {
                 near = away == 0.0 || away <= kOutlineDeviationShare * sizes[static_cast<std::size_t>(j)];
             }
             if (near) point(k + 1).w = 1.0;
+        }
+        // When the start vertex goes, the chord from the last kept vertex to
+        // the first one after the start replaces the vertices the walk
+        // judged from the start: it must pass near them too, else the start
+        // stays.
+        if (point(n - 1).w == 1.0) {
+            std::int32_t last = n - 2;
+            while (last > 0 && point(last).w == 1.0) --last;
+            std::int32_t first = 1;
+            while (first < n - 1 && point(first).w == 1.0) ++first;
+            const MeshPoint& from = point(last);
+            const MeshPoint& to = point(first);
+            for (std::int32_t j = last + 1; j < n + first && point(n - 1).w == 1.0; ++j) {
+                const std::int32_t i = j < n ? j : j - n + 1;
+                const MeshPoint& v = point(i);
+                const double size = sizes[static_cast<std::size_t>(i)];
+                if (!(size < kNoSize)) continue;
+                const double away = std::sqrt(
+                    frontgeometry::NearestPointOnSegment(v.x, v.y, from.x, from.y, to.x, to.y).squaredDistance);
+                if (away > kOutlineDeviationShare * size) point(n - 1).w = 0.0;
+            }
         }
         std::int32_t m = 0;
         for (std::int32_t k = 0; k < n; ++k) {
@@ -340,8 +501,43 @@ std::int32_t AQuendAMG::LoadWells(AMGState& s) {
     const ARealPointBlock& positions = *s.input.wellPositions;
     const std::int32_t n = positions.Count();
     if (*s.wells.New(sizeof(WellRecord)) == nullptr || s.wells.SetCount(n) != 0) return kNoMemory;
+    // A well on a line goes where the line's vertex is.
+    std::vector<ARealPoint> places(positions.begin(), positions.end());
+    try {
+        s.wellHeld.assign(static_cast<std::size_t>(n), AMGState::kFreeWell);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    for (const wellsonlines::LineWell& w : s.lineWells) {
+        if (w.well < 0 || w.well >= n) continue;
+        places[static_cast<std::size_t>(w.well)] = w.at;
+        s.wellHeld[static_cast<std::size_t>(w.well)] = AMGState::kWellOnLine;
+    }
+    // A well on the spot of an earlier one is that one's node: its gap to
+    // it would be no size at all.
+    double extent = 0.0;
+    if (s.input.geometryContours != nullptr && s.input.geometryContours->Count() > 0) {
+        const ARealRect box = (*s.input.geometryContours)[0]->GetPolygon().Bounds();
+        extent = box.width + box.height;
+    }
+    std::vector<std::int32_t> byX(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) byX[static_cast<std::size_t>(i)] = i;
+    std::sort(byX.begin(), byX.end(), [&places](std::int32_t a, std::int32_t b) {
+        return places[static_cast<std::size_t>(a)].x < places[static_cast<std::size_t>(b)].x ||
+               (places[static_cast<std::size_t>(a)].x == places[static_cast<std::size_t>(b)].x && a < b);
+    });
+    const double tolerance = geo::RelativeTolerance(extent);
+    for (std::size_t k = 0; k < byX.size(); ++k) {
+        const ARealPoint& p = places[static_cast<std::size_t>(byX[k])];
+        for (std::size_t m = k + 1; m < byX.size(); ++m) {
+            const std::int32_t later = std::max(byX[k], byX[m]);
+            const ARealPoint& q = places[static_cast<std::size_t>(byX[m])];
+            if (q.x - p.x > tolerance) break;
+            if (wellsonlines::SameSpot(p, q, extent)) s.wellHeld[static_cast<std::size_t>(later)] = AMGState::kWellOnWell;
+        }
+    }
     for (std::int32_t i = 0; i < n; ++i) {
-        const ARealPoint p = s.toLocal.MapPoint(positions[i]);
+        const ARealPoint p = s.toLocal.MapPoint(places[static_cast<std::size_t>(i)]);
         const ARealBlock* sizes = s.input.wellSizes;
         const double size = sizes != nullptr && i < sizes->Count() ? (*sizes)[i] : 0.0;
         s.wells.At<WellRecord>(i) = WellRecord{p.x, p.y, size};
@@ -392,14 +588,17 @@ double AQuendAMG::ComputeMinimalSize(AMGState& s, const ASizeTerms& terms) {
     }
     if (cancelled()) return kCancelled;
     for (std::int32_t i = 0; terms.wellToWell != 0 && i < s.wellCount; ++i) {
+        if (IsWellOnWell(s, i)) continue;
         const WellRecord& w1 = s.wells.At<WellRecord>(i);
         for (std::int32_t j = i + 1; j < s.wellCount; ++j) {
+            if (IsWellOnWell(s, j)) continue;
             const WellRecord& w2 = s.wells.At<WellRecord>(j);
             m = std::min(m, a * Distance(w1.x, w1.y, w2.x, w2.y) / q);
         }
     }
     if (cancelled()) return kCancelled;
     for (std::int32_t i = 0; terms.contourToWell != 0 && i < s.wellCount; ++i) {
+        if (IsWellHeld(s, i)) continue;
         const WellRecord& w = s.wells.At<WellRecord>(i);
         const double distance = BoundaryDistance(s, w.x, w.y, -1);
         if (distance != -1.0) m = std::min(m, b * distance / q);

@@ -620,8 +620,10 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
     if (r != kDone) return end(r);
     if (poll()) return end(kCancelled);
     for (std::int32_t i = 0; terms.wellToWell != 0 && i < s.wellCount && r == kDone; ++i) {
+        if (IsWellOnWell(s, i)) continue;
         const WellRecord& w1 = s.wells.At<WellRecord>(i);
         for (std::int32_t j = i + 1; j < s.wellCount && r == kDone; ++j) {
+            if (IsWellOnWell(s, j)) continue;
             const WellRecord& w2 = s.wells.At<WellRecord>(j);
             r = offer(w1.x, w1.y, std::hypot(w2.x - w1.x, w2.y - w1.y) / q, 1.0 / a, a);
         }
@@ -629,6 +631,7 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
     if (r != kDone) return end(r);
     if (poll()) return end(kCancelled);
     for (std::int32_t i = 0; terms.contourToWell != 0 && i < s.wellCount && r == kDone; ++i) {
+        if (IsWellHeld(s, i)) continue;
         const WellRecord& well = s.wells.At<WellRecord>(i);
         const double distance = BoundaryDistance(s, well.x, well.y, -1);
         if (distance == -1.0) continue;

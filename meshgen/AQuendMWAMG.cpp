@@ -25,10 +25,12 @@
 #include "meshgen/ASegmentGrid.h"
 #include "meshgen/ClearanceRule.h"
 #include "meshgen/ContourTables.h"
+#include "meshgen/CrossingContours.h"
 #include "meshgen/CornerWalk.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/RegionPreprocessor.h"
 #include "meshgen/SizeGrid.h"
+#include "meshgen/WellsOnLines.h"
 
 AQuendMWAMG& TheQuendMWAMG() {
     static AQuendMWAMG generator;
@@ -141,60 +143,9 @@ bool NeedsRegions(const AAMGInput& input) {
             if (hole != polygons[i] && hole->ClassifyPoint(polygons[i]->GetVertex(0)) != APolygon::kOutside) return true;
         }
     }
-    // No segment of one contour meets a segment of another, not even at a
-    // point.
-    struct Segment {
-        ARealPoint a;
-        ARealPoint b;
-        std::size_t contour;
-    };
-    std::vector<Segment> segments;
-    ARealRect extent;
-    for (std::size_t c = 0; c < polygons.size(); ++c) {
-        const APolygon& polygon = *polygons[c];
-        for (int k = 0; k + 1 < polygon.VertexCount(); ++k) {
-            segments.push_back({polygon.GetVertex(k), polygon.GetVertex(k + 1), c});
-            extent.IncludePoint(polygon.GetVertex(k));
-        }
-        extent.IncludePoint(polygon.GetVertex(polygon.VertexCount() - 1));
-    }
-    ASegmentGrid grid(extent, static_cast<std::int64_t>(segments.size()));
-    const auto box = [](const Segment& s, double& x0, double& y0, double& x1, double& y1) {
-        x0 = std::min(s.a.x, s.b.x);
-        y0 = std::min(s.a.y, s.b.y);
-        x1 = std::max(s.a.x, s.b.x);
-        y1 = std::max(s.a.y, s.b.y);
-    };
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        double x0, y0, x1, y1;
-        box(segments[i], x0, y0, x1, y1);
-        grid.Add(static_cast<std::int32_t>(i), x0, y0, x1, y1);
-    }
-    const auto meet = [](const Segment& s, const Segment& t) {
-        const int d1 = geo::OrientationSign(s.a.x, s.a.y, s.b.x, s.b.y, t.a.x, t.a.y);
-        const int d2 = geo::OrientationSign(s.a.x, s.a.y, s.b.x, s.b.y, t.b.x, t.b.y);
-        const int d3 = geo::OrientationSign(t.a.x, t.a.y, t.b.x, t.b.y, s.a.x, s.a.y);
-        const int d4 = geo::OrientationSign(t.a.x, t.a.y, t.b.x, t.b.y, s.b.x, s.b.y);
-        if (d1 * d2 > 0 || d3 * d4 > 0) return false;
-        if (d1 != 0 || d2 != 0 || d3 != 0 || d4 != 0) return true;
-        // On one line: they meet when their extents overlap.
-        return std::max(std::min(s.a.x, s.b.x), std::min(t.a.x, t.b.x)) <=
-                   std::min(std::max(s.a.x, s.b.x), std::max(t.a.x, t.b.x)) &&
-               std::max(std::min(s.a.y, s.b.y), std::min(t.a.y, t.b.y)) <=
-                   std::min(std::max(s.a.y, s.b.y), std::max(t.a.y, t.b.y));
-    };
-    std::vector<std::int32_t> near;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        double x0, y0, x1, y1;
-        box(segments[i], x0, y0, x1, y1);
-        near.clear();
-        grid.Query(x0, y0, x1, y1, near);
-        for (const std::int32_t j : near) {
-            const Segment& other = segments[static_cast<std::size_t>(j)];
-            if (other.contour != segments[i].contour && meet(segments[i], other)) return true;
-        }
-    }
-    return false;
+    // No contour meets another, not even at a point, and none crosses
+    // itself.
+    return crossingcontours::Find(polygons).Found();
 }
 
 // The directions of every region's edges at their points, both ways, from
@@ -259,12 +210,46 @@ void AQuendMWAMG::MeshRegions(const AAMGInput& input, std::int32_t kind) {
         edgeKinds.erase(edgeKinds.begin() + r);
     }
     if (regionFamily.ContourCount() == 0) RaiseResult(kCannotMesh);
+    if (input.wellPositions != nullptr) InsertWellsIntoRegions(*input.wellPositions, regionFamily, edgeKinds);
 
     AMGState s;
     CopyInput(s, input);
     s.regionFamily = &regionFamily;
     s.regionEdgeKinds = &edgeKinds;
     RunInFrame(s, kind);
+}
+
+void AQuendMWAMG::InsertWellsIntoRegions(const ARealPointBlock& wells, AContourFamily& regionFamily,
+                                         ARegionEdgeKinds& edgeKinds) {
+    const std::vector<ARealPoint> places(wells.begin(), wells.end());
+    for (int r = 0; r < regionFamily.ContourCount(); ++r) {
+        AContour* region = regionFamily.GetContour(r);
+        const APolygon& polygon = region->GetPolygon();
+        const std::vector<wellsonlines::LineWell> on = wellsonlines::Find({&polygon}, places);
+        if (on.empty()) continue;
+        std::vector<std::int32_t> sourceEdge;
+        const APolygon split = wellsonlines::WithWells(polygon, on, 0, &sourceEdge);
+        if (split.VertexCount() == polygon.VertexCount()) continue;
+        if (static_cast<std::size_t>(r) < edgeKinds.size()) {
+            const std::vector<std::int32_t> kinds = edgeKinds[static_cast<std::size_t>(r)];
+            std::vector<std::int32_t>& splitKinds = edgeKinds[static_cast<std::size_t>(r)];
+            splitKinds.clear();
+            for (int k = 0; k + 1 < split.VertexCount(); ++k) {
+                const auto edge = static_cast<std::size_t>(sourceEdge[static_cast<std::size_t>(k)]);
+                splitKinds.push_back(edge < kinds.size() ? kinds[edge] : 1);
+            }
+        }
+        region->SetPolygon(split);
+    }
+}
+
+void AQuendMWAMG::FindWellsOnLines(AMGState& s) {
+    s.lineWells.clear();
+    if (s.regionFamily == nullptr || s.input.wellPositions == nullptr) return;
+    std::vector<const APolygon*> regions;
+    for (int r = 0; r < s.regionFamily->ContourCount(); ++r) regions.push_back(&s.regionFamily->GetContour(r)->GetPolygon());
+    const ARealPointBlock& positions = *s.input.wellPositions;
+    s.lineWells = wellsonlines::Find(regions, std::vector<ARealPoint>(positions.begin(), positions.end()));
 }
 
 std::int32_t AQuendMWAMG::PrepareRegions(AContour& outline, AContourFamily& scratch, AContourFamily& regionFamily,
@@ -286,6 +271,7 @@ std::int32_t AQuendMWAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std
     s.meshKind = kind;
     if (prefs == nullptr || s.regionFamily == nullptr) return kNoMemory;
     ReadRunSettings(s, *prefs, kind);
+    FindWellsOnLines(s);
     ASizeTerms terms;
     terms.wellToWell = s.wellToWell;
     terms.contourToWell = s.contourToWell;
@@ -323,6 +309,7 @@ std::int32_t AQuendMWAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std
     ShiftContoursToLocalOrigin(s);
     if ((r = BuildSizeGrid(s, terms)) != kDone) return end(r);
     if (cancelled()) return end(kCancelled);
+    ReleaseHeldWells(s);
 
     std::int32_t estimate = EstimateElementCount(s);
     if (kind == AMGState::kQuads) estimate /= 2;
@@ -573,14 +560,17 @@ double AQuendMWAMG::ComputeMinimalSize(AMGState& s, const ASizeTerms& terms) {
     for (std::int32_t i = 0; terms.wells != 0 && i < s.wellCount; ++i) lower(s.wells.At<WellRecord>(i).s);
     if (cancelled()) return kCancelled;
     for (std::int32_t i = 0; terms.wellToWell != 0 && i < s.wellCount; ++i) {
+        if (IsWellOnWell(s, i)) continue;
         const WellRecord& w1 = s.wells.At<WellRecord>(i);
         for (std::int32_t j = i + 1; j < s.wellCount; ++j) {
+            if (IsWellOnWell(s, j)) continue;
             const WellRecord& w2 = s.wells.At<WellRecord>(j);
             lower(a * std::hypot(w2.x - w1.x, w2.y - w1.y) / q);
         }
     }
     if (cancelled()) return kCancelled;
     for (std::int32_t i = 0; terms.contourToWell != 0 && i < s.wellCount; ++i) {
+        if (IsWellHeld(s, i)) continue;
         const WellRecord& w = s.wells.At<WellRecord>(i);
         for (std::int32_t k = 0; k < s.contourCount; ++k) lower(b * ContourPointClearance(s, w.x, w.y, k, -1) / q);
     }

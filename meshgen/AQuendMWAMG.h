@@ -48,6 +48,9 @@ public:
     void SetFrontEdgeTriangle(AMGState& s, std::int32_t slot) override;
     std::int32_t AreBoundaryNeighbours(const AMGState& s, std::int32_t m, std::int32_t n) override;
     std::int32_t MarkFreeNodes(AMGState& s) override;
+    // The wells on a region's edge: the regions hold them as vertices since
+    // the entry split their edges.
+    void FindWellsOnLines(AMGState& s) override;
 
     // --- Its own operations ---
     // Cuts the outline and the inner contours into regions (the region
@@ -73,6 +76,11 @@ public:
     // Before a region is meshed: the wells inside it or on its boundary
     // are not yet nodes, the others cannot become nodes of it.
     virtual void ResetWellsForRegion(AMGState& s, std::int32_t region);
+
+    // Splits the regions' edges at the wells that lie on them, in every
+    // region that has the edge, and the edges' kinds alike.
+    static void InsertWellsIntoRegions(const ARealPointBlock& wells, AContourFamily& regionFamily,
+                                       ARegionEdgeKinds& edgeKinds);
 
 protected:
     // The entries' common frame: the regions, then the run over them; a

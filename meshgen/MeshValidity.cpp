@@ -502,4 +502,27 @@ double SmallestTriangleAngle(const Mesh& mesh) {
     return smallest;
 }
 
+double LargestQuadrilateralAngle(const Mesh& mesh, ARealPoint* where) {
+    double largest = 0.0;
+    for (const std::vector<std::int32_t>& element : mesh.elements) {
+        if (element.size() != 4) continue;
+        const std::vector<ARealPoint> c = Corners(mesh, element);
+        for (int k = 0; k < 4; ++k) {
+            const ARealPoint& p = c[static_cast<std::size_t>(k)];
+            const ARealPoint& next = c[static_cast<std::size_t>((k + 1) % 4)];
+            const ARealPoint& previous = c[static_cast<std::size_t>((k + 3) % 4)];
+            // The inner angle of a counter-clockwise corner, 0 to 360.
+            double angle = std::atan2(Cross(p, next, previous), (next.x - p.x) * (previous.x - p.x) +
+                                                                      (next.y - p.y) * (previous.y - p.y)) *
+                           kDegrees;
+            if (angle < 0.0) angle += 360.0;
+            if (angle > largest) {
+                largest = angle;
+                if (where != nullptr) *where = p;
+            }
+        }
+    }
+    return largest;
+}
+
 }  // namespace meshvalidity

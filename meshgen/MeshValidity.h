@@ -70,5 +70,8 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
 
 // The smallest corner angle of the mesh's triangles, degrees (180 when none).
 double SmallestTriangleAngle(const Mesh& mesh);
+// The largest inner corner angle of the mesh's quadrilaterals, degrees (0
+// when none), and where it lies.
+double LargestQuadrilateralAngle(const Mesh& mesh, ARealPoint* where = nullptr);
 
 }  // namespace meshvalidity

@@ -1,7 +1,8 @@
 // "Generate mesh" for every domain on a real display: a project window on an
 // SDL display under a private Xvfb server, the all-domains dialog and the
 // progress dialog of each domain captured from the screen, and a Ctrl-C in
-// the second domain's progress dialog.
+// the second domain's progress dialog, which gives the layer back as the
+// command found it and says so.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,7 +111,7 @@ protected:
     int ScreenHeight() const override { return 768; }
 };
 
-TEST_F(GenerateMeshUnderXvfb, EveryDomainShowsItsProgressAndCtrlCEndsTheRunSilently) {
+TEST_F(GenerateMeshUnderXvfb, EveryDomainShowsItsProgressAndCtrlCGivesTheLayerBackWithAWord) {
     ALayerManager* manager = document->GetLayerManager();
     auto* mesh = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("TriMesh"));
     auto* domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
@@ -138,6 +139,8 @@ TEST_F(GenerateMeshUnderXvfb, EveryDomainShowsItsProgressAndCtrlCEndsTheRunSilen
     ASSERT_NE(command, nullptr);
     command->SetGenerators(&generator, &generator);
     AErrorState::Clear();
+    // The word that the generation stopped, OK'd.
+    kit::testing::AnswerAlert(1);
     application->ProcessEvent(event.release());
     kit::testing::Drain();
 
@@ -150,14 +153,18 @@ TEST_F(GenerateMeshUnderXvfb, EveryDomainShowsItsProgressAndCtrlCEndsTheRunSilen
     EXPECT_EQ(generator.shown, (std::vector<bool>{true, true}));
     // The break stopped the second domain at its next poll.
     EXPECT_EQ(generator.wellLoads, 1);
-    EXPECT_TRUE(kit::testing::Alerts().empty()) << "the break is silent";
+    // No error, only the word that the generation stopped.
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text,
+              "Mesh generation was stopped. The mesh layer holds the mesh it held before.");
     EXPECT_EQ(gAbortRequested, 0);
     EXPECT_EQ(WIN_FindOpen("dProgressDBox"), nullptr);
     EXPECT_EQ(WIN_FindOpen("dMeshAllDBox"), nullptr);
-    // The first domain's mesh stands; nothing of the second.
+    // The layer is as the command found it: the first domain's mesh went
+    // with the break, and nothing of the second was made.
     const AGraphicMesh& m = mesh->GetGraphicMesh();
-    EXPECT_GT(m.ElementCount(), 10);
-    for (const AGraphicNode* node : m.Nodes()) EXPECT_LE(node->Position().x, 5.0 + 1e-9);
+    EXPECT_EQ(m.ElementCount(), 0);
+    EXPECT_EQ(m.NodeCount(), 0);
     EXPECT_EQ(mesh->IsSelectionShown(), 1);
     EXPECT_FALSE(ALayer::UpdatesSuspended());
     // On the screen: the dialog and the progress dialogs were drawn, not
@@ -238,8 +245,12 @@ TEST_F(GenerateMeshUnderXvfb, TheBarAdvancesThroughTheFourPhasesAndCtrlCInSmooth
 
     PhaseWatcher breaking([this] { return WholeScreen(); });
     breaking.breakInSmoothing = true;
+    kit::testing::AnswerAlert(1);
     EXPECT_FALSE(run(breaking));
     EXPECT_TRUE(AErrorState::IsSilentCancel());
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text,
+              "Mesh generation was stopped. The mesh layer holds the mesh it held before.");
     EXPECT_EQ(mesh->GetGraphicMesh().NodeCount(), 0) << "no partial mesh";
     EXPECT_EQ(mesh->GetGraphicMesh().ElementCount(), 0);
     EXPECT_EQ(gAbortRequested, 0);

@@ -1,7 +1,8 @@
 // "Generate mesh" end to end in a project: the generator's triangles become
 // the layer's mesh, conforming, smoothed and back in real coordinates; a
-// break at any phase or an error while the layer takes the elements leaves
-// the layer exactly as it was, and a second run works at once.
+// break at any phase (which the user is told of) or an error while the
+// layer takes the elements leaves the layer exactly as it was, the elements
+// it removed first included, and a second run works at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/meshgen/GenerateMeshFixture.h"
 #include "tests/meshgen/MeshConformity.h"
 #include "tests/meshgen/MeshgenTestSupport.h"
 #include "tests/meshlayers/MeshTestSupport.h"
@@ -83,15 +85,21 @@ private:
     std::int32_t buildPolls = 0;
 };
 
-// Presses OK in the all-domains dialog, as the user would.
-class AllDomainsOk : public kit::InputSupplier {
+using meshgentest::AllDomainsOk;
+
+// Presses OK in the all-domains dialog and the button named in the alert
+// about elements already in the domain.
+class DialogsAnswered : public AllDomainsOk {
 public:
+    std::string elementsButton = "DeleteAll*TButton";
     bool Supply(kit::Need need) override {
         if (need != kit::Need::Input) return false;
-        auto* dialog = dynamic_cast<ADialogBox*>(WrapperOf(WIN_FindOpen("dMeshAllDBox")));
-        if (dialog == nullptr) return false;
-        kit::testing::Click(dialog->FindChild("Ok*TButton")->GetKitWidget());
-        return true;
+        if (AllDomainsOk::Supply(need)) return true;
+        if (auto* alert = dynamic_cast<AWindow*>(WrapperOf(WIN_FindOpen("aElementsExist")))) {
+            kit::testing::Click(alert->FindChild(elementsButton)->GetKitWidget());
+            return true;
+        }
+        return false;
     }
 };
 
@@ -314,9 +322,13 @@ TEST_F(GeneratedMeshInLayerTest, ABreakInAnyPhaseLeavesTheLayerAsItWasAndASecond
         SCOPED_TRACE(phase);
         WatchedGenerator generator;
         generator.breakIn = phase;
+        const std::size_t alerts = kit::testing::Alerts().size();
         EXPECT_FALSE(Run(outline, generator));
         EXPECT_TRUE(AErrorState::IsSilentCancel());
-        EXPECT_TRUE(kit::testing::Alerts().empty());
+        // No error alert: only the word that the generation stopped.
+        ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+        EXPECT_EQ(kit::testing::Alerts().back().text,
+                  "Mesh generation was stopped. The mesh layer holds the mesh it held before.");
         EXPECT_EQ(PictureOf(mesh->GetGraphicMesh()), before);
         EXPECT_EQ(WIN_FindOpen("dProgressDBox"), nullptr);
         EXPECT_EQ(mesh->IsSelectionShown(), 1);
@@ -327,6 +339,61 @@ TEST_F(GeneratedMeshInLayerTest, ABreakInAnyPhaseLeavesTheLayerAsItWasAndASecond
     EXPECT_GT(mesh->GetGraphicMesh().ElementCount(), 100);
     // The run's nodes are numbered after the other domain's.
     EXPECT_EQ(mesh->GetGraphicMesh().GetNode(5)->GetNumber(), 6);
+}
+
+// Generate Mesh again over a mesh, removing its elements, then a break:
+// the old mesh comes back whole, and the user hears that the generation
+// stopped.
+TEST_F(GeneratedMeshInLayerTest, ABreakAfterTheOldElementsWereRemovedBringsThemBackAndSaysSo) {
+    AGraphicContour* outline = BuildDomain(100.0);
+    DialogsAnswered user;
+    // The mesh that is there before: the domain's own, and another domain's
+    // elements far away.
+    WatchedGenerator first;
+    ASSERT_TRUE(Run(outline, first));
+    AddOtherElements();
+    const MeshPicture before = PictureOf(mesh->GetGraphicMesh());
+    ASSERT_GT(before.elements.size(), 100u);
+    // Generate Mesh on every domain at the dialog's defaults ("Remove the
+    // elements"), the break in each phase; and a single domain whose
+    // elements go through "Delete All".
+    struct Way {
+        const char* phase;
+        bool everyDomain;
+    };
+    for (const Way way : {Way{"smoothing", true}, Way{"build", true}, Way{"front", true}, Way{"smoothing", false}}) {
+        SCOPED_TRACE(std::string(way.phase) + (way.everyDomain ? " every domain" : " one domain"));
+        kit::SetInputSupplier(&user);
+        const std::size_t alerts = kit::testing::Alerts().size();
+        WatchedGenerator breaking;
+        breaking.breakIn = way.phase;
+        AErrorState::Clear();
+        std::unique_ptr<AAMGCommand> command(
+            new AAMGCommand(616, document.get(), mesh, way.everyDomain ? nullptr : outline, 1));
+        command->SetGenerators(&breaking, &breaking);
+        kit::testing::AnswerAlert(1);
+        EXPECT_FALSE(kit::CatchFrame([&] { command->DoIt(); }));
+        EXPECT_TRUE(AErrorState::IsSilentCancel());
+        EXPECT_EQ(PictureOf(mesh->GetGraphicMesh()), before);
+        // Every node at its place, and the elements on their nodes.
+        for (AGraphicElement* handle : mesh->GetGraphicMesh().Elements()) {
+            for (std::int16_t i = 0; i < handle->GetElement()->NodeCount(); ++i) {
+                EXPECT_TRUE(handle->GetGraphicNode(i)->InMesh());
+            }
+        }
+        ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+        EXPECT_EQ(kit::testing::Alerts().back().text,
+                  "Mesh generation was stopped. The mesh layer holds the mesh it held before.");
+        EXPECT_EQ(mesh->IsSelectionShown(), 1);
+        EXPECT_FALSE(ALayer::UpdatesSuspended());
+        gAbortRequested = 0;
+    }
+    // A second run replaces the mesh.
+    user.elementsButton = "DeleteOver*TButton";
+    kit::SetInputSupplier(&user);
+    WatchedGenerator again;
+    EXPECT_TRUE(Run(outline, again));
+    EXPECT_EQ(mesh->GetGraphicMesh().ElementCount(), static_cast<std::int32_t>(before.elements.size()));
 }
 
 TEST_F(GeneratedMeshInLayerTest, AnErrorWhileTheLayerTakesTheElementsLeavesItAsItWas) {

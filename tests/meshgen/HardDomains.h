@@ -378,6 +378,70 @@ inline HardDomain MakeHardDomain(HardKind kind, double size, double design) {
     return d;
 }
 
+// A finely digitised outline: the catchment's wavy ring drawn again with a
+// vertex every `spacing` metres along it (20 000 vertices 1.1 m apart, a
+// ring about 3.5 km across), each moved across the line by a noise of up
+// to `noise` metres, as a hand or a receiver that digitises an outline
+// leaves it.  The noise is the same on every run.
+inline std::vector<ARealPoint> NoisyOutline(int vertices = 20000, double spacing = 1.1, double noise = 0.25) {
+    using namespace harddomain;
+    // The ring fine enough that its chords follow the curve.
+    const std::vector<ARealPoint> fine =
+        WavyRing(kMapX + 5000.0, kMapY + 5000.0, 1.0, 64 * vertices,
+                 {{0.18, 3.0, 0.4}, {0.07, 7.0, 1.3}, {0.025, 23.0, 2.1}, {0.008, 71.0, 0.0}});
+    double length = 0.0;
+    for (std::size_t i = 0; i + 1 < fine.size(); ++i) length += Distance(fine[i], fine[i + 1]);
+    // The radius for which the ring is as long as the vertices' steps.
+    const double scale = vertices * spacing / length;
+    const ARealPoint centre{kMapX + 5000.0, kMapY + 5000.0};
+    const auto scaled = [&](const ARealPoint& p) {
+        return ARealPoint{centre.x + (p.x - centre.x) * scale, centre.y + (p.y - centre.y) * scale};
+    };
+    std::vector<ARealPoint> ring;
+    ring.reserve(static_cast<std::size_t>(vertices) + 1);
+    std::uint32_t state = 2463534242u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<double>(state) / 4294967296.0;
+    };
+    double along = 0.0;
+    double target = 0.0;
+    for (std::size_t i = 0; i + 1 < fine.size() && static_cast<int>(ring.size()) < vertices; ++i) {
+        const ARealPoint a = scaled(fine[i]);
+        const ARealPoint b = scaled(fine[i + 1]);
+        const double step = Distance(a, b);
+        while (target <= along + step && static_cast<int>(ring.size()) < vertices) {
+            const double t = (target - along) / step;
+            const double nx = -(b.y - a.y) / step;
+            const double ny = (b.x - a.x) / step;
+            const double offset = noise * (2.0 * next() - 1.0);
+            ring.push_back({a.x + t * (b.x - a.x) + offset * nx, a.y + t * (b.y - a.y) + offset * ny});
+            target += spacing;
+        }
+        along += step;
+    }
+    ring.push_back(ring.front());
+    return ring;
+}
+
+// The finely digitised outline at the density, nothing else in it.
+inline HardDomain NoisyOutlineDomain(double density, int vertices = 20000) {
+    HardDomain d;
+    d.name = "NoisyOutline";
+    d.size = density;
+    d.outline = NoisyOutline(vertices);
+    return d;
+}
+
+// The number of triangles the density asks for over the domain: the
+// generator's own estimate of a cell's elements, h^2 / (0.433 s^2), times
+// 0.85.
+inline double TrianglesForDensity(const HardDomain& d, double density) {
+    return 0.85 * d.Area() / (0.433 * density * density);
+}
+
 // The element size that gives about n triangles over the domain of the
 // kind at its outline density (the generator's own estimate of a cell's
 // elements, h^2 / (0.433 s^2), times 0.85).

@@ -1,7 +1,8 @@
 // Both generators on domains a modeller meets, at the preferences' defaults:
 // every mesh is valid by the validity check (the drawn outline, islands and
 // slits followed, wells as nodes, nothing outside the domain, nothing
-// inverted or overlapping, sizes as asked).
+// inverted or overlapping, sizes as asked), and no quadrilateral has a
+// corner beyond 160 degrees.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,18 +111,27 @@ TEST_P(HardDomainsTest, TheMeshIsValid) {
     const double asked = elements > 0 ? elements : (quads ? 4000.0 : 10000.0);
     const double size = meshgentest::SizeForTriangles(kind, asked);
     const meshgentest::HardDomain d = meshgentest::MakeHardDomain(kind, size, size);
-    ASSERT_TRUE(Mesh(d, which, quads)) << AErrorState::Code();
+    ASSERT_TRUE(Mesh(d, which, quads)) << AErrorState::Code() << " " << AErrorState::MessageId();
     const meshvalidity::Mesh mesh = meshvalidity::FromMesh(layer->GetGraphicMesh());
     const meshgentest::HardDomainSizes sizes(d);
     meshvalidity::Limits limits;
     limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
     const std::vector<std::string> faults = meshvalidity::Faults(mesh, sizes.CheckedDomain(), limits);
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    // No quadrilateral keeps a corner near flat: where none could do
+    // without one, its pair of triangles stays.
+    ARealPoint where;
+    EXPECT_LE(meshvalidity::LargestQuadrilateralAngle(mesh, &where), 160.0)
+        << "near " << where.x << ", " << where.y;
     RecordProperty("elements", static_cast<int>(mesh.elements.size()));
     RecordProperty("smallestAngle", std::to_string(meshvalidity::SmallestTriangleAngle(mesh)));
-    std::printf("%s %s %s: %zu elements, smallest angle %.2f, well edges %.2f\n", d.name.c_str(),
-                which == Which::Plain ? "plain" : "crossing", quads ? "quads" : "triangles", mesh.elements.size(),
-                meshvalidity::SmallestTriangleAngle(mesh), LongestWellEdgeShare(mesh, d));
+    std::size_t triangles = 0;
+    for (const auto& element : mesh.elements) triangles += element.size() == 3 ? 1 : 0;
+    std::printf("%s %s %s: %zu elements (%zu triangles), smallest triangle angle %.2f, largest quadrilateral corner "
+                "%.2f, well edges %.2f\n",
+                d.name.c_str(), which == Which::Plain ? "plain" : "crossing", quads ? "quads" : "triangles",
+                mesh.elements.size(), triangles, meshvalidity::SmallestTriangleAngle(mesh),
+                meshvalidity::LargestQuadrilateralAngle(mesh), LongestWellEdgeShare(mesh, d));
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
@@ -143,6 +153,14 @@ INSTANTIATE_TEST_SUITE_P(CrossingGenerator, HardDomainsTest,
 INSTANTIATE_TEST_SUITE_P(CrossingContours, HardDomainsTest,
                          ::testing::Values(Case{HardKind::Crossing, Which::Crossing, false, 0},
                                            Case{HardKind::Crossing, Which::Crossing, true, 0}),
+                         CaseName);
+// Quadrilaterals of the plain domains at the size of 1e4 triangles, with
+// both generators.
+INSTANTIATE_TEST_SUITE_P(QuadrilateralsAt1e4, HardDomainsTest,
+                         ::testing::Combine(::testing::Values(HardKind::Catchment, HardKind::Islands,
+                                                              HardKind::WellField, HardKind::Valley, HardKind::Slits),
+                                            ::testing::Values(Which::Plain, Which::Crossing),
+                                            ::testing::Values(true), ::testing::Values(10000)),
                          CaseName);
 // Quadrilaterals at crossing density contours at other sizes: where two
 // contours cross, the split chains and fixed corners fall differently with

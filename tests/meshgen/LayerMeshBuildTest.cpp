@@ -116,9 +116,11 @@ TEST_F(LayerMeshBuildTest, QuadrilateralsMapOnlyTheNodesTheRunMade) {
     FanState fan(layer, &prefs);
     fan.Quads();
     ASSERT_EQ(g.BuildQuadMesh(fan.s), AQuendAMG::kDone);
-    ASSERT_EQ(mesh->ElementCount(), 3);
+    // The fan's two quadrilaterals meet at its centre at 165° and 195°
+    // (in real coordinates more): each leaves its pair of triangles.
+    ASSERT_EQ(mesh->ElementCount(), 5);
     ASSERT_EQ(mesh->NodeCount(), 8);
-    EXPECT_EQ(mesh->GetElement(1)->NodeCount(), 4);
+    for (std::int32_t i = 1; i < 5; ++i) EXPECT_EQ(mesh->GetElement(i)->NodeCount(), 3) << i;
     // The old nodes stay where they were and lose the run's mark.
     EXPECT_DOUBLE_EQ(PositionOf(0).x, 100);
     EXPECT_DOUBLE_EQ(PositionOf(1).x, 101);

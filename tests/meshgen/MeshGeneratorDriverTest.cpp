@@ -162,7 +162,8 @@ const Trace& FullTriangleRun() {
         "poll", "AllocateArrays", "poll", "ReadGeometryContours", "poll", "RemoveCollinearPoints", "CopyOutline",
         "poll", "OrientContours", "poll", "BridgeHoles", "poll", "LoadWells", "ComputeMinimalSize",
         "FreeContourArrays", "BuildDensityGrid", "ShiftToLocalOrigin", "FreeContourArrays",
-        "ReadGeometryContoursRaw", "OrientContours", "poll", "ShiftContoursToLocalOrigin", "BuildSizeGrid", "poll",
+        "ReadGeometryContoursRaw", "RemoveCollinearPoints", "OrientContours", "poll", "ShiftContoursToLocalOrigin",
+        "BuildSizeGrid", "poll",
         "EstimateElementCount", "ConfirmElementCount", "DiscretiseBoundary", "AllocateFront", "poll",
         "ComputeFrontAngles", "poll", "AdvanceFront", "poll", "MarkFreeNodes", "JoinBridgeNodes", "poll",
         "CheckTriangles", "MarkUsedNodes", "BuildTriMesh"};

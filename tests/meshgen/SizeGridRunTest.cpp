@@ -55,7 +55,7 @@ TEST(SizeGridRun, TheDriverBuildsTheGridTheLaterStagesRead) {
     EXPECT_EQ(g.inSquare, 2.0);
     EXPECT_EQ(g.farAway, 10.0);
     EXPECT_EQ(g.wellSize, 0.0) << "wells are not yet nodes";
-    EXPECT_EQ(g.outlineCount, 6) << "the geometry is read again, whole, for the later stages";
+    EXPECT_EQ(g.outlineCount, 5) << "the geometry is read again and thinned as the boundary was: a removed vertex sets no size";
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+// "Generate mesh" at the dialog's defaults where the user's points lie
+// exactly on the user's lines: a well on an outline edge, on an outline
+// corner, inside a slit segment or at a slit's end becomes a node of that
+// line in both generators; a well that cannot be taken is refused at once
+// with its name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/Alerts.h"
+#include "tests/meshgen/GenerateMeshFixture.h"
+#include "tests/meshgen/MeshgenTestSupport.h"
+
+namespace {
+
+// An L of 1000 m at density 50 with a slit of a horizontal and a vertical
+// segment.
+const std::vector<ARealPoint> kOutline{{0, 0}, {1000, 0}, {1000, 400}, {400, 400}, {400, 1000}, {0, 1000}, {0, 0}};
+const std::vector<ARealPoint> kSlit{{100, 700}, {300, 700}, {300, 900}};
+constexpr double kDensity = 50.0;
+constexpr double kWellSize = 10.0;
+
+APolygon PolygonOf(const std::vector<ARealPoint>& points) {
+    APolygon polygon;
+    for (const ARealPoint& p : points) polygon.AppendVertex(p);
+    return polygon;
+}
+
+struct WellCase {
+    const char* where;
+    ARealPoint well;
+};
+
+const WellCase kWellCases[] = {
+    {"OutlineEdge", {700, 0}},        {"OutlineVerticalEdge", {0, 350}}, {"OutlineCorner", {1000, 400}},
+    {"InnerCorner", {400, 400}},      {"SlitHorizontal", {200, 700}},    {"SlitVertical", {300, 820}},
+    {"SlitEnd", {100, 700}},          {"SlitOtherEnd", {300, 900}},      {"SlitBend", {300, 700}},
+    {"SlopedEdgeOfAnIsland", {650, 200}},
+};
+
+class WellOnLineTest : public meshgentest::GenerateMeshTest {
+protected:
+    void AllowCrossing() {
+        document->GetPreferences().domainCanIntersect = true;
+        domain->SetAllowIntersectionChangeable(1);
+        ASSERT_EQ(domain->SetAllowIntersection(1, 1), 1);
+    }
+};
+
+std::int32_t NodesAt(const AGraphicMesh& m, const ARealPoint& p) {
+    std::int32_t n = 0;
+    for (const AGraphicNode* node : m.Nodes()) {
+        if (std::hypot(node->Position().x - p.x, node->Position().y - p.y) <= 1e-6) ++n;
+    }
+    return n;
+}
+
+// The island of the last case: a triangle whose sloped edge holds the well.
+const std::vector<ARealPoint> kIsland{{600, 100}, {700, 300}, {800, 100}, {600, 100}};
+
+// The mesh is valid, and each well is one node.
+void ExpectValidWithWells(const AGraphicMesh& m, meshvalidity::Domain checked, const std::vector<ARealPoint>& wells) {
+    checked.wells = wells;
+    meshgentest::ExpectValid(m, checked, kDensity);
+    for (const ARealPoint& well : wells) EXPECT_EQ(NodesAt(m, well), 1) << "at " << well.x << ", " << well.y;
+}
+
+void ExpectValidWithWellOnLine(const AGraphicMesh& m, const ARealPoint& well, bool island) {
+    meshvalidity::Domain checked;
+    checked.outline = kOutline;
+    checked.slits = {kSlit};
+    if (island) checked.islands = {kIsland};
+    ExpectValidWithWells(m, checked, {well});
+}
+
+using Case = std::tuple<WellCase, bool /*crossing generator*/, bool /*quadrilaterals*/>;
+
+class WellOnLineCases : public WellOnLineTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(WellOnLineCases, TheWellIsANodeOfTheLine) {
+    const auto [c, crossing, quadrilaterals] = GetParam();
+    if (crossing) AllowCrossing();
+    const bool island = std::string(c.where) == "SlopedEdgeOfAnIsland";
+    meshgentest::AddContour(domain, PolygonOf(kOutline), kDensity, "L");
+    meshgentest::AddContour(domain, PolygonOf(kSlit), 0.0, "Slit");
+    // Where contours may cross, an island carries a density and is a
+    // region of its own, whose edge the well splits in both regions.
+    if (island) meshgentest::AddContour(domain, PolygonOf(kIsland), crossing ? kDensity : 0.0, "Island");
+    meshgentest::AddContour(domain, APolygon{c.well}, kWellSize, "W1");
+    AMeshLayer* layer = quadrilaterals ? quads : mesh;
+    ASSERT_TRUE(Generate(layer)) << AErrorState::Code() << " " << AErrorState::MessageId();
+    const AGraphicMesh& m = layer->GetGraphicMesh();
+    EXPECT_GT(m.ElementCount(), 100);
+    ExpectValidWithWellOnLine(m, c.well, island && !crossing);
+}
+
+TEST_F(WellOnLineTest, WellsOnTheEdgesOfCrossingContoursAreNodesOfBothRegions) {
+    // Two finer squares that cross; wells on an edge of one inside the
+    // other, where their edges cross, and on a corner.
+    AllowCrossing();
+    meshgentest::AddContour(domain, PolygonOf(kOutline), kDensity, "L");
+    meshgentest::AddContour(domain, meshgentest::Square(100, 100, 200), 30.0, "A");
+    meshgentest::AddContour(domain, meshgentest::Square(200, 200, 150), 20.0, "B");
+    const std::vector<ARealPoint> wells{{250, 300}, {300, 200}, {350, 350}, {150, 100}};
+    for (std::size_t i = 0; i < wells.size(); ++i) {
+        meshgentest::AddContour(domain, APolygon{wells[i]}, kWellSize, "W" + std::to_string(i + 1));
+    }
+    ASSERT_TRUE(Generate(mesh)) << AErrorState::Code() << " " << AErrorState::MessageId();
+    meshvalidity::Domain checked;
+    checked.outline = kOutline;
+    ExpectValidWithWells(mesh->GetGraphicMesh(), checked, wells);
+}
+
+TEST_F(WellOnLineTest, AWellOnTheLineOfTheShortestBridgeToAHole) {
+    // The hole's nearest corners lie on the diagonals from the outline's
+    // corners; a well sits on each diagonal, where a bridge would run.
+    const std::vector<ARealPoint> square{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}};
+    meshgentest::AddContour(domain, PolygonOf(square), kDensity, "Square");
+    meshgentest::AddContour(domain, meshgentest::Square(400, 400, 200), 0.0, "Hole");
+    const std::vector<ARealPoint> wells{{200, 200}, {800, 200}, {800, 800}, {200, 800}};
+    for (std::size_t i = 0; i < wells.size(); ++i) {
+        meshgentest::AddContour(domain, APolygon{wells[i]}, kWellSize, "W" + std::to_string(i + 1));
+    }
+    ASSERT_TRUE(Generate(mesh)) << AErrorState::Code() << " " << AErrorState::MessageId();
+    meshvalidity::Domain checked;
+    checked.outline = square;
+    checked.islands = {{{400, 400}, {600, 400}, {600, 600}, {400, 600}, {400, 400}}};
+    ExpectValidWithWells(mesh->GetGraphicMesh(), checked, wells);
+}
+
+TEST_F(WellOnLineTest, CrossingContoursAreRefusedAtOnceByThePlainGenerator) {
+    meshgentest::AddContour(domain, PolygonOf(kOutline), kDensity, "L");
+    meshgentest::AddContour(domain, meshgentest::Square(100, 100, 200), 0.0, "A");
+    meshgentest::AddContour(domain, meshgentest::Square(200, 150, 200), 0.0, "B");
+    EXPECT_EQ(domain->GetContourFamily()->ContourCount(), 3);
+    EXPECT_FALSE(Generate(mesh));
+    EXPECT_EQ(AErrorState::MessageId(), 2024);
+    EXPECT_EQ(AErrorState::Argument(1), "\"A\"");
+    EXPECT_EQ(AErrorState::Argument(2), "\"B\"");
+    EXPECT_EQ(AErrorState::Argument(3), "(300, 150)");
+}
+
+TEST_F(WellOnLineTest, TwoWellsOnOneSpotAreRefusedAtOnceWithTheirNames) {
+    meshgentest::AddContour(domain, PolygonOf(kOutline), kDensity, "L");
+    meshgentest::AddContour(domain, APolygon{{{500, 200}}}, kWellSize, "W1");
+    meshgentest::AddContour(domain, APolygon{{{200, 500}}}, kWellSize, "North");
+    meshgentest::AddContour(domain, APolygon{{{200.0000001, 500}}}, kWellSize, "North again");
+    ASSERT_FALSE(Generate(mesh));
+    EXPECT_EQ(AErrorState::Severity(), AErrorState::kCritical);
+    EXPECT_EQ(AErrorState::Code(), 2004);
+    EXPECT_EQ(AErrorState::MessageId(), 2026);
+    EXPECT_EQ(AErrorState::Argument(1), "\"North\"");
+    EXPECT_EQ(AErrorState::Argument(2), "\"North again\"");
+    EXPECT_EQ(AErrorState::Argument(3), "(200, 500)");
+    EXPECT_EQ(ErrorMessageText(2026).value_or(""),
+              "Two wells lie on one spot, @3: @1 and @2. A mesh node takes one well: move or delete one of them.");
+    EXPECT_EQ(mesh->GetGraphicMesh().ElementCount(), 0);
+    // Apart, both are nodes.
+    domain->GetContourFamily()->GetContour(3)->SetVertex(0, {210, 500});
+    ASSERT_TRUE(Generate(mesh)) << AErrorState::MessageId();
+    EXPECT_EQ(NodesAt(mesh->GetGraphicMesh(), {200, 500}), 1);
+    EXPECT_EQ(NodesAt(mesh->GetGraphicMesh(), {210, 500}), 1);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    const auto [c, crossing, quadrilaterals] = info.param;
+    return std::string(c.where) + (crossing ? "Crossing" : "Plain") + (quadrilaterals ? "Quads" : "Triangles");
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheDialogsDefaults, WellOnLineCases,
+                         ::testing::Combine(::testing::ValuesIn(kWellCases), ::testing::Bool(), ::testing::Bool()),
+                         CaseName);
+
+}  // namespace
