@@ -9,6 +9,7 @@
 #include "document/layers/AColorRangeDialog.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AParameterInfo.h"
+#include "document/layers/LayerTags.h"
 #include "document/layers/XLayerDocument.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
@@ -114,33 +115,6 @@ constexpr LegendColor kLegendScale[ALayer::kLegendLabels] = {
 // A legend cell whose value takes no colour shows the paper.
 constexpr LegendColor kLegendNoColor = {0xFFFF, 0xFFFF, 0xFFFF};
 
-// The value of the tag of that name, or null.
-const std::string* TagValue(const ALayerInfo& info, const std::string& name) {
-    for (std::int32_t i = 0; i < info.TagNames().Count() && i < info.TagValues().Count(); ++i) {
-        if (info.TagNames()[i] == name) return &info.TagValues()[i];
-    }
-    return nullptr;
-}
-
-// Gives the tag of that name the value (removes it for none), keeping the
-// other tags in their order.
-void SetTag(ALayerInfo& info, const std::string& name, const std::string* value) {
-    std::vector<std::pair<std::string, std::string>> tags;
-    bool set = false;
-    for (std::int32_t i = 0; i < info.TagNames().Count(); ++i) {
-        std::string text = i < info.TagValues().Count() ? info.TagValues()[i] : std::string();
-        if (info.TagNames()[i] == name) {
-            if (value == nullptr || set) continue;
-            text = *value;
-            set = true;
-        }
-        tags.emplace_back(info.TagNames()[i], std::move(text));
-    }
-    if (value != nullptr && !set) tags.emplace_back(name, *value);
-    info.ClearTags();
-    for (const auto& [tag, text] : tags) info.AddTag(tag, text);
-}
-
 }  // namespace
 
 std::string ALayer::LegendText(double v) {
@@ -224,7 +198,7 @@ void ALayer::SetColoringParameter(const std::string& name) {
 
 void ALayer::SetColorRange(double minimum, double maximum) {
     // A new range is a new scale: the colour table goes.
-    if (fColorTable || TagValue(fInfo, kColorTableTag) != nullptr) SetTag(fInfo, kColorTableTag, nullptr);
+    if (fColorTable || layertags::Find(fInfo, kColorTableTag) != nullptr) layertags::Remove(fInfo, kColorTableTag);
     fColorTable.reset();
     fColorMinimum = minimum;
     fColorMaximum = maximum;
@@ -504,8 +478,7 @@ bool ALayer::ApplyColorRanges(const AColorRangeBlock& rows) {
     auto table = std::make_shared<AColorRangeBlock>();
     for (std::int32_t i = 0; i < rows.Count() && i < kColorCount; ++i) table->InsertAt(rows[i]);
     // The layer's tag carries the table into the project file.
-    const std::string text = table->ToText();
-    SetTag(fInfo, kColorTableTag, &text);
+    layertags::Set(fInfo, kColorTableTag, table->ToText());
     fColorTable = std::move(table);
     UpdateLegend();
     if (ADocument* document = GetDocument()) document->Changed(0, 0);
@@ -515,7 +488,7 @@ bool ALayer::ApplyColorRanges(const AColorRangeBlock& rows) {
 bool ALayer::TakeColorTableTag() {
     const std::string before = fColorTable ? fColorTable->ToText() : std::string();
     fColorTable.reset();
-    if (const std::string* text = TagValue(fInfo, kColorTableTag)) {
+    if (const std::string* text = layertags::Find(fInfo, kColorTableTag)) {
         auto table = std::make_shared<AColorRangeBlock>();
         if (AColorRangeBlock::FromText(*text, *table)) fColorTable = std::move(table);
     }
