@@ -65,7 +65,7 @@ constexpr Palette kPalettes[kLastLook + 1] = {
       Hex(0x808080), Hex(0xA6CAF0), Hex(0xFFFFFF), Hex(0x808080)},
      true},
     // 3 Motif
-    {{Hex(0xAEB2C3), Hex(0xC8CBD8), Hex(0x3C3F4D), Hex(0xAEB2C3), Hex(0x8C90A3), Hex(0x000000), Hex(0x62667A),
+    {{Hex(0xAEB2C3), Hex(0xFFFFFF), Hex(0x3C3F4D), Hex(0xAEB2C3), Hex(0x8C90A3), Hex(0x000000), Hex(0x62667A),
       Hex(0x8C90A3), Hex(0xE2E5F0), Hex(0xE4E7F2), Hex(0x5D6073)},
      true},
     // 4 Presentation Manager
