@@ -50,31 +50,31 @@ struct Palette {
 };
 
 // Window, field, border, face, pressed, text, dimmed, line, selection, light,
-// shadow; by look number.  The first is the kit's plain look.
+// shadow, thumb; by look number.  The first is the kit's plain look.
 constexpr Palette kPalettes[kLastLook + 1] = {
     // 0 Macintosh
     {{Hex(0xECECEC), Hex(0xFFFFFF), Hex(0x8C8C8C), Hex(0xE1E1E1), Hex(0xC4C4C4), Hex(0x000000), Hex(0x8C8C8C),
-      Hex(0xB4B4B4), Hex(0xB4D5FF), Hex(0xFFFFFF), Hex(0x8C8C8C)},
+      Hex(0xB4B4B4), Hex(0xB4D5FF), Hex(0xFFFFFF), Hex(0x8C8C8C), Hex(0x8C8C8C)},
      false},
     // 1 Windows
     {{Hex(0xFFFFFF), Hex(0xFFFFFF), Hex(0x000000), Hex(0xC0C0C0), Hex(0x909090), Hex(0x000000), Hex(0x808080),
-      Hex(0x808080), Hex(0xB0C4FF), Hex(0xFFFFFF), Hex(0x808080)},
+      Hex(0x808080), Hex(0xB0C4FF), Hex(0xFFFFFF), Hex(0x808080), Hex(0x808080)},
      true},
     // 2 Windows 95
     {{Hex(0xC0C0C0), Hex(0xFFFFFF), Hex(0x000000), Hex(0xC0C0C0), Hex(0xA8A8A8), Hex(0x000000), Hex(0x808080),
-      Hex(0x808080), Hex(0xA6CAF0), Hex(0xFFFFFF), Hex(0x808080)},
+      Hex(0x808080), Hex(0xA6CAF0), Hex(0xFFFFFF), Hex(0x808080), Hex(0x808080)},
      true},
     // 3 Motif
     {{Hex(0xAEB2C3), Hex(0xFFFFFF), Hex(0x3C3F4D), Hex(0xAEB2C3), Hex(0x8C90A3), Hex(0x000000), Hex(0x62667A),
-      Hex(0x8C90A3), Hex(0xE2E5F0), Hex(0xE4E7F2), Hex(0x5D6073)},
+      Hex(0x8C90A3), Hex(0xE2E5F0), Hex(0xE4E7F2), Hex(0x5D6073), Hex(0x8C90A3)},
      true},
     // 4 Presentation Manager
     {{Hex(0xCCCCCC), Hex(0xFFFFFF), Hex(0x000000), Hex(0xCCCCCC), Hex(0x999999), Hex(0x000000), Hex(0x808080),
-      Hex(0x999999), Hex(0xC0C0E8), Hex(0xFFFFFF), Hex(0x666666)},
+      Hex(0x999999), Hex(0xC0C0E8), Hex(0xFFFFFF), Hex(0x666666), Hex(0x999999)},
      true},
     // 5 Native
     {{Hex(0xF6F5F4), Hex(0xFFFFFF), Hex(0xCDC7C2), Hex(0xEDEBE9), Hex(0xD6D1CD), Hex(0x2E3436), Hex(0x929595),
-      Hex(0xD8D4D0), Hex(0xC4DAF5), Hex(0xFFFFFF), Hex(0xCDC7C2)},
+      Hex(0xD8D4D0), Hex(0xC4DAF5), Hex(0xFFFFFF), Hex(0xCDC7C2), Hex(0xCDC7C2)},
      false},
 };
 
@@ -133,7 +133,7 @@ void FrameBox(cairo_t* cr, double x, double y, double w, double h, LookColor c) 
     if (w <= 0 || h <= 0) return;
     // Raised: a light edge and the border outside, the shadow inside it.
     Edges(cr, x, y, w, h, ColorOf(Role::Light), ColorOf(Role::Border));
-    if (w > 4 && h > 4) Edges(cr, x + 1, y + 1, w - 2, h - 2, c, ColorOf(Role::Shadow));
+    if (w > 4 && h > 4) Edges(cr, x + 1, y + 1, w - 2, h - 2, ColorOf(Role::Face), ColorOf(Role::Shadow));
 }
 
 const Font* FontOf(const Widget* w) { return w->font ? w->font : DefaultFont(); }

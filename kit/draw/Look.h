@@ -44,7 +44,7 @@ void SetCurrentLook(int look);
 int CurrentLook();
 
 // The colours a look gives each part of a widget.
-enum class Role { Window, Field, Border, Face, Pressed, Text, Dimmed, Line, Selection, Light, Shadow, Count };
+enum class Role { Window, Field, Border, Face, Pressed, Text, Dimmed, Line, Selection, Light, Shadow, Thumb, Count };
 Rgb ColorOf(Role role);
 bool Bevelled();
 
@@ -63,6 +63,8 @@ inline constexpr LookColor kTextColor{Role::Text};
 inline constexpr LookColor kDimmedColor{Role::Dimmed};
 inline constexpr LookColor kLineColor{Role::Line};
 inline constexpr LookColor kSelectionColor{Role::Selection};
+// A scroll bar's thumb.
+inline constexpr LookColor kThumbColor{Role::Thumb};
 
 // Draws in the widget's port, within its clip, in widget coordinates.
 void InPort(Widget* w, const std::function<void(cairo_t*)>& draw);
