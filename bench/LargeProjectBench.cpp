@@ -43,6 +43,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -269,6 +270,24 @@ BENCHMARK(BM_ReadProjectBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ------------------------------------------------------------------ save
 
+// Whether the two files hold the same bytes, compared in blocks of 1 MiB.
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    if (!first || !second) return false;
+    std::vector<char> x(1 << 20);
+    std::vector<char> y(1 << 20);
+    while (first && second) {
+        first.read(x.data(), static_cast<std::streamsize>(x.size()));
+        second.read(y.data(), static_cast<std::streamsize>(y.size()));
+        if (first.gcount() != second.gcount() ||
+            !std::equal(x.begin(), x.begin() + first.gcount(), y.begin())) {
+            return false;
+        }
+    }
+    return first.eof() && second.eof();
+}
+
 void BM_SaveProjectAs(benchmark::State& state) {
     OpenedProject project;
     const fs::path target = ScratchPath("LargeProject.saved.lwb");
@@ -283,7 +302,8 @@ void BM_SaveProjectAs(benchmark::State& state) {
         if (AErrorState::Severity() != 0) state.SkipWithError("the save failed");
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(target));
-    state.counters["same_bytes"] = fs::file_size(target) == fs::file_size(Fixture()) ? 1 : 0;
+    // The saved file holds the very bytes of the file it was opened from.
+    state.counters["same_bytes"] = SameBytes(target, Fixture()) ? 1 : 0;
     fs::remove(target);
 }
 BENCHMARK(BM_SaveProjectAs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -385,16 +385,11 @@ void BM_OptimizeBandwidth(benchmark::State& state) {
     state.counters["bandwidth"] = widest;
     state.counters["node_count"] = mesh.NodeCount();
 }
-// The generated mesh on one thread at 1e5 takes a quarter of a minute.
+// Each mesh at each size on one thread and on eight; the generated mesh on
+// one thread at 1e5 takes a quarter of a minute.
 BENCHMARK(BM_OptimizeBandwidth)
     ->ArgNames({"nodes", "threads", "generated"})
-    ->Args({10000, 1, 0})
-    ->Args({100000, 1, 0})
-    ->Args({10000, 0, 0})
-    ->Args({100000, 0, 0})
-    ->Args({10000, 1, 1})
-    ->Args({10000, 0, 1})
-    ->Args({100000, 0, 1})
+    ->ArgsProduct({{10000, 100000}, {1, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -433,7 +428,7 @@ void BM_BoostReverseCuthillMcKee(benchmark::State& state) {
 // runs, so that each of them has its peer under the same arguments.
 BENCHMARK(BM_BoostReverseCuthillMcKee)
     ->ArgNames({"nodes", "threads", "generated"})
-    ->ArgsProduct({{10000, 100000}, {1, 0}, {0, 1}})
+    ->ArgsProduct({{10000, 100000}, {1, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 #endif

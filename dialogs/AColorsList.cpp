@@ -10,6 +10,7 @@
 #include "kit/widgets/lbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -34,9 +35,17 @@ constexpr int kBoundPrecision = 6;
 // The widths of the five columns.
 constexpr int kColumnWidths[] = {44, 104, 36, 36, 104};
 
-std::string BoundText(double value) { return numtext::PrintGeneral(value, kBoundWidth, kBoundPrecision); }
+// An open side (an infinite bound) shows no bound and no comparison: the
+// first row of a scale whose ends reach beyond the range reads "< 1", its
+// last "99 <=".
+std::string BoundText(double value) {
+    return std::isinf(value) ? std::string() : numtext::PrintGeneral(value, kBoundWidth, kBoundPrecision);
+}
 
-const char* ComparisonText(std::int32_t inclusive) { return inclusive != 0 ? "<=" : "<"; }
+const char* ComparisonText(double bound, std::int32_t inclusive) {
+    if (std::isinf(bound)) return "";
+    return inclusive != 0 ? "<=" : "<";
+}
 
 }  // namespace
 
@@ -78,8 +87,8 @@ std::string AColorsList::GetCurrentText(ACell cell) {
     if (row == nullptr) return std::string();
     switch (cell.col) {
         case kLowerColumn: return BoundText(row->lower);
-        case kLowerComparisonColumn: return ComparisonText(row->lowerInclusive);
-        case kUpperComparisonColumn: return ComparisonText(row->upperInclusive);
+        case kLowerComparisonColumn: return ComparisonText(row->lower, row->lowerInclusive);
+        case kUpperComparisonColumn: return ComparisonText(row->upper, row->upperInclusive);
         case kUpperColumn: return BoundText(row->upper);
         default: return std::string();
     }

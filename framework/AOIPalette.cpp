@@ -44,6 +44,14 @@ void AOIPalette::SetColor(int index, std::int32_t red, std::int32_t green, std::
     fBlues[index] = blue;
 }
 
+bool AOIPalette::GetColor(int index, std::int32_t& red, std::int32_t& green, std::int32_t& blue) {
+    if (index < 0 || index >= GetColorCount()) return false;
+    red = fReds[index];
+    green = fGreens[index];
+    blue = fBlues[index];
+    return true;
+}
+
 void AOIPalette::DrawElement(int, const kit::NotifyRecord& record) {
     const int index = record.index;
     if (index < 0 || index >= GetColorCount()) return;

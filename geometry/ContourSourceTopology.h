@@ -13,8 +13,8 @@
 
 class XTopologyHandler;
 
-// The stored topology, null while none is stored.  The overlay sets it and
-// never clears it.
+// The stored topology, null while none is stored.  The overlay stores it for
+// one contouring and clears it again when the contouring returns.
 extern XTopologyHandler* ContourSourceTopology;
 
 std::int32_t ContourTopoVertexCount();

@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,7 @@ constexpr double kInactivationShare = 80.0;
 constexpr double kEdgeTolerance = 1e-7;
 [[noreturn]] void RaiseCancel() { AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0); }
 
-AContourLayer* ContourLayerOf(XLayerInfoOwner* link) { return dynamic_cast<AContourLayer*>(link); }
+AContourLayer* ContourLayerOf(XLayerInfoOwner* link) { return AContourLayer::Of(link); }
 
 // The bounding box of the contour's vertices under the transform.
 ARealRect BoxUnder(const AContour& contour, const AXformMatrix& transform) {
@@ -445,26 +444,4 @@ void AAGGCommand::InactivateBlocks(std::int32_t mode) {
         }
         if (fProgress != nullptr) fProgress->SetValue(static_cast<double>(rows) * c, 0);
     }
-}
-
-// ---------------------------------------------------------------- test hook
-
-bool AAGGCommand::TestHookEnabled() {
-    const char* value = std::getenv("VELMO_TEST_HOOKS");
-    return value != nullptr && value[0] != '\0' && value[0] != '0';
-}
-
-AGraphicContour* AAGGCommand::FirstOutline(AGridLayer& layer) {
-    AGraphicContour* found = nullptr;
-    ForEachContour(ContourLayerOf(layer.GetLayerInfo().GetDomainLayer()), [&](AGraphicContour& contour) {
-        if (found == nullptr && contour.GetParent() == nullptr && contour.IsClosed() && !contour.IsPoint()) {
-            found = &contour;
-        }
-    });
-    return found;
-}
-
-AAGGCommand* AAGGCommand::MakeForFirstOutline(AGridLayer& layer) {
-    AGraphicContour* outline = FirstOutline(layer);
-    return outline != nullptr ? new AAGGCommand(0, &layer, outline) : nullptr;
 }

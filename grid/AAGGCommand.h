@@ -7,9 +7,7 @@
 // stays until the new one is accepted, so a refusal, a break or a limit
 // keeps it with its values.
 //
-// The magic wand makes it for the outline it was clicked on; a test hook in
-// the grid layer's menu, shown only while VELMO_TEST_HOOKS is set, makes it
-// for the first outline so that scripts can run it without a pointer.
+// The magic wand makes it for the outline it was clicked on.
 #pragma once
 
 #include <cstdint>
@@ -79,13 +77,6 @@ public:
     // Whether some contour of the layer has a density not above 0; 0 for no
     // layer.
     static int HasNonPositiveDensity(AContourLayer* layer);
-
-    // The test hook: whether it is switched on, the outline it works on (the
-    // first outline of the layer's domain layer; none without one), and the
-    // command it posts.
-    static bool TestHookEnabled();
-    static AGraphicContour* FirstOutline(AGridLayer& layer);
-    static AAGGCommand* MakeForFirstOutline(AGridLayer& layer);
 
     const autogrid::AxisSpacing& Rows() const { return fRows; }
     const autogrid::AxisSpacing& Columns() const { return fColumns; }

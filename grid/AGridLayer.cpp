@@ -53,7 +53,6 @@ const bool gRegistered = [] {
                               {cmd::kBlockIcons},
                               {cmd::kBlockBullets},
                               {cmd::kGridLines},
-                              {cmd::kAutoGridTestHook},
                               {cmd::kGotoBlock},
                               {cmd::kGridInformation},
                               {cmd::kBlockInformation},

@@ -12,7 +12,6 @@
 #include "framework/ADialogBox.h"
 #include "framework/AMenuManager.h"
 #include "framework/Alerts.h"
-#include "grid/AAGGCommand.h"
 #include "grid/ADeactivateCellsCommand.h"
 #include "grid/AGotoCellCommand.h"
 #include "grid/AGraphicGrid.h"
@@ -84,8 +83,6 @@ void AGridLayer::SetUpMenus() {
     UpdateToolButtons();
     const bool grid = fGrid != nullptr;
     const bool selection = grid && fGrid->CountSelected() > 0;
-    SetMenuCommandVisible(cmd::kAutoGridTestHook, AAGGCommand::TestHookEnabled());
-    EnableMenuCommand(cmd::kAutoGridTestHook, AAGGCommand::FirstOutline(*this) != nullptr);
     SetMenuCommandVisible(cmd::kDeactivateBlocks, true);
     EnableMenuCommand(cmd::kDeactivateBlocks, selection);
     SetMenuCommandVisible(cmd::kLockGrid, true);
@@ -198,9 +195,6 @@ void AGridLayer::DoMenuCommand(std::int32_t number) {
             return;
         case cmd::kNoBlockIcon:
             if (fGrid) PostCommand(new ASetCellIconCommand(this, 0));
-            return;
-        case cmd::kAutoGridTestHook:
-            if (AAGGCommand* command = AAGGCommand::MakeForFirstOutline(*this)) PostCommand(command);
             return;
         default: break;
     }

@@ -23,7 +23,7 @@ ALayer* AMagicWandTool::Layer() { return dynamic_cast<ALayer*>(GetLayer()); }
 
 AContourLayer* AMagicWandTool::DomainLayer() {
     ALayer* layer = Layer();
-    return layer != nullptr ? dynamic_cast<AContourLayer*>(layer->GetLayerInfo().GetDomainLayer()) : nullptr;
+    return layer != nullptr ? AContourLayer::Of(layer->GetLayerInfo().GetDomainLayer()) : nullptr;
 }
 
 AGraphicContour* AMagicWandTool::FindDomainContour(ALocalPoint point) {

@@ -48,9 +48,4 @@ inline constexpr std::int32_t kBlockIcons = 554;
 inline constexpr std::int32_t kBlockBullets = 555;
 inline constexpr std::int32_t kGridLines = 556;
 
-// The test hook of the automatic grid generation: shown only while
-// VELMO_TEST_HOOKS is set, it runs the generation over the first outline of
-// the layer's domain layer, as the magic wand does on a click of it.
-inline constexpr std::int32_t kAutoGridTestHook = 626;
-
 }  // namespace cmd

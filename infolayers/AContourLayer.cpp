@@ -139,6 +139,8 @@ std::vector<AOwnedCommand> ContourOwnedCommands() {
 
 // --- Construction ---
 
+AContourLayer* AContourLayer::Of(XLayerInfoOwner* layer) { return dynamic_cast<AContourLayer*>(layer); }
+
 AContourLayer::AContourLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin,
                              const std::string& typeName, ALayerManager* manager)
     : ALayer(nextHandler, superView, origin, typeName, manager) {

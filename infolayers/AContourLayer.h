@@ -43,6 +43,10 @@ public:
 
     AContourLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
                   ALayerManager* manager);
+    // The layer as an information or domain layer, whose contours the
+    // generators and the node functions work on; null for a layer of
+    // another kind (or none).
+    static AContourLayer* Of(XLayerInfoOwner* layer);
     // An empty layer that Read fills and Attach binds.
     AContourLayer();
     ~AContourLayer() override;

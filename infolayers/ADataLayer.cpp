@@ -96,6 +96,8 @@ std::int32_t Integer(const VLMArg& word) { return static_cast<std::int32_t>(word
 
 // --- Construction ---
 
+ADataLayer* ADataLayer::Of(ALayer* layer) { return dynamic_cast<ADataLayer*>(layer); }
+
 ADataLayer::ADataLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin,
                        const std::string& typeName, ALayerManager* manager)
     : ALayer(nextHandler, superView, origin, typeName, manager) {

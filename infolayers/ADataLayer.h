@@ -51,6 +51,9 @@ public:
     static constexpr const char* kPlugInSource = "PIE";
     // The dependency code of a values window that goes.
     static constexpr std::int32_t kWindowClosing = 11;
+    // The layer as a data layer, whose data a mesh can be read from; null
+    // for a layer of another kind (or none).
+    static ADataLayer* Of(ALayer* layer);
     // Change flags of SetDataSource.
     static constexpr std::int32_t kDataRemoved = 4;
     static constexpr std::int32_t kDataReplaced = 12;

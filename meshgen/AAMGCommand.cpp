@@ -196,7 +196,7 @@ std::string AAMGCommand::DomainName(const AGraphicContour& contour, std::int32_t
 // ---------------------------------------------------------------- one domain
 
 AContourLayer* AAMGCommand::DomainLayer() const {
-    auto* layer = dynamic_cast<AContourLayer*>(meshLayer_->GetLayerInfo().GetDomainLayer());
+    auto* layer = AContourLayer::Of(meshLayer_->GetLayerInfo().GetDomainLayer());
     if (layer == nullptr) RaiseCannotMesh();
     return layer;
 }
@@ -204,7 +204,7 @@ AContourLayer* AAMGCommand::DomainLayer() const {
 AContourLayer* AAMGCommand::DensityLayer() const {
     XLayerInfoOwner* link = meshLayer_->GetLayerInfo().GetDensityLayer();
     if (link == nullptr) return nullptr;
-    auto* layer = dynamic_cast<AContourLayer*>(link);
+    auto* layer = AContourLayer::Of(link);
     if (layer == nullptr) RaiseCannotMesh();
     return layer;
 }

@@ -78,7 +78,7 @@ void NodeEffectiveValue(VELMO_NODE_ARGS) {
 void NodeAboveCntr(VELMO_NODE_ARGS) {
     WithNode(functions, context, result, [&](AMeshLayer& layer, AGraphicNode&) {
         double tolerance = 0.0;
-        auto* contours = dynamic_cast<AContourLayer*>(ALayerParamHandler::LayerOf(arguments[0]));
+        auto* contours = AContourLayer::Of(ALayerParamHandler::LayerOf(arguments[0]));
         if (contours == nullptr || !ToleranceOf(arguments, 2, layer, tolerance)) {
             SetNaN(result);
             return;
@@ -105,7 +105,7 @@ void EnterLength(AEvaluateContext& context, ParseNodeBlock& arguments, AStringMa
     const std::string& written = name->GetName();
     ALayerManager* manager = layer.GetLayerManager();
     if (manager == nullptr) return;
-    call.contours = dynamic_cast<AContourLayer*>(manager->FindLayerByName(written.substr(0, written.find('.'))));
+    call.contours = AContourLayer::Of(manager->FindLayerByName(written.substr(0, written.find('.'))));
 }
 
 void LeaveLength(AEvaluateContext&, ParseNodeBlock&, AStringMapFunCx& functions) {

@@ -85,7 +85,7 @@ void AReadMeshFromLayerCommand::DoIt() {
 
 void AReadMeshFromLayerCommand::Read(const ALayerParameterPicker::Choice& choice) {
     ALayerManager* manager = fLayer->GetLayerManager();
-    auto* source = dynamic_cast<ADataLayer*>(manager != nullptr ? manager->GetLayer(choice.layer) : nullptr);
+    ADataLayer* source = ADataLayer::Of(manager != nullptr ? manager->GetLayer(choice.layer) : nullptr);
     XTopologyHandler* topology = source != nullptr ? TopologyOf(source) : nullptr;
     if (topology == nullptr) return;
     EVENT_Update();

@@ -11,6 +11,8 @@
  * and the project data word are pointer-sized; counts, codes, flags, masks and
  * versions are 32-bit.  The assertions at the end fix every size and offset on
  * x86-64; VLM_API_VERSION is raised whenever a layout changes.
+ * docs/plugins.md is the plug-in writer's guide: every call, and the value,
+ * memory and error conventions.
  *
  * Ownership: descriptors, records and the texts they point to belong to the
  * plug-in and stay valid while it is loaded (plug-ins are never unloaded).
@@ -214,8 +216,11 @@ typedef struct InterpolationMethodRecord {
    in, a `const void*` per value (address of an int32_t for 16 and 32, of a
    double for 48, the text itself for 4160); out, the host stores an int32_t,
    a double or a malloc'ed `char*` copy (free it with code 7) at the address.
-   Texts copied into plug-in buffers always end in NUL (cut to size - 1; size
-   0 writes nothing). */
+   A missing value ("$N/A") or a failed evaluation ("$NaN") reaches a real
+   out-word (48) as a quiet NaN, never as 0; an integer or boolean word gets
+   0 and a string word the text "$N/A" or "$NaN" (codes 34, 44, 56, 58, 62,
+   79).  Texts copied into plug-in buffers always end in NUL (cut to size - 1;
+   size 0 writes nothing).  docs/plugins.md tells every code. */
 enum {
     /* Program, memory, files. */
     kPIEVersion = 0,            /* int32_t* major, int32_t* minor, int32_t* release, char* buffer, size */
@@ -277,7 +282,8 @@ enum {
     kPIEObjectAt = 37,          /* layer, object kind, index: a handle */
     kPIESetObjectValues = 38,   /* layer or null, kind, handle, count, const int32_t* types,
                                    const int16_t* parameters, const void* const* value words */
-    kPIEGetObjectValues = 62,   /* layer or null, kind, handle, count, types, parameters, out addresses */
+    kPIEGetObjectValues = 62,   /* layer or null, kind, handle, count, types, parameters, out addresses;
+                                   a missing value: NaN in a real word */
     kPIENewContour = 39,        /* information layer or null, count, const double* xy pairs */
     kPIENewPicturePolygon = 42, /* maps layer or null, count, const double* xy pairs */
     kPIEContourVertexCount = 60,/* contour handle */
@@ -294,10 +300,12 @@ enum {
     kPIEFillScatteredData = 33, /* data layer, ten words: count, const double* x, const double* y, seven more */
     kPIEGriddedData = 43,       /* data layer, const double* three addresses, seven words */
     /* Evaluation. */
-    kPIEEvaluate = 34,          /* layer or null, value type, expression text, out address */
+    kPIEEvaluate = 34,          /* layer or null, value type, expression text, out address;
+                                   a failed evaluation: NaN in a real word */
     kPIEPrepareEvaluation = 77, /* layer or null, value type, expression text: a handle */
     kPIEReleaseEvaluation = 78, /* handle */
-    kPIEEvaluateAt = 79         /* handle, const double* x, const double* y, out address */
+    kPIEEvaluateAt = 79         /* handle, const double* x, const double* y, out address (NaN as
+                                   for code 34) */
 };
 
 /* Exports of a plug-in.  GetVLMApiVersion answers VLM_API_VERSION and is

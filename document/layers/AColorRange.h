@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "framework/AOIResource.h"
 #include "framework/base/ABlock.h"
@@ -57,6 +58,15 @@ public:
     const AColorRange& operator[](std::int32_t i) const { return fRows[i]; }
     // Releases every row and the storage.
     void FreeStorage() { fRows.Clear(); }
+
+    // The rows as one line of text, and back: the form in which a layer
+    // keeps its confirmed table among its tags, so that the project file
+    // and the layer's description text carry it.  Each row is its kind, its
+    // colour's 16-bit levels ("none" without a colour) and both bounds with
+    // their comparisons; an open side is an infinite bound.
+    std::string ToText() const;
+    // False, leaving the rows empty, for a text that is not such a line.
+    static bool FromText(const std::string& text, AColorRangeBlock& rows);
 
 private:
     ABlock<AColorRange> fRows;

@@ -176,6 +176,9 @@ void ALayer::Read(AStream& stream) {
         }
     }
 
+    // A confirmed colour table comes back with the layer's tags.
+    TakeColorTableTag();
+
     fCommand121Enabled = 0;
     fTimeManager = nullptr;
     fScaleManager = nullptr;
@@ -445,6 +448,8 @@ void ALayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t) {
     if (request != nullptr && request->searchFor == -1 && fLayerManager != nullptr) {
         request->searchFor = fInfo.Kind().searchClass;
     }
+    // The tags may bring a colour table, or take it away.
+    if (TakeColorTableTag()) UpdateLegend();
 }
 
 void ALayer::DeleteUnclaimed() {

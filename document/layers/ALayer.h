@@ -391,6 +391,8 @@ public:
     void SetColoringAvailable(std::int32_t flag) { fColoringAvailable = flag; }
     // The colouring parameter's text that names the layer's first parameter.
     static constexpr const char* kFirstParameter = "1";
+    // The tag in which the layer keeps its confirmed colour table.
+    static constexpr const char* kColorTableTag = "Colour Table";
     // The colouring parameter of a layer being made: as SetColoringParameter,
     // without telling a document of a change.
     void InitColoringParameter(const std::string& name) {
@@ -420,7 +422,7 @@ public:
     virtual void SetColorRange(double minimum, double maximum);
     virtual void SetColorRange(double minimum, double maximum, std::int32_t transparentOutside);
     // Rebuilds the colours and the step; the current layer also writes the
-    // legend labels of its document.
+    // legend labels of its document and the colours beside them.
     void UpdateLegend();
     // The automatic range of the colouring parameter, as the colouring role
     // of the layer's kind finds it; the arguments stay as they are without
@@ -454,13 +456,18 @@ public:
     void ColorRangeDialog();
     // "dColorsRangeDBox": one row per colour step.
     void ColorTableDialog();
-    // The rows that "dColorsRangeDBox" shows: one per step of the scale but
-    // the last, one for a range without width.
+    // The rows that "dColorsRangeDBox" shows: the confirmed table, or one
+    // row for each colour of the scale holding the values that take it.
+    // While values outside the range take the nearest end's colour, the
+    // first row is open below and the last above; a range without width
+    // has a row for the values below it, one for it and one above it.
     virtual void BuildColorRanges(AColorRangeBlock& rows);
     // Takes the rows of a confirmed colour table: from then on a value takes
-    // the colour of the first row that holds it, and the rows' span is the
-    // range the legend shows, until the range is set again.  Rows equal to
-    // the present ones change nothing; answers whether anything changed.
+    // the colour of the first row that holds it, until the range is set
+    // again.  The layer keeps the table in its tag kColorTableTag, so that
+    // it is saved and copied with the layer; the project counts as changed.
+    // Rows equal to the present ones change nothing; answers whether
+    // anything changed.
     bool ApplyColorRanges(const AColorRangeBlock& rows);
     // Opens the palette window "ColorsPalette" for the widget and answers
     // the cell chosen (0 and below: transparent).
@@ -476,6 +483,9 @@ public:
     // The red, green and blue levels of cell n of the "ColorsPalette"
     // window; false for the transparent cells (n <= 0).
     static bool PaletteColor(std::int32_t n, std::uint16_t& red, std::uint16_t& green, std::uint16_t& blue);
+    // The colours of the legend's eleven cells while the scale's own
+    // colours are shown: red for the maximum (cell 0) to blue.
+    static void LegendScaleColor(std::int32_t cell, std::uint16_t& red, std::uint16_t& green, std::uint16_t& blue);
 
     // --- Menus (ALayerMenus.cpp) ---
     // Recomputes the six flags that follow the selection (Paste also
@@ -633,6 +643,11 @@ public:
 private:
     void InitFields();
     void DeleteColors();
+    // The colour table of the layer's tag kColorTableTag (none without it,
+    // or when its text is not a table); answers whether the table changed.
+    bool TakeColorTableTag();
+    // The legend's colour cells beside the labels.
+    void UpdateLegendColors(ADocument& document);
     // The root's strips beyond the drawing area and its page breaks.
     void DrawRootMargins(const ALocalRect& area);
     // Dotted lines at the page edges when the page breaks are shown.
@@ -662,7 +677,9 @@ private:
     std::int32_t fPasteEnabled = 0;
     std::int32_t fClearEnabled = 0;
     std::vector<AColor*> fColors;
-    // The confirmed colour table, or none while the colours are the scale's.
+    // The confirmed colour table, or none while the colours are the scale's;
+    // read from the layer's tag kColorTableTag whenever its information is
+    // read or assigned.
     std::shared_ptr<AColorRangeBlock> fColorTable;
     std::int32_t fIsRoot = 0;
     std::int32_t fSelectionShown = 1;

@@ -9,19 +9,26 @@
 #include "document/layers/AColorRangeDialog.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AParameterInfo.h"
+#include "document/layers/LayerTags.h"
 #include "document/layers/XLayerDocument.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
+#include "framework/AOIPalette.h"
 #include "framework/AOIResource.h"
 #include "framework/AOIWidget.h"
 #include "framework/ATextArea.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/NumberText.h"
+#include "kit/draw/color.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +102,18 @@ bool SameRow(const AColorRange& a, const AColorRange& b) {
     return a.mode == b.mode && a.color.Get() == b.color.Get() && a.lower == b.lower &&
            a.lowerInclusive == b.lowerInclusive && a.upper == b.upper && a.upperInclusive == b.upperInclusive;
 }
+
+// The legend's colours while the scale's own are shown: red (the maximum)
+// to blue, one for each label.
+struct LegendColor {
+    std::uint16_t red, green, blue;
+};
+constexpr LegendColor kLegendScale[ALayer::kLegendLabels] = {
+    {0xFFFF, 0, 0},      {0xFFFF, 0x5FFD, 0}, {0xFFFF, 0xBFFB, 0}, {0xE004, 0xFFFF, 0},
+    {0x8006, 0xFFFF, 0}, {0x2009, 0xFFFF, 0}, {0, 0xFFFF, 0x3FF4}, {0, 0xFFFF, 0x9FF2},
+    {0, 0xFFFF, 0xFFF0}, {0, 0xA010, 0xFFFF}, {0, 0x4012, 0xFFFF}};
+// A legend cell whose value takes no colour shows the paper.
+constexpr LegendColor kLegendNoColor = {0xFFFF, 0xFFFF, 0xFFFF};
 
 }  // namespace
 
@@ -179,6 +198,7 @@ void ALayer::SetColoringParameter(const std::string& name) {
 
 void ALayer::SetColorRange(double minimum, double maximum) {
     // A new range is a new scale: the colour table goes.
+    if (fColorTable || layertags::Find(fInfo, kColorTableTag) != nullptr) layertags::Remove(fInfo, kColorTableTag);
     fColorTable.reset();
     fColorMinimum = minimum;
     fColorMaximum = maximum;
@@ -227,6 +247,7 @@ void ALayer::UpdateLegend() {
         const double v = fColorMinimum + k * (fColorMaximum - fColorMinimum) * kLegendFactor;
         label->SetText(colored != 0 ? LegendText(v) : std::string());
     }
+    UpdateLegendColors(*document);
     if (AOIWidget* panel = document->FindNamedWindow("DXFColors*Panel")) {
         if (fLayerManager != nullptr && fInfo.Kind().drawingColors) {
             panel->Show();
@@ -235,6 +256,40 @@ void ALayer::UpdateLegend() {
         }
     }
     if (AOIWidget* panel = document->FindNamedWindow("Colors*Panel")) panel->Invalidate();
+}
+
+void ALayer::LegendScaleColor(std::int32_t cell, std::uint16_t& red, std::uint16_t& green, std::uint16_t& blue) {
+    assert(cell >= 0 && cell < kLegendLabels);
+    const LegendColor& color = kLegendScale[cell];
+    red = color.red;
+    green = color.green;
+    blue = color.blue;
+}
+
+void ALayer::UpdateLegendColors(ADocument& document) {
+    auto* palette = dynamic_cast<AOIPalette*>(document.FindNamedWindow("Colors*Palet"));
+    if (palette == nullptr) return;
+    // Cell n stands beside label n: the scale's colours, or, while a
+    // confirmed table colours the layer, the colour that the label's value
+    // takes.
+    const bool table = fColorTable && IsColoredByParameter() != 0;
+    for (std::int32_t n = 0; n < kLegendLabels; ++n) {
+        std::uint16_t red = 0, green = 0, blue = 0;
+        LegendScaleColor(n, red, green, blue);
+        if (table) {
+            const std::int32_t k = kLegendLabels - 1 - n;
+            const double v = fColorMinimum + k * (fColorMaximum - fColorMinimum) * kLegendFactor;
+            const AColor* color = ColorForValue(GeneralValue::Real(v), nullptr);
+            if (color != nullptr) {
+                COLOR_QueryRgb(color->Get(), &red, &green, &blue);
+            } else {
+                red = kLegendNoColor.red;
+                green = kLegendNoColor.green;
+                blue = kLegendNoColor.blue;
+            }
+        }
+        palette->SetColor(n, red, green, blue);
+    }
 }
 
 void ALayer::GetAutoRange(double& minimum, double& maximum) {
@@ -378,25 +433,39 @@ void ALayer::BuildColorRanges(AColorRangeBlock& rows) {
         rows = *fColorTable;
         return;
     }
-    // A range without width has no steps: its one colour is the middle one.
-    if (fColorStep == 0.0) {
+    // Values outside the range take the nearest end's colour unless they
+    // take none: then the first row is open below and the last above.
+    const bool open = fTransparentOutside == 0;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const auto add = [&](std::int32_t index, double lower, std::int32_t lowerInclusive, double upper,
+                         std::int32_t upperInclusive) {
         AColorRange row;
-        if (AColor* color = GetColor(kMiddleIndex)) row.color = *color;
-        row.lowerInclusive = 1;
-        row.lower = fColorMinimum;
-        row.upper = fColorMaximum;
-        row.upperInclusive = 1;
+        if (AColor* color = GetColor(index)) row.color = *color;
+        row.lower = lower;
+        row.lowerInclusive = lowerInclusive;
+        row.upper = upper;
+        row.upperInclusive = upperInclusive;
         rows.InsertAt(row);
+    };
+    // A range without width: the colours below it, of it and above it.
+    if (fColorStep == 0.0) {
+        if (open) add(0, -kInfinity, 0, fColorMinimum, 0);
+        add(kMiddleIndex, fColorMinimum, 1, fColorMaximum, 1);
+        if (open) add(kColorCount - 1, fColorMaximum, 0, kInfinity, 0);
         return;
     }
-    const std::int32_t count = numtext::TruncateToInt32((fColorMaximum - fColorMinimum) / fColorStep) - 1;
-    for (std::int32_t i = 0; i < count && i < CountColors(); ++i) {
-        AColorRange row;
-        if (AColor* color = GetColor(i)) row.color = *color;
-        row.lowerInclusive = 1;
-        row.lower = fColorMinimum + i * fColorStep;
-        row.upper = fColorMinimum + (i + 1) * fColorStep;
-        rows.InsertAt(row);
+    // Colour i holds the values within half a step of minimum + i steps;
+    // the ends reach the range's ends, or beyond.
+    const double step = std::abs(fColorStep);
+    const double low = std::min(fColorMinimum, fColorMaximum);
+    const double high = std::max(fColorMinimum, fColorMaximum);
+    for (std::int32_t i = 0; i < kColorCount && i < CountColors(); ++i) {
+        const std::int32_t index = fColorStep > 0.0 ? i : kColorCount - 1 - i;
+        const bool first = i == 0;
+        const bool last = i == kColorCount - 1;
+        const double lower = first ? (open ? -kInfinity : low) : low + (i - 0.5) * step;
+        const double upper = last ? (open ? kInfinity : high) : low + (i + 0.5) * step;
+        add(index, lower, first && open ? 0 : 1, upper, last && !open ? 1 : 0);
     }
 }
 
@@ -408,26 +477,22 @@ bool ALayer::ApplyColorRanges(const AColorRangeBlock& rows) {
     if (same || rows.Count() == 0) return false;
     auto table = std::make_shared<AColorRangeBlock>();
     for (std::int32_t i = 0; i < rows.Count() && i < kColorCount; ++i) table->InsertAt(rows[i]);
-    // The legend shows the span of the rows' bounds.
-    double lowest = 0.0;
-    double highest = 0.0;
-    bool spanned = false;
-    for (std::int32_t i = 0; i < table->Count(); ++i) {
-        for (const double bound : {(*table)[i].lower, (*table)[i].upper}) {
-            if (!std::isfinite(bound)) continue;
-            lowest = spanned ? std::min(lowest, bound) : bound;
-            highest = spanned ? std::max(highest, bound) : bound;
-            spanned = true;
-        }
-    }
+    // The layer's tag carries the table into the project file.
+    layertags::Set(fInfo, kColorTableTag, table->ToText());
     fColorTable = std::move(table);
-    if (spanned) {
-        fColorMinimum = lowest;
-        fColorMaximum = highest;
-    }
     UpdateLegend();
     if (ADocument* document = GetDocument()) document->Changed(0, 0);
     return true;
+}
+
+bool ALayer::TakeColorTableTag() {
+    const std::string before = fColorTable ? fColorTable->ToText() : std::string();
+    fColorTable.reset();
+    if (const std::string* text = layertags::Find(fInfo, kColorTableTag)) {
+        auto table = std::make_shared<AColorRangeBlock>();
+        if (AColorRangeBlock::FromText(*text, *table)) fColorTable = std::move(table);
+    }
+    return (fColorTable ? fColorTable->ToText() : std::string()) != before;
 }
 
 void ALayer::ColorTableDialog() {

@@ -4,6 +4,7 @@
 // plug-in-objects role answers for a kind that holds no objects of the
 // sort asked.
 #include "document/layers/ALayer.h"
+#include "document/layers/LayerTags.h"
 
 #include "document/layers/AParameterInfo.h"
 #include "document/layers/XLayerDocument.h"
@@ -137,21 +138,7 @@ std::int32_t ALayer::SetLayerProperty(const std::string& key, const GeneralValue
     const std::string upper = UpperCaseKeyword(key);
     if (!IsTagKey(upper) || !IsStringValue(value)) return 0;
     // The tag of the name takes the text; a layer without it gets it.
-    const std::string name = key.substr(kTagKey.size());
-    ALayerInfo& info = GetLayerInfo();
-    std::vector<std::pair<std::string, std::string>> tags;
-    bool replaced = false;
-    for (std::int32_t i = 0; i < info.TagNames().Count(); ++i) {
-        std::string text = i < info.TagValues().Count() ? info.TagValues()[i] : std::string();
-        if (!replaced && info.TagNames()[i] == name) {
-            text = *value.TextValue();
-            replaced = true;
-        }
-        tags.emplace_back(info.TagNames()[i], std::move(text));
-    }
-    if (!replaced) tags.emplace_back(name, *value.TextValue());
-    info.ClearTags();
-    for (const auto& [tag, text] : tags) info.AddTag(tag, text);
+    layertags::Set(GetLayerInfo(), key.substr(kTagKey.size()), *value.TextValue());
     return 1;
 }
 
@@ -162,14 +149,10 @@ std::int32_t ALayer::GetLayerProperty(const std::string& key, GeneralValue& valu
         return 1;
     }
     if (IsTagKey(upper)) {
-        const std::string name = key.substr(kTagKey.size());
-        const ALayerInfo& info = GetLayerInfoConst();
-        for (std::int32_t i = 0; i < info.TagNames().Count(); ++i) {
-            if (info.TagNames()[i] != name) continue;
-            value.SetText(i < info.TagValues().Count() ? info.TagValues()[i] : std::string());
-            return 1;
-        }
-        return 0;
+        const std::string* text = layertags::Find(GetLayerInfoConst(), key.substr(kTagKey.size()));
+        if (text == nullptr) return 0;
+        value.SetText(*text);
+        return 1;
     }
     AScaleManager* scale = GetScaleManager();
     if (scale == nullptr) return 0;

@@ -1,7 +1,9 @@
-// The layer kinds whose own classes are not built yet, registered with their
-// records; their layers are plain layers.  A kind whose own class is linked
-// registers its own record, which this list never replaces, whichever
-// registers first.
+// The layer kinds whose classes live in libraries above this one
+// (infolayers, grid, picture), registered with their records so that a
+// program of the lower libraries alone (the document library's own tests)
+// can make the layers of a new project; there their layers are plain
+// layers.  A kind whose own class is linked registers its own record, which
+// this list never replaces, whichever registers first.
 #include "document/layers/ALayer.h"
 #include "document/layers/LayerKinds.h"
 

@@ -65,10 +65,6 @@ constexpr int kLayerStepModifiers = kit::kModControl | kit::kModSuper;
 struct PaletteColor {
     std::int32_t red, green, blue;
 };
-constexpr PaletteColor kColorPalette[] = {
-    {0xFFFF, 0, 0},      {0xFFFF, 0x5FFD, 0}, {0xFFFF, 0xBFFB, 0}, {0xE004, 0xFFFF, 0},
-    {0x8006, 0xFFFF, 0}, {0x2009, 0xFFFF, 0}, {0, 0xFFFF, 0x3FF4}, {0, 0xFFFF, 0x9FF2},
-    {0, 0xFFFF, 0xFFF0}, {0, 0xA010, 0xFFFF}, {0, 0x4012, 0xFFFF}};
 constexpr PaletteColor kDrawingPalette[] = {
     {0, 0, 0},           {0xFFFF, 0, 0},      {0xFFFF, 0xFFFF, 0},      {0, 0xFFFF, 0},
     {0, 0xFFFF, 0xFFFF}, {0, 0, 0xFFFF},      {0xFFFF, 0, 0xFFFF},      {0xFFFF, 0xFFFF, 0xFFFF},
@@ -118,17 +114,23 @@ void AMeshDocument::BindControls() {
 }
 
 void AMeshDocument::FillPalettes() {
-    const struct {
-        const char* name;
-        const PaletteColor* colors;
-        std::size_t count;
-    } palettes[] = {{"Colors*Palet", kColorPalette, std::size(kColorPalette)},
-                    {"DXF*Palet", kDrawingPalette, std::size(kDrawingPalette)}};
-    for (const auto& p : palettes) {
-        auto* palette = dynamic_cast<AOIPalette*>(FindNamedWindow(p.name));
-        if (palette == nullptr) continue;
-        for (std::size_t i = 0; i < p.count; ++i) {
-            palette->SetColor(static_cast<int>(i), p.colors[i].red, p.colors[i].green, p.colors[i].blue);
+    // The legend's cells in the scale's colours until a layer with a colour
+    // table writes its own.
+    if (auto* legend = dynamic_cast<AOIPalette*>(FindNamedWindow("Colors*Palet"))) {
+        for (std::int32_t i = 0; i < ALayer::kLegendLabels; ++i) {
+            std::uint16_t red = 0, green = 0, blue = 0;
+            ALayer::LegendScaleColor(i, red, green, blue);
+            legend->SetColor(i, red, green, blue);
+        }
+    }
+    // The current layer's table, when it has one, gives its own.
+    if (ALayer* current = fLayerManager != nullptr ? fLayerManager->GetCurrentLayer() : nullptr) {
+        current->UpdateLegend();
+    }
+    if (auto* drawing = dynamic_cast<AOIPalette*>(FindNamedWindow("DXF*Palet"))) {
+        for (std::size_t i = 0; i < std::size(kDrawingPalette); ++i) {
+            drawing->SetColor(static_cast<int>(i), kDrawingPalette[i].red, kDrawingPalette[i].green,
+                              kDrawingPalette[i].blue);
         }
     }
 }

@@ -9,7 +9,8 @@ void DSPLY_Beep();
 kit::Point DSPLY_QueryExt();
 // Always false: the kit draws in colour.
 bool DSPLY_IsMonochrome();
-// Look and feel 0-5; recorded only.
+// Look and feel 0-5 (kit/draw/Look.h); every open window is drawn again
+// in the new look.
 void DSPLY_SetLook(int look);
 int DSPLY_GetLook();
 

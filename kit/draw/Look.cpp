@@ -1,6 +1,7 @@
 #include "kit/draw/Look.h"
 
 #include <cairo.h>
+#include <cassert>
 #include <cmath>
 
 #include "kit/draw/Port.h"
@@ -37,6 +38,72 @@ namespace {
 
 namespace look {
 
+namespace {
+
+constexpr Rgb Hex(unsigned v) {
+    return Rgb{((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
+}
+
+struct Palette {
+    Rgb colors[static_cast<int>(Role::Count)];
+    bool bevelled;
+};
+
+// Window, field, border, face, pressed, text, dimmed, line, selection, light,
+// shadow, thumb; by look number.  The first is the kit's plain look.
+constexpr Palette kPalettes[kLastLook + 1] = {
+    // 0 Macintosh
+    {{Hex(0xECECEC), Hex(0xFFFFFF), Hex(0x8C8C8C), Hex(0xE1E1E1), Hex(0xC4C4C4), Hex(0x000000), Hex(0x8C8C8C),
+      Hex(0xB4B4B4), Hex(0xB4D5FF), Hex(0xFFFFFF), Hex(0x8C8C8C), Hex(0x8C8C8C)},
+     false},
+    // 1 Windows
+    {{Hex(0xFFFFFF), Hex(0xFFFFFF), Hex(0x000000), Hex(0xC0C0C0), Hex(0x909090), Hex(0x000000), Hex(0x808080),
+      Hex(0x808080), Hex(0xB0C4FF), Hex(0xFFFFFF), Hex(0x808080), Hex(0x808080)},
+     true},
+    // 2 Windows 95
+    {{Hex(0xC0C0C0), Hex(0xFFFFFF), Hex(0x000000), Hex(0xC0C0C0), Hex(0xA8A8A8), Hex(0x000000), Hex(0x808080),
+      Hex(0x808080), Hex(0xA6CAF0), Hex(0xFFFFFF), Hex(0x808080), Hex(0x808080)},
+     true},
+    // 3 Motif
+    {{Hex(0xAEB2C3), Hex(0xFFFFFF), Hex(0x3C3F4D), Hex(0xAEB2C3), Hex(0x8C90A3), Hex(0x000000), Hex(0x62667A),
+      Hex(0x8C90A3), Hex(0xE2E5F0), Hex(0xE4E7F2), Hex(0x5D6073), Hex(0x8C90A3)},
+     true},
+    // 4 Presentation Manager
+    {{Hex(0xCCCCCC), Hex(0xFFFFFF), Hex(0x000000), Hex(0xCCCCCC), Hex(0x999999), Hex(0x000000), Hex(0x808080),
+      Hex(0x999999), Hex(0xC0C0E8), Hex(0xFFFFFF), Hex(0x666666), Hex(0x999999)},
+     true},
+    // 5 Native
+    {{Hex(0xF6F5F4), Hex(0xFFFFFF), Hex(0xCDC7C2), Hex(0xEDEBE9), Hex(0xD6D1CD), Hex(0x2E3436), Hex(0x929595),
+      Hex(0xD8D4D0), Hex(0xC4DAF5), Hex(0xFFFFFF), Hex(0xCDC7C2), Hex(0xCDC7C2)},
+     false},
+};
+
+int gLook = kStartLook;
+
+// A frame of two edges: the first colour above and left, the second below
+// and right.
+void Edges(cairo_t* cr, double x, double y, double w, double h, const Rgb& upper, const Rgb& lower) {
+    FillBox(cr, x, y, w - 1, 1, upper);
+    FillBox(cr, x, y, 1, h - 1, upper);
+    FillBox(cr, x, y + h - 1, w, 1, lower);
+    FillBox(cr, x + w - 1, y, 1, h, lower);
+}
+
+}  // namespace
+
+void SetCurrentLook(int look) {
+    if (look >= kFirstLook && look <= kLastLook) gLook = look;
+}
+
+int CurrentLook() { return gLook; }
+
+Rgb ColorOf(Role role) {
+    assert(role != Role::Count);
+    return kPalettes[gLook].colors[static_cast<int>(role)];
+}
+
+bool Bevelled() { return kPalettes[gLook].bevelled; }
+
 void InPort(Widget* w, const std::function<void(cairo_t*)>& draw) {
     if (w) PortOf(w)->Custom(draw);
 }
@@ -56,6 +123,17 @@ void FrameBox(cairo_t* cr, double x, double y, double w, double h, const Rgb& c)
     cairo_set_line_width(cr, 1);
     cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
     cairo_stroke(cr);
+}
+
+void FrameBox(cairo_t* cr, double x, double y, double w, double h, LookColor c) {
+    if (c.role != Role::Border || !Bevelled()) {
+        FrameBox(cr, x, y, w, h, static_cast<Rgb>(c));
+        return;
+    }
+    if (w <= 0 || h <= 0) return;
+    // Raised: a light edge and the border outside, the shadow inside it.
+    Edges(cr, x, y, w, h, ColorOf(Role::Light), ColorOf(Role::Border));
+    if (w > 4 && h > 4) Edges(cr, x + 1, y + 1, w - 2, h - 2, ColorOf(Role::Face), ColorOf(Role::Shadow));
 }
 
 const Font* FontOf(const Widget* w) { return w->font ? w->font : DefaultFont(); }
@@ -119,7 +197,15 @@ void ShowText(cairo_t* cr, const Widget* w, const std::string& text, double x, d
 void DrawField(cairo_t* cr, const Widget* w) {
     const double width = w->box.w, height = w->box.h;
     FillBox(cr, 0, 0, width, height, w->enabled ? kFieldColor : kWindowColor);
-    FrameBox(cr, 0, 0, width, height, kBorderColor);
+    if (!Bevelled()) {
+        FrameBox(cr, 0, 0, width, height, static_cast<Rgb>(kBorderColor));
+        return;
+    }
+    // Sunken: the shadow above and left, the light below and right, the
+    // border inside.
+    if (width <= 0 || height <= 0) return;
+    Edges(cr, 0, 0, width, height, ColorOf(Role::Shadow), ColorOf(Role::Light));
+    if (width > 4 && height > 4) Edges(cr, 1, 1, width - 2, height - 2, ColorOf(Role::Border), kFaceColor);
 }
 
 }  // namespace look

@@ -5,6 +5,7 @@
 #include "kit/core/err.h"
 #include "kit/core/ptr.h"
 #include "kit/core/time.h"
+#include "kit/draw/Look.h"
 #include "kit/platform/clipboard.h"
 #include "kit/dialogs/internal.h"
 #include "kit/events/event.h"
@@ -52,7 +53,7 @@ void Reset() {
     InstallBackend(std::make_unique<HeadlessBackend>());
     clock::UseManual(0);
     ResetBeepCount();
-    DSPLY_SetLook(0);
+    DSPLY_SetLook(look::kStartLook);
     detail::FailPtrNewAfter(-1);
     detail::FailPrintWritesAfter(-1);
 }

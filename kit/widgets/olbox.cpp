@@ -201,7 +201,7 @@ void OutlineList::DrawRow() {
             const double s = kOutlineMarkerSize - 1;
             look::FillBox(cr, x, y, s, s, {1, 1, 1});
             look::FrameBox(cr, x, y, s, s, look::kBorderColor);
-            cairo_set_source_rgb(cr, look::kTextColor.r, look::kTextColor.g, look::kTextColor.b);
+            look::Set(cr, look::kTextColor);
             cairo_set_line_width(cr, 1);
             cairo_move_to(cr, x + 2, y + s / 2);
             cairo_line_to(cr, x + s - 2, y + s / 2);

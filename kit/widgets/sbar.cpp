@@ -83,8 +83,8 @@ void Draw(cairo_t* cr, const Rect& r, bool v, const Range& range) {
     DrawArrow(cr, back, v, false);
     DrawArrow(cr, on, v, true);
     if (layout.thumbLength == 0) return;
-    if (v) look::FillBox(cr, r.x + 2, r.y + layout.thumbFrom, r.w - 4, layout.thumbLength, look::kBorderColor);
-    else look::FillBox(cr, r.x + layout.thumbFrom, r.y + 2, layout.thumbLength, r.h - 4, look::kBorderColor);
+    if (v) look::FillBox(cr, r.x + 2, r.y + layout.thumbFrom, r.w - 4, layout.thumbLength, look::kThumbColor);
+    else look::FillBox(cr, r.x + layout.thumbFrom, r.y + 2, layout.thumbLength, r.h - 4, look::kThumbColor);
 }
 
 void Track(const Gesture& g, Point press) {

@@ -9,10 +9,13 @@
 #include "document/layers/AScaleManager.h"
 #include "framework/APaletteWindow.h"
 #include "framework/ATextArea.h"
+#include "framework/AWindow.h"
+#include "framework/Commands.h"
 #include "infolayers/ADataLayer.h"
 #include "kit/widgets/palet.h"
 #include "document/project/XDialogServices.h"
 #include "framework/ADialogBox.h"
+#include "framework/AOIPalette.h"
 #include "framework/AOIResource.h"
 #include "framework/APopUpMenu.h"
 #include "framework/base/NumberText.h"
@@ -23,13 +26,16 @@
 #include "kit/widgets/lbox.h"
 #include "tests/dialogs/ListClicks.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/document/ProjectTestSupport.h"
 #include "tests/export/EditorTestSupport.h"
 #include "tests/framework/WindowsTestSupport.h"
 #include "tests/support/StoredSnapshots.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,16 +94,24 @@ protected:
     AColorsList* list = nullptr;
 };
 
+// A row reads as its bounds and comparisons; an open side, which holds
+// every value beyond the other bound, shows neither bound nor comparison.
 TEST_F(ColorsListTest, ARowReadsAsItsBoundsAndComparisons) {
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
     AColorRangeBlock rows;
     rows.InsertAt(Range(1, red, 0.0, 1, 10.0, 0));
     rows.InsertAt(Range(1, red, -2.5, 0, 1e7, 1));
+    rows.InsertAt(Range(1, red, -kOpen, 0, 0.004, 0));
+    rows.InsertAt(Range(1, red, 0.004, 1, 0.004, 1));
+    rows.InsertAt(Range(1, red, 0.004, 0, kOpen, 0));
     Open(rows);
-    EXPECT_EQ(LBOX_GetUsedRows(list->GetKitWidget()), 2);
-    const std::vector<std::string> first = {Text(2, 1), Text(3, 1), Text(4, 1), Text(5, 1)};
-    EXPECT_EQ(first, (std::vector<std::string>{"        0", "<=", "<", "       10"}));
-    const std::vector<std::string> second = {Text(2, 2), Text(3, 2), Text(4, 2), Text(5, 2)};
-    EXPECT_EQ(second, (std::vector<std::string>{"     -2.5", "<", "<=", "    1e+07"}));
+    EXPECT_EQ(LBOX_GetUsedRows(list->GetKitWidget()), 5);
+    const auto row = [&](int r) { return std::vector<std::string>{Text(2, r), Text(3, r), Text(4, r), Text(5, r)}; };
+    EXPECT_EQ(row(1), (std::vector<std::string>{"        0", "<=", "<", "       10"}));
+    EXPECT_EQ(row(2), (std::vector<std::string>{"     -2.5", "<", "<=", "    1e+07"}));
+    EXPECT_EQ(row(3), (std::vector<std::string>{"", "", "<", "    0.004"}));
+    EXPECT_EQ(row(4), (std::vector<std::string>{"    0.004", "<=", "<=", "    0.004"}));
+    EXPECT_EQ(row(5), (std::vector<std::string>{"    0.004", "<", "", ""}));
     EXPECT_EQ(Text(1, 1), "");
     for (int col = 1; col <= 5; ++col) {
         const ACell cell{static_cast<std::int16_t>(col), 1};
@@ -350,6 +364,14 @@ protected:
         kit::testing::Drain();
         return kit::testing::CaptureWindow(document->GetMainWindow()->GetKitWindow());
     }
+    // The 16-bit levels of the legend's cell n (beside label n), as one
+    // number.
+    std::uint64_t LegendCell(int n) {
+        auto* legend = dynamic_cast<AOIPalette*>(document->FindNamedWindow("Colors*Palet"));
+        std::int32_t r = 0, g = 0, b = 0;
+        if (legend == nullptr || !legend->GetColor(n, r, g, b)) return 0;
+        return static_cast<std::uint64_t>(r) << 32 | static_cast<std::uint64_t>(g) << 16 | static_cast<std::uint64_t>(b);
+    }
     std::string TopLabel() {
         auto* label = dynamic_cast<ATextArea*>(document->FindNamedWindow("ColorLabel0*TArea"));
         return label != nullptr ? label->GetText() : std::string("no label");
@@ -392,6 +414,8 @@ TEST_F(LayerColourTableTest, AColourAndABoundChangeTheDrawingAndLegendOnlyOnOk) 
     const kit::CairoSurface before = Shot();
     const std::string topBefore = TopLabel();
     EXPECT_EQ(topBefore, "100.00");
+    std::vector<std::uint64_t> legendBefore;
+    for (int n = 0; n < ALayer::kLegendLabels; ++n) legendBefore.push_back(LegendCell(n));
     const auto indexOf = [&](double v) { return data->ColorIndexForValue(GeneralValue::Real(v), nullptr); };
     EXPECT_EQ(indexOf(5), 3);
 
@@ -406,11 +430,23 @@ TEST_F(LayerColourTableTest, AColourAndABoundChangeTheDrawingAndLegendOnlyOnOk) 
         EXPECT_TRUE(user.AllTaken());
         const kit::CairoSurface after = Shot();
         EXPECT_EQ(after.SamePixels(before), !ok);
-        EXPECT_EQ(TopLabel(), ok ? "98.000" : topBefore);
+        // The range stays; the legend's cell of the minimum shows the
+        // colour its value takes now.
+        EXPECT_EQ(TopLabel(), topBefore);
+        std::uint16_t pr = 0, pg = 0, pb = 0;
+        ASSERT_TRUE(ALayer::PaletteColor(kPickedCell, pr, pg, pb));
+        const std::uint64_t picked = std::uint64_t{pr} << 32 | std::uint64_t{pg} << 16 | pb;
+        EXPECT_EQ(LegendCell(10), ok ? picked : legendBefore[10]);
+        // The other cells show the colours their labels' values take.
+        for (int n = 0; ok && n < 10; ++n) {
+            std::uint16_t vr = 0, vg = 0, vb = 0;
+            COLOR_QueryRgb(data->ColorForValue(GeneralValue::Real(10.0 * (10 - n)), nullptr)->Get(), &vr, &vg, &vb);
+            EXPECT_EQ(LegendCell(n), std::uint64_t{vr} << 32 | std::uint64_t{vg} << 16 | vb) << n;
+        }
+        for (int n = 0; !ok && n < ALayer::kLegendLabels; ++n) EXPECT_EQ(LegendCell(n), legendBefore[n]) << n;
         // Points valued 1 and 5 lie in the first row now and take its colour.
         EXPECT_EQ(indexOf(5), ok ? 0 : 3);
-        std::uint16_t r = 0, g = 0, b = 0, pr = 0, pg = 0, pb = 0;
-        ASSERT_TRUE(ALayer::PaletteColor(kPickedCell, pr, pg, pb));
+        std::uint16_t r = 0, g = 0, b = 0;
         COLOR_QueryRgb(data->ColorForValue(GeneralValue::Real(1), nullptr)->Get(), &r, &g, &b);
         EXPECT_EQ(r == pr && g == pg && b == pb, ok);
     }
@@ -421,6 +457,53 @@ TEST_F(LayerColourTableTest, AColourAndABoundChangeTheDrawingAndLegendOnlyOnOk) 
             return shot;
         }(),
         "dialogs/snapshots/ColourTableEdited.png");
+}
+
+// A confirmed table is part of the project: OK makes the project changed,
+// so that closing it asks whether to save, and the saved project opens with
+// the same colour steps, the legend beside them.
+TEST_F(LayerColourTableTest, AConfirmedTableIsSavedAndClosingAsksFirst) {
+    ADataLayer* data = ColouredData();
+    ASSERT_NE(data, nullptr);
+    document->SetChangeCount(0);
+    editortest::Steps user;
+    user.steps = EditRowOne("Ok*TButton");
+    kit::SetInputSupplier(&user);
+    data->DoMenuCommand(cmd::kColorTable);
+    kit::SetInputSupplier(nullptr);
+    ASSERT_TRUE(user.AllTaken());
+    AColorRangeBlock steps;
+    data->BuildColorRanges(steps);
+    const std::string confirmed = steps.ToText();
+
+    // Closing the window asks; Cancel keeps the project open.
+    kit::testing::AnswerAlertButton("Cancel");
+    application->PostCommand(new ACloseWindowCommand(cmd::kClose, document->GetMainWindow()));
+    while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
+    const auto& alerts = kit::testing::Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].text.rfind("Do you want to save", 0), 0u) << alerts[0].text;
+    EXPECT_NE(document->GetMainWindow(), nullptr);
+
+    std::unique_ptr<AMeshDocument> reopened =
+        projecttest::ReadProject(application.get(), projecttest::SavedBytes(*document));
+    reopened->SetUpNewDocument(0);
+    auto* again = dynamic_cast<ADataLayer*>(reopened->GetLayerManager()->FindLayerByName("Data"));
+    ASSERT_NE(again, nullptr);
+    AColorRangeBlock reopenedSteps;
+    again->BuildColorRanges(reopenedSteps);
+    EXPECT_EQ(reopenedSteps.ToText(), confirmed);
+    std::uint16_t r = 0, g = 0, b = 0, pr = 0, pg = 0, pb = 0;
+    ASSERT_TRUE(ALayer::PaletteColor(kPickedCell, pr, pg, pb));
+    COLOR_QueryRgb(again->ColorForValue(GeneralValue::Real(5), nullptr)->Get(), &r, &g, &b);
+    EXPECT_TRUE(r == pr && g == pg && b == pb);
+    // The legend beside the minimum, where the reopened project shows it.
+    reopened->GetLayerManager()->SetCurrentLayer(again);
+    auto* legend = dynamic_cast<AOIPalette*>(reopened->FindNamedWindow("Colors*Palet"));
+    ASSERT_NE(legend, nullptr);
+    std::int32_t lr = 0, lg = 0, lb = 0;
+    ASSERT_TRUE(legend->GetColor(10, lr, lg, lb));
+    EXPECT_TRUE(lr == pr && lg == pg && lb == pb) << lr << " " << lg << " " << lb;
 }
 
 // A layer's colour table opens on one row per step of its colour scale.

@@ -206,21 +206,32 @@ TEST_F(LayerCommandsTest, TheColourRangeNeedsTheMinimumNotAboveTheMaximum) {
     }
 }
 
-TEST_F(LayerCommandsTest, TheColourTableHasARowPerStepButTheLast) {
+// One row for each colour of the scale, sharing the layer's colour, the
+// first open below and the last open above while values outside the range
+// take the end colours.
+TEST_F(LayerCommandsTest, TheColourTableHasARowPerColour) {
     AColorRangeBlock rows;
     layer->BuildColorRanges(rows);
-    ASSERT_EQ(rows.Count(), 49);
-    EXPECT_DOUBLE_EQ(rows[48].upper, 98.0);
+    ASSERT_EQ(rows.Count(), ALayer::kColorCount);
     EXPECT_EQ(rows[0].color.Get(), layer->GetColor(0)->Get());
-    EXPECT_EQ(rows[0].lowerInclusive, 1);
-    EXPECT_EQ(rows[0].upperInclusive, 0);
-    // A range without width has no step to divide by: one row.
+    EXPECT_EQ(rows[50].color.Get(), layer->GetColor(50)->Get());
+    EXPECT_DOUBLE_EQ(rows[1].lower, 1.0);
+    EXPECT_EQ(rows[1].lowerInclusive, 1);
+    EXPECT_DOUBLE_EQ(rows[1].upper, 3.0);
+    EXPECT_EQ(rows[1].upperInclusive, 0);
+    EXPECT_TRUE(std::isinf(rows[0].lower));
+    EXPECT_TRUE(std::isinf(rows[50].upper));
+    // A range without width has no step to divide by: the values below it,
+    // at it and above it.
     layer->SetColorRange(5.0, 5.0);
     AColorRangeBlock single;
     layer->BuildColorRanges(single);
-    ASSERT_EQ(single.Count(), 1);
-    EXPECT_EQ(single[0].color.Get(), layer->GetColor(25)->Get());
-    EXPECT_EQ(single[0].upperInclusive, 1);
+    ASSERT_EQ(single.Count(), 3);
+    EXPECT_EQ(single[0].color.Get(), layer->GetColor(0)->Get());
+    EXPECT_EQ(single[1].color.Get(), layer->GetColor(25)->Get());
+    EXPECT_EQ(single[2].color.Get(), layer->GetColor(50)->Get());
+    EXPECT_EQ(single[1].lowerInclusive, 1);
+    EXPECT_EQ(single[1].upperInclusive, 1);
 }
 
 TEST_F(LayerCommandsTest, AnImportFileThatDoesNotOpenIsNamedAndChangesNothing) {

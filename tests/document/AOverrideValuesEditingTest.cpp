@@ -11,6 +11,7 @@
 #include "expression/ExpressionValues.h"
 #include "expression/XPlugInHost.h"
 #include "kit/objects/wgt.h"
+#include "kit/res/res.h"
 #include "tests/document/PointLayerFixture.h"
 #include "tests/framework/WindowsTestSupport.h"
 
@@ -26,10 +27,30 @@ namespace {
 
 GeneralValue Real(double x) { return GeneralValue::Real(x); }
 
+// The values of one object's parameters and the children that the editing
+// names; each object set's owner has its own such dialog.
+const char* const kValuesDialogText = R"(
+module OverrideTestMod
+dialog dObjectValues box 0 0 480 340 label "Values" {
+  listbox LayersData*LayersDataList box 12 12 456 240 style 3
+  panel MultiSelect*Panel box 12 260 456 28 {
+    iconbutton Prev*IButton box 0 2 24 24 label "Previous object"
+    iconarea Prev*IArea box 0 2 24 24 visible 0
+    iconbutton Show*IButton box 28 2 24 24 label "Show the object"
+    iconbutton Next*IButton box 56 2 24 24 label "Next object"
+    iconarea Next*IArea box 56 2 24 24 visible 0
+    button SetAll*TButton box 96 2 100 22 label "Set All"
+  }
+  button PIEButton*TButton box 12 300 140 22 label "Plug-in" visible 0
+  button Cancel*TButton box 296 300 80 22 label "Cancel"
+  button Ok*TButton box 388 300 80 22 label "OK"
+}
+)";
+
 // The dialog as a person works it: the run is the test's.
 class PlayedInfoDialog : public AInfoDialog {
 public:
-    explicit PlayedInfoDialog(ACommandHandler* next) : AInfoDialog(next, 0, "DialogMod", "dObjectValuesDBox") {}
+    explicit PlayedInfoDialog(ACommandHandler* next) : AInfoDialog(next, 0, "OverrideTestMod", "dObjectValues") {}
     int RunModal() override {
         ++runs;
         return play ? play(*this) : 0;
@@ -94,6 +115,7 @@ class OverrideEditingTest : public windows_test::WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
+        kit::res::OpenLibraryText("OverrideTest", kValuesDialogText, "override-test.dat");
         gPlugIn = PlugInScript{};
         record.version = 3;
         record.name = "Test";
@@ -120,6 +142,7 @@ protected:
         layer.reset();
         document.reset();
         while (!application->QueueIsEmpty()) delete application->NextEvent();
+        kit::res::CloseLibrary("OverrideTest");
         WindowsTest::TearDown();
     }
     AExpression* Key(const char* parameter) {

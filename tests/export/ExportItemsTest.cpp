@@ -19,6 +19,7 @@
 #include "tests/kit/TempFolder.h"
 #include "tests/support/ErrorFrame.h"
 #include "tests/support/ExpectedFiles.h"
+#include "tests/support/NeededTools.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,9 @@ TEST_F(ExportProjectTest, DefaultMeshTemplatesWriteTheStoredFiles) {
 // The numbers of the default mesh template read back with a Fortran
 // list-directed read give the values written.
 TEST_F(ExportProjectTest, WrittenNumbersReadBackInFortran) {
-    if (std::system("command -v gfortran > /dev/null 2>&1") != 0) GTEST_SKIP() << "gfortran is not installed";
+    if (std::system("command -v gfortran > /dev/null 2>&1") != 0) {
+        VELMO_SKIP_WITHOUT_TOOL() << "gfortran is not installed (scripts/install-deps installs it)";
+    }
     GiveTriangle();
     kittest::TempFolder folder;
     const std::string model = folder / "Model.exp";

@@ -1,7 +1,7 @@
 // The main road of the automatic grid: a new project gets a domain outline
 // with an island and a denser strip; the program itself opens it, generates
-// the grid from the grid layer's test hook (as the magic wand does), saves
-// it, and shows it again after reopening as the stored picture does.
+// the grid with a click of the magic wand on the outline, saves it, and
+// shows it again after reopening as the stored picture does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +13,8 @@
 #include "document/project/AMeshDocument.h"
 #include "framework/ADocument.h"
 #include "framework/base/AErrorState.h"
-#include "grid/Commands.h"
+#include "framework/AScroller.h"
+#include "kit/objects/wgt.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/grid/AutoGridTestSupport.h"
@@ -48,15 +49,26 @@ TEST_F(AutoGridMainRoadTest, TheProgramGeneratesSavesAndReopensTheGrid) {
     ASSERT_TRUE(std::filesystem::exists(project));
     const auto size = std::filesystem::file_size(project);
 
+    // Where the program shows a point of the outline's first side, in its
+    // drawing area: the project reopens with this window's size, zoom and
+    // scroll.
+    ALocalPoint local;
+    layers.grid->RealToScreen(ARealPoint(7.0, 2.0), local);
+    kit::Point onOutline;
+    layers.grid->LocalToPort(local, onOutline);
+    WGT_ConvertWgtToAbs(layers.grid->GetPort(), onOutline);
+    WGT_ConvertAbsToWgt(document->GetDrawingScroller()->GetKitWidget(), onOutline);
+
     const std::vector<std::string> settings = {
-        "KIT_BACKEND=headless", "VELMO_FILE_NAME=" + project, "VELMO_TEST_HOOKS=1",
+        "KIT_BACKEND=headless", "VELMO_FILE_NAME=" + project,
         "ND_PATH=" + std::string(VELMO_SOURCE_DIR) + "/resources",
         "VELMO_PIE_FOLDER=" + (folder / "no-plug-ins").string()};
-    // The first run: the hook, the angle dialog confirmed with the search,
+    // The first run: the wand, the angle dialog confirmed with the search,
     // the grid shown, the project saved.
     const std::string generated = (folder / "generated.png").string();
     const std::string first = (folder / "generate.kit").string();
-    std::ofstream(first) << "wait window MainWin 100\nwait 500\nmenu " << cmd::kAutoGridTestHook
+    std::ofstream(first) << "wait window MainWin 100\nwait 500\nclick MainWin/MagicWand*ToolButton\n"
+                         << "click MainWin/A*Scroller at " << onOutline.x << " " << onOutline.y
                          << "\nclick dRotatedAGGDBox/Ok*TButton\nwait 1000\nsnapshot MainWin \"" << generated
                          << "\"\nmenu 1530\nwait 500\nquit\n";
     std::vector<std::string> run = settings;

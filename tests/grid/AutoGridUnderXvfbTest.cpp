@@ -1,5 +1,5 @@
-// The automatic grid on a real display, started from the test hook of the
-// grid layer's menu: the angle dialog with "Automatic" on, a candidate of
+// The automatic grid on a real display, started by a click of the magic
+// wand on the domain's outline: the angle dialog with "Automatic" on, a candidate of
 // the angle search drawn over the map, and the new grid with the blocks
 // outside the domain hatched.  VELMO_TEST_SHOTS names a folder that keeps
 // the pictures for a look.
@@ -15,10 +15,11 @@
 #include "framework/ADialogBox.h"
 #include "framework/AMenuManager.h"
 #include "framework/AOIWidget.h"
+#include "framework/AToolManager.h"
 #include "grid/AAGGCommand.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
-#include "grid/Commands.h"
+#include "grid/AMagicWandTool.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
@@ -70,7 +71,6 @@ protected:
     int ScreenWidth() const override { return 1024; }
     int ScreenHeight() const override { return 768; }
     void SetUp() override {
-        setenv("VELMO_TEST_HOOKS", "1", 1);
         ProjectUnderXvfb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ALayerManager* manager = document->GetLayerManager();
@@ -97,13 +97,6 @@ protected:
             application->MenuManager().ForgetMenuBar(WIN_GetMenuBar(document->GetMainWindow()->GetKitWindow()));
         }
         ProjectUnderXvfb::TearDown();
-        unsetenv("VELMO_TEST_HOOKS");
-    }
-    // The main window's menu bar set up as on an idle turn.
-    void RefreshMenus() {
-        kit::MenuBar* bar = WIN_GetMenuBar(document->GetMainWindow()->GetKitWindow());
-        application->MenuManager().SetMenuBar(bar, document.get(), document->GetMainWindow());
-        application->MenuManager().RefreshMenus();
     }
     std::string ShotPath(const std::string& name) {
         const char* keep = std::getenv("VELMO_TEST_SHOTS");
@@ -115,13 +108,18 @@ protected:
     AContourLayer* density = nullptr;
 };
 
-TEST_F(AutoGridUnderXvfb, TheTestHookAsksTheAngleSearchesAndDrawsTheGrid) {
-    ALoomwrightWindow* window = document->GetMainWindow();
+TEST_F(AutoGridUnderXvfb, TheWandAsksTheAngleSearchesAndDrawsTheGrid) {
     const kit::CairoSurface before = Screen();
     AngleDialogUser user([this] { return WholeScreen(); });
     kit::SetInputSupplier(&user);
-    RefreshMenus();
-    ASSERT_TRUE(kit::testing::ChooseMenu(window->GetKitWindow(), cmd::kAutoGridTestHook));
+    // A click of the wand on the outline's first side.
+    AToolManager* tools = document->GetToolManager();
+    tools->SelectTool(AMagicWandTool::kName);
+    auto* wand = dynamic_cast<AMagicWandTool*>(tools->FindTool(AMagicWandTool::kName));
+    ASSERT_NE(wand, nullptr);
+    ALocalPoint onOutline;
+    grid->RealToScreen(ARealPoint(7.0, 2.0), onOutline);
+    ASSERT_EQ(wand->Click(onOutline), 1);
     ProcessQueue();
     kit::SetInputSupplier(nullptr);
 
@@ -157,13 +155,6 @@ TEST_F(AutoGridUnderXvfb, ACandidateOfTheSearchIsDrawnTurned) {
     const kit::CairoSurface after = Screen();
     EXPECT_GT(before.CountDifferences(after), 100);
     EXPECT_TRUE(after.WritePng(ShotPath("autogrid-candidate.png")));
-}
-
-TEST_F(AutoGridUnderXvfb, WithoutTheHookTheItemIsNotOffered) {
-    unsetenv("VELMO_TEST_HOOKS");
-    document->GetLayerManager()->SetCurrentLayer(grid);
-    RefreshMenus();
-    EXPECT_FALSE(kit::testing::ChooseMenu(document->GetMainWindow()->GetKitWindow(), cmd::kAutoGridTestHook));
 }
 
 }  // namespace

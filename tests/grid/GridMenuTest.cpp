@@ -31,6 +31,9 @@
 
 namespace {
 
+// The number a hidden "Generate Grid (Test Hook)" item had.
+constexpr std::uint16_t kOldAutoGridTestHook = 626;
+
 class GridMenuTest : public gridtest::GridProjectTest {
 protected:
     void SetUp() override {
@@ -140,8 +143,10 @@ TEST_F(GridMenuTest, TheItemsFollowTheGridItsLockAndItsSelection) {
         // layer without a grid.
         for (std::int32_t n : {cmd::kCut, cmd::kCopy, cmd::kPaste}) EXPECT_EQ(Item(n).enabled, 0) << n;
         EXPECT_EQ(Item(cmd::kImportLayer).enabled, 1 - grid);
-        // The test hook stays hidden without VELMO_TEST_HOOKS.
-        EXPECT_EQ(Item(cmd::kAutoGridTestHook).visible, 0);
+        // The program's menus hold no test hook: the tests start the
+        // automatic grid with the magic wand, as a person does.
+        Item(cmd::kGridLines);
+        EXPECT_EQ(application->MenuManager().FindRecord(kOldAutoGridTestHook), nullptr);
     }
 }
 

@@ -49,6 +49,9 @@ CLEAN = {
     'geometry/APolygon.h': '#include "framework/base/AArray.h"\n#include "kit/core/err.h"\n',
     'document/layers/ADoc.cpp': '#include "geometry/APolygon.h"\n#include "framework/AWindow.h"\n',
     'document/README.md': DOCUMENT_README,
+    # Two layer kinds of a library, the second derived from the first.
+    'geometry/AKindLayer.h': 'class AKindLayer : public ALayer,\n                   public XRole {\n};\n'
+                             'class ASubKindLayer final : public AKindLayer {};\n',
 }
 
 CASES = [
@@ -89,6 +92,14 @@ CASES = [
      'document/layers/AKind.h:1: includes "cairo.h", which reaches <cairo.h>'),
     ("a kind's drawing file draws", 'document/layers/AKindDrawing.cpp', '#include "kit/draw/draw.h"\n', ''),
     ('a command outside the models draws', 'document/commands/ACut.cpp', '#include "kit/draw/draw.h"\n', ''),
+    ("a cast to a kind of another library", 'document/layers/AUse.cpp',
+     '#include "geometry/AKindLayer.h"\nvoid Use(ALayer* l) { auto* k = dynamic_cast<AKindLayer*>(l); }\n',
+     'document/layers/AUse.cpp:2: casts to AKindLayer, a layer kind of geometry'),
+    ("a cast to a derived kind, const", 'document/commands/AUse.cpp',
+     '\n\nauto& k = static_cast<const ASubKindLayer&>(layer);\n',
+     'document/commands/AUse.cpp:3: casts to ASubKindLayer, a layer kind of geometry'),
+    ("the kind's own library casts", 'geometry/AKindUse.cpp', 'auto* k = dynamic_cast<AKindLayer*>(l);\n', ''),
+    ("a cast in a comment", 'document/layers/AUse.cpp', '// dynamic_cast<AKindLayer*>(l) is not done\n', ''),
 ]
 
 

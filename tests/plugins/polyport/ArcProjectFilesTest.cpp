@@ -4,6 +4,7 @@
 #include "plugins/polyport/ArcProjectFiles.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
 #include "tests/support/ExpectedFiles.h"
+#include "tests/support/NeededTools.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,7 @@ TEST(ArcExplorerProject, LayersFromTheLastAndTheUnionExtent) {
     EXPECT_EQ(lines.back(), "") << "the last line ends with \\r\\n too";
 
     const std::string python = testsupport::PythonWithModule("configparser");
-    if (python.empty()) GTEST_SKIP() << "python3 with configparser is not installed";
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "python3 with configparser is not installed";
     const std::string script =
         "import configparser,sys\n"
         "c=configparser.ConfigParser()\n"

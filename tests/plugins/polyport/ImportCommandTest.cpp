@@ -4,6 +4,7 @@
 #include "plugins/polyport/ShapefileImport.h"
 #include "tests/plugins/polyport/FakeHost.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
+#include "tests/support/NeededTools.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ class ImportTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!HaveCommand("shpcreate") || !HaveCommand("dbfcreate")) {
-            GTEST_SKIP() << "shapelib's tools are not installed";
+            VELMO_SKIP_WITHOUT_TOOL() << "shapelib's tools are not installed (scripts/install-deps installs shapelib)";
         }
         folder = FreshFolder(testing::UnitTest::GetInstance()->current_test_info()->name());
         current = &host.AddLayer("Current", vlm::kInformationLayer);
