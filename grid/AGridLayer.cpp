@@ -16,8 +16,8 @@
 #include "grid/AGridLayerFunCx.h"
 #include "grid/Commands.h"
 #include "grid/GridResources.h"
-#include "infolayers/ADataValuesWindow.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 
 #include <algorithm>
 #include <cassert>

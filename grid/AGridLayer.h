@@ -17,7 +17,7 @@
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
 #include "grid/AGridLayerExportInfo.h"
-#include "infolayers/AValuesWindowState.h"
+#include "document/project/AValuesWindowState.h"
 
 #include <cstdint>
 #include <memory>

@@ -21,7 +21,7 @@
 #include "grid/AShowBlockValuesWindowCommand.h"
 #include "grid/Commands.h"
 #include "grid/GridResources.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/backend/dsply.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 
 AShowBlockValuesWindowCommand::AShowBlockValuesWindowCommand(std::int32_t number, AGridLayer* layer,
                                                              std::int32_t causesChange,

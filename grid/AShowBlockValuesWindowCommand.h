@@ -3,7 +3,7 @@
 // per layer and block parameter.
 #pragma once
 
-#include "infolayers/AShowValuesWindowCommand.h"
+#include "document/project/AShowValuesWindowCommand.h"
 
 class AGridLayer;
 

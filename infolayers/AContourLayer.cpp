@@ -26,7 +26,7 @@
 #include "infolayers/ACntrFunCx.h"
 #include "infolayers/AContourLayerFunCx.h"
 #include "infolayers/AContourLayerStrFunCx.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "infolayers/AShowContourValuesWindowCommand.h"
 #include "infolayers/Commands.h"
 #include "infolayers/AGraphicContour.h"

@@ -18,7 +18,7 @@
 #include "document/layers/XValuesTable.h"
 #include "framework/base/AStream.h"
 #include "infolayers/AGraphicContourFamily.h"
-#include "infolayers/AValuesWindowState.h"
+#include "document/project/AValuesWindowState.h"
 
 class ADataValuesWindowInformationRecord;
 class AProgram;

@@ -12,7 +12,7 @@
 #include "framework/AMenuManager.h"
 #include "framework/AToolManager.h"
 #include "infolayers/AContourLayer.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "infolayers/AGotoContourCommand.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/ASetContourIconCommand.h"

@@ -1,7 +1,7 @@
 #include "infolayers/AShowContourValuesWindowCommand.h"
 
 #include "infolayers/AContourLayer.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 
 AShowContourValuesWindowCommand::AShowContourValuesWindowCommand(std::int32_t number, AContourLayer* layer,
                                                                  std::int32_t causesChange,

@@ -3,7 +3,7 @@
 // layer parameter.
 #pragma once
 
-#include "infolayers/AShowValuesWindowCommand.h"
+#include "document/project/AShowValuesWindowCommand.h"
 
 class AContourLayer;
 

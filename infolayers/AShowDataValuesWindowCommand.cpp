@@ -2,7 +2,7 @@
 
 #include "infolayers/ADataContainer.h"
 #include "infolayers/ADataLayer.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 
 AShowDataValuesWindowCommand::AShowDataValuesWindowCommand(std::int32_t number, ADataLayer* layer,
                                                            std::int32_t causesChange,

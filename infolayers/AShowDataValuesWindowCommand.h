@@ -4,7 +4,7 @@
 // each data parameter.
 #pragma once
 
-#include "infolayers/AShowValuesWindowCommand.h"
+#include "document/project/AShowValuesWindowCommand.h"
 
 class ADataLayer;
 

@@ -18,7 +18,7 @@
 #include "document/layers/XValuesTable.h"
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
-#include "infolayers/AValuesWindowState.h"
+#include "document/project/AValuesWindowState.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AMeshLayerExportInfo.h"
 

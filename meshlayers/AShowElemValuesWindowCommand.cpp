@@ -1,6 +1,6 @@
 #include "meshlayers/AShowElemValuesWindowCommand.h"
 
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "meshlayers/AMeshLayer.h"
 
 AShowElemValuesWindowCommand::AShowElemValuesWindowCommand(std::int32_t number, AMeshLayer* layer,

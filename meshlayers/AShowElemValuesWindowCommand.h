@@ -3,8 +3,8 @@
 // per layer and element parameter.
 #pragma once
 
-#include "infolayers/AShowValuesWindowCommand.h"
-#include "infolayers/AValuesWindowState.h"
+#include "document/project/AShowValuesWindowCommand.h"
+#include "document/project/AValuesWindowState.h"
 
 class AMeshLayer;
 

@@ -12,7 +12,7 @@
 #include "framework/AListBox.h"
 #include "framework/AOINotebook.h"
 #include "framework/Commands.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"

@@ -9,7 +9,7 @@
 #include "document/project/ADoLayersDialogCommand.h"
 #include "framework/AListBox.h"
 #include "framework/AOINotebook.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "meshlayers/AMeshLayer.h"

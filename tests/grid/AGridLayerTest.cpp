@@ -23,7 +23,7 @@
 #include "grid/AGridAngleCommand.h"
 #include "grid/ALineDragInformation.h"
 #include "grid/ALinePosDialog.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 #include "grid/ASetLinePosCommand.h"
 #include "grid/Commands.h"
 #include "kit/core/keys.h"

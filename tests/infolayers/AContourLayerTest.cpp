@@ -18,7 +18,7 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AStream.h"
 #include "framework/base/GeneralValue.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/testing/testing.h"
 #include "shell/APIEInterpolate.h"

@@ -14,7 +14,7 @@
 #include "framework/AMenuManager.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "infolayers/AGotoContourCommand.h"
 #include "infolayers/ASetContourIconCommand.h"
 #include "infolayers/Commands.h"

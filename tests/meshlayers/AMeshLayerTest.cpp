@@ -15,7 +15,7 @@
 #include "geometry/APolygon.h"
 #include "geometry/AXformMatrix.h"
 #include "geometry/AElement.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 #include "document/layers/ASearchRequest.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"

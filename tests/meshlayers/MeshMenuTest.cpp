@@ -18,7 +18,7 @@
 #include "framework/AApplication.h"
 #include "framework/AMenuManager.h"
 #include "infolayers/AContourLayer.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/backend/dsply.h"
 #include "kit/objects/menu.h"

@@ -12,7 +12,7 @@
 #include "framework/AApplication.h"
 #include "framework/ACommand.h"
 #include "framework/ACommandHandler.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/draw/CairoSurface.h"
 #include "kit/objects/wgt.h"
 #include "kit/testing/Capture.h"

@@ -1,9 +1,9 @@
-#include "infolayers/AShowValuesWindowCommand.h"
+#include "document/project/AShowValuesWindowCommand.h"
 
 #include "document/layers/ALayer.h"
 #include "framework/ADocument.h"
-#include "infolayers/ADataValuesWindow.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 #include "kit/objects/wgt.h"
 
 AShowValuesWindowCommand::AShowValuesWindowCommand(std::int32_t number, ALayer* layer, std::int32_t causesChange,

@@ -1,4 +1,4 @@
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "framework/AEventHandler.h"
 #include "framework/AOIChart.h"
 #include "framework/AOINotebook.h"
-#include "infolayers/ADataValuesList.h"
+#include "document/project/ADataValuesList.h"
 #include "kit/core/err.h"
 #include "kit/dialogs/print.h"
 #include "kit/objects/wgt.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "framework/ADialogBox.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 #include "kit/widgets/lbox.h"
 
 class ADataValuesList;

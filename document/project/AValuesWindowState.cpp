@@ -1,8 +1,8 @@
-#include "infolayers/AValuesWindowState.h"
+#include "document/project/AValuesWindowState.h"
 
 #include "framework/AWindow.h"
-#include "infolayers/ADataValuesWindow.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 
 AValuesWindowState::AValuesWindowState() = default;
 
