@@ -65,10 +65,6 @@ void AGraphicMesh::BindToLayer(ALayer* layer) {
 void AGraphicMesh::Update(std::int32_t what, AObject* sender, AChangeData data) {
     countBits_ = 0;
     AMesh::Update(what, sender, data);
-    // The document tells after every command, drags and smoothing included,
-    // which move nodes without a word to the layer.
-    // The override tables know the layer the mesh is bound to.
-    if (auto* owner = dynamic_cast<AMeshLayer*>(nodeOverrides_.GetLayer())) owner->ShowMeshInValuesWindows();
 }
 
 std::int32_t AGraphicMesh::FindNodeIndex(std::int32_t number) const {

@@ -447,6 +447,23 @@ GeneralValue AMeshLayer::NodeParameterValue(std::int32_t parameter, std::int32_t
     return mesh_.NodeValueAt(GetParameterExpression(kNodeAndLayer, parameter), node, GetDocument());
 }
 
+AValuesTable AMeshLayer::DescribeValuesTable(std::intptr_t windowWord) {
+    if (windowWord == kNodeTableWord) {
+        return {.rows = mesh_.NodeCount(),
+                .columns = CountParameters(kLayerParameters | kNodeParameters) + 3,
+                .kindName = "Node",
+                .titleSuffix = " Layer (Nodes)"};
+    }
+    return {.rows = mesh_.ElementCount(),
+            .columns = CountParameters(kLayerParameters | kElementParameters) + 1,
+            .kindName = "Element",
+            .titleSuffix = " Layer (Elements)"};
+}
+
+AValuesWindowState& AMeshLayer::ValuesWindowState(std::intptr_t windowWord) {
+    return windowWord == kNodeTableWord ? nodeWindow_ : elementWindow_;
+}
+
 void AMeshLayer::GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
                                    std::int32_t column) {
     out.clear();

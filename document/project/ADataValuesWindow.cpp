@@ -246,6 +246,22 @@ void ADataValuesWindow::Refresh(std::int32_t rows, std::int32_t columns) {
     FillTable();
 }
 
+void ADataValuesWindow::FollowSource(bool cellsChanged) {
+    if (fTable == nullptr) return;
+    const AValuesTable table = fTable->DescribeValuesTable(fCellKind);
+    if (cellsChanged || std::clamp(table.rows, 0, kMaxRows) != fRows ||
+        std::clamp(table.columns, 0, kMaxCount) != fColumns) {
+        Refresh(table.rows, table.columns);
+    }
+    Invalidate();
+}
+
+void ADataValuesWindow::ForgetSource() {
+    if (fSource != nullptr) RemoveDependent(fSource);
+    fSource = nullptr;
+    fTable = nullptr;
+}
+
 // --- Settings ---
 
 void ADataValuesWindow::SaveSettings(ADataValuesWindowInformationRecord& record) {

@@ -3,10 +3,13 @@
 #include "framework/AWindow.h"
 #include "document/project/ADataValuesWindow.h"
 #include "document/project/ADataValuesWindowInformationRecord.h"
+#include "kit/core/err.h"
 
 AValuesWindowState::AValuesWindowState() = default;
 
-AValuesWindowState::~AValuesWindowState() = default;
+AValuesWindowState::~AValuesWindowState() {
+    kit::QuietFrame([this] { CloseWindow(); });
+}
 
 void AValuesWindowState::Keep() {
     if (window == nullptr) return;
@@ -56,5 +59,6 @@ void AValuesWindowState::CloseWindow() {
     if (window == nullptr) return;
     AWindow* closing = window;
     window = nullptr;
+    if (auto* values = dynamic_cast<ADataValuesWindow*>(closing)) values->ForgetSource();
     closing->Close(0);
 }

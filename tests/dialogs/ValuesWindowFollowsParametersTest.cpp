@@ -84,7 +84,7 @@ protected:
 TEST_F(ValuesWindowFollowsParametersTest, TheNodeTableTakesAParameterAddedAndRenamedInTheLayersDialog) {
     mesh->DoMenuCommand(cmd::kNodeValuesWindow);
     RunQueue();
-    auto* window = dynamic_cast<ADataValuesWindow*>(mesh->NodeWindowState().window);
+    auto* window = dynamic_cast<ADataValuesWindow*>(mesh->ValuesWindowState(AMeshLayer::kNodeTableWord).window);
     ASSERT_NE(window, nullptr);
     auto* notebook = dynamic_cast<AOINotebook*>(window->FindChild(ADataValuesWindow::kNotebook));
     ASSERT_NE(notebook, nullptr);

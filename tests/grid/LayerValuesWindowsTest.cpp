@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XValuesTable.h"
 #include "framework/AApplication.h"
 #include "framework/AMenuManager.h"
 #include "framework/AOINotebook.h"
@@ -69,15 +71,9 @@ protected:
     }
     // The open values window of the table on the layer.
     static ADataValuesWindow* WindowOf(ALayer& layer, std::int32_t command) {
-        if (auto* mesh = dynamic_cast<AMeshLayer*>(&layer)) {
-            return dynamic_cast<ADataValuesWindow*>(command == 541 ? mesh->GetNodeWindowState().window
-                                                                   : mesh->GetElementWindowState().window);
-        }
-        if (auto* contours = dynamic_cast<AContourLayer*>(&layer))
-            return dynamic_cast<ADataValuesWindow*>(contours->GetValuesWindow());
-        if (auto* grid = dynamic_cast<AGridLayer*>(&layer))
-            return dynamic_cast<ADataValuesWindow*>(grid->GetValuesWindow());
-        return nullptr;
+        XValuesTable* table = ValuesTableOf(&layer);
+        const std::intptr_t word = command == 541 ? AMeshLayer::kNodeTableWord : 0;
+        return table != nullptr ? dynamic_cast<ADataValuesWindow*>(table->ValuesWindowState(word).window) : nullptr;
     }
     ADataValuesWindow* Open(ALayer& layer, std::int32_t command) {
         layer.DoMenuCommand(command);

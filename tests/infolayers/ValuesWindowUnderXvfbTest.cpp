@@ -51,7 +51,7 @@ TEST_F(ValuesWindowUnderXvfb, DraggedCellsOfTwoColumnsBecomeTheChartsTwoSeries) 
     document->GetMainWindow()->Show();
     layer->DoMenuCommand(540);
     ProcessQueue();
-    ADataValuesWindow* window = layer->GetValuesWindow();
+    ADataValuesWindow* window = dynamic_cast<ADataValuesWindow*>(layer->ValuesWindowState(0).window);
     ASSERT_NE(window, nullptr);
     ProcessQueue();
     kit::Widget* list = window->GetTable()->GetKitWidget();

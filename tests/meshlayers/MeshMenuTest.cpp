@@ -458,11 +458,11 @@ TEST_F(MeshMenuTest, ValuesWindowsOfMoreThan32767ObjectsShowThemAll) {
     layer->DoMenuCommand(cmd::kNodeValuesWindow);
     RunQueue();
     EXPECT_TRUE(kit::testing::Alerts().empty());
-    auto* window = dynamic_cast<ADataValuesWindow*>(layer->GetNodeWindowState().window);
+    auto* window = dynamic_cast<ADataValuesWindow*>(layer->ValuesWindowState(AMeshLayer::kNodeTableWord).window);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetRowCount(), 40000);
     window->Close(0);
-    EXPECT_EQ(layer->GetNodeWindowState().window, nullptr);
+    EXPECT_EQ(layer->ValuesWindowState(AMeshLayer::kNodeTableWord).window, nullptr);
 }
 
 TEST_F(MeshMenuTest, MeshInformationCountsBoundaryInternalAndSelectedObjects) {

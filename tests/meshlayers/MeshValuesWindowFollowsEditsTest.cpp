@@ -38,8 +38,8 @@ protected:
         layer->DoMenuCommand(cmd::kNodeValuesWindow);
         layer->DoMenuCommand(cmd::kElementValuesWindow);
         RunQueue();
-        nodes = dynamic_cast<ADataValuesWindow*>(layer->GetNodeWindowState().window);
-        elements = dynamic_cast<ADataValuesWindow*>(layer->GetElementWindowState().window);
+        nodes = dynamic_cast<ADataValuesWindow*>(layer->ValuesWindowState(AMeshLayer::kNodeTableWord).window);
+        elements = dynamic_cast<ADataValuesWindow*>(layer->ValuesWindowState(AMeshLayer::kElementTableWord).window);
         ASSERT_NE(nodes, nullptr);
         ASSERT_NE(elements, nullptr);
         kit::testing::Drain();
