@@ -45,11 +45,13 @@ void AValuesWindowState::Read(AStream& stream, int version, int firstVersionWith
 bool AValuesWindowState::WindowClosing(AObject* sender, AChangeData packedFrame) {
     if (sender == nullptr || sender != window) return false;
     Keep();
-    const auto packed = static_cast<std::uint64_t>(packedFrame);
-    frame.origin.x = static_cast<std::int16_t>(packed & 0xffff);
-    frame.origin.y = static_cast<std::int16_t>((packed >> 16) & 0xffff);
-    frame.extent.x = static_cast<std::int16_t>((packed >> 32) & 0xffff);
-    frame.extent.y = static_cast<std::int16_t>((packed >> 48) & 0xffff);
+    if (packedFrame != 0) {
+        const auto packed = static_cast<std::uint64_t>(packedFrame);
+        frame.origin.x = static_cast<std::int16_t>(packed & 0xffff);
+        frame.origin.y = static_cast<std::int16_t>((packed >> 16) & 0xffff);
+        frame.extent.x = static_cast<std::int16_t>((packed >> 32) & 0xffff);
+        frame.extent.y = static_cast<std::int16_t>((packed >> 48) & 0xffff);
+    }
     open = 0;
     window = nullptr;
     return true;

@@ -31,9 +31,10 @@ struct AValuesWindowState {
     // The open flag and frame from `firstVersionWithFrame` on, the settings
     // from the settings' own first version on.
     void Read(AStream& stream, int version, int firstVersionWithFrame);
-    // Code 11 from `sender` with its frame packed 16 bits a value (origin
-    // x and y, extent x and y): when the sender is this window, its frame
-    // and settings are kept and the window forgotten.
+    // Code 11 from `sender`: when the sender is this window, its frame and
+    // settings are kept and the window forgotten.  A data word that is not
+    // 0 is the frame, packed 16 bits a value (origin x and y, extent x and
+    // y); with 0 the window's own frame is kept.
     bool WindowClosing(AObject* sender, AChangeData packedFrame);
     // The open window closes without a word to the layer, which goes.
     void CloseWindow();

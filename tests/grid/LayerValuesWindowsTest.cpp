@@ -118,6 +118,32 @@ TEST_F(LayerValuesWindowsTest, EachLayerOpensItsTableOnceFromItsMenu) {
     }
 }
 
+// Closed and opened again, a window comes back where it was and as large;
+// a project saved after the close keeps that frame.
+TEST_F(LayerValuesWindowsTest, AWindowClosedAndOpenedAgainComesBackAtItsFrame) {
+    AMeshDocument* document = NewProject();
+    Fill(*document);
+    document->GetMainWindow()->Show();
+    for (const Table& t : kTables) {
+        SCOPED_TRACE(t.what);
+        ALayer* layer = document->GetLayerManager()->FindLayerByName(t.layer);
+        ASSERT_NE(layer, nullptr);
+        document->GetLayerManager()->SetCurrentLayer(layer);
+        ADataValuesWindow* window = Open(*layer, t.command);
+        ASSERT_NE(window, nullptr);
+        WIN_ConfigureAbsFrame(window->GetKitWindow(), 70, 40, 430, 310);
+        window->CloseRequest(0);
+        RunQueue();
+        ASSERT_EQ(WindowOf(*layer, t.command), nullptr);
+        ADataValuesWindow* again = Open(*layer, t.command);
+        ASSERT_NE(again, nullptr);
+        const kit::Rect frame = WIN_QueryAbsFrame(again->GetKitWindow());
+        EXPECT_EQ((std::vector<int>{frame.x, frame.y, frame.w, frame.h}), (std::vector<int>{70, 40, 430, 310}));
+        again->CloseRequest(0);
+        RunQueue();
+    }
+}
+
 TEST_F(LayerValuesWindowsTest, AProjectSavedWithTheWindowOpenReopensItAtItsFrameAndPage) {
     for (const Table& t : kTables) {
         SCOPED_TRACE(t.what);
