@@ -179,9 +179,6 @@ public:
     // The same into the array, made there without a copy.
     void GetParameterValueArrayAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
                                   AValueArray& values) override;
-    // The same into a growable array, with a progress display.
-    void EvaluateAtTopologyNodes(const std::string& name, const ARealBlock& xs, const ARealBlock& ys,
-                                 ARealBlock& out, AObject* progress);
 
     // --- Blocks as the objects of an evaluation context, in the user's
     // numbering row by row (AGridLayerObjects.cpp) ---
@@ -311,7 +308,7 @@ private:
     // (0 past their end or without an expression).
     template <class Visit>
     void ForEachTopologyNodeValue(AExpression* expression, std::int32_t points, const double* xs, const double* ys,
-                                  AObject* progress, Visit visit);
+                                  Visit visit);
     bool IsBlockOfGrid(ABlockKey block) const;
     // The block of the object index (with a grid).
     ABlockKey BlockOfUserIndex(std::int32_t index) const;
