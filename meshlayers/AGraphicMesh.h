@@ -148,7 +148,10 @@ public:
     // with one neighbour into three or four better quadrilaterals; with the
     // straight-corner flag a nearly straight corner is re-meshed whenever a
     // template fits.  Elements it makes or changes carry user mark 1 (kept
-    // until the next drawing).  Answers 1.
+    // until the next drawing).  Answers 1.  The generator runs it between
+    // its smoothing passes, on the layer's elements; the clean-up of its
+    // quadrilateral table before the mesh is built is meshgen's
+    // quadmesh::CleanUpQuads.
     std::int32_t CleanUpQuads(std::int32_t straightCorners);
     // Re-meshes large corners at boundary nodes with a neighbour into three
     // quadrilaterals around the pair's centre, or, beside a straight ring
