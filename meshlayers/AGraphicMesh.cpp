@@ -45,6 +45,8 @@ bool AGraphicMesh::ElementTraits::Less(const AGraphicElement* a, const AGraphicE
 AGraphicMesh::AGraphicMesh() : AGraphicMesh(nullptr) {}
 
 AGraphicMesh::AGraphicMesh(ALayer* layer) : nodeOverrides_(layer), elementOverrides_(layer) {
+    nodeOverrides_.SetMesh(this);
+    elementOverrides_.SetMesh(this);
     (void)registered;
     RegisterIconTables();
 }
@@ -368,15 +370,13 @@ void AGraphicMesh::CacheElementValues(ALayer& layer, AExpression* parameter) {
 void AGraphicMesh::PlaceOn(AEvaluateContext& context, AGraphicElement* handle) {
     ARealPoint interior;
     handle->GetElement()->InteriorPoint(interior);
-    context.fKey0 = 0;
-    context.fKey1 = AElemOverrideValues::KeyOf(handle);
+    elementOverrides_.PlaceKey(context, 0, AElemOverrideValues::KeyOf(handle));
     context.fX = interior.x;
     context.fY = interior.y;
 }
 
 void AGraphicMesh::PlaceOn(AEvaluateContext& context, AGraphicNode* node) {
-    context.fKey0 = 0;
-    context.fKey1 = ANodeOverrideValues::KeyOf(node);
+    nodeOverrides_.PlaceKey(context, 0, ANodeOverrideValues::KeyOf(node));
     context.fX = node->Position().x;
     context.fY = node->Position().y;
 }

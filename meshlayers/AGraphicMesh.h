@@ -201,9 +201,10 @@ public:
     void ClearElementValueCache() { elementOverrides_.ClearCaches(); }
     void CacheElementValues(ALayer& layer, AExpression* parameter);
     // The context's object becomes the element, at its interior point, or
-    // the node, at its position.
-    static void PlaceOn(AEvaluateContext& context, AGraphicElement* handle);
-    static void PlaceOn(AEvaluateContext& context, AGraphicNode* node);
+    // the node, at its position: placed as an object of the element or the
+    // node table (the table itself is not bound).
+    void PlaceOn(AEvaluateContext& context, AGraphicElement* handle);
+    void PlaceOn(AEvaluateContext& context, AGraphicNode* node);
     // The context consults the node or the element table.
     void NodeOverridesInto(AEvaluateContext& context) { context.fOverrides = &nodeOverrides_; }
     void ElementOverridesInto(AEvaluateContext& context) { context.fOverrides = &elementOverrides_; }
