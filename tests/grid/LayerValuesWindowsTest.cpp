@@ -90,7 +90,8 @@ protected:
     std::int32_t gridColumns = 0;
 };
 
-TEST_F(LayerValuesWindowsTest, EachLayerOpensItsTableOnceFromItsMenu) {
+// Closed and opened again, a window comes back where it was and as large.
+TEST_F(LayerValuesWindowsTest, EachLayerOpensItsTableOnceFromItsMenuAndAgainAtItsFrame) {
     AMeshDocument* document = NewProject();
     Fill(*document);
     document->GetMainWindow()->Show();
@@ -112,29 +113,10 @@ TEST_F(LayerValuesWindowsTest, EachLayerOpensItsTableOnceFromItsMenu) {
         const int windows = document->CountWindows();
         EXPECT_EQ(Open(*layer, t.command), window) << "a second command only fronts the window";
         EXPECT_EQ(document->CountWindows(), windows);
-        window->CloseRequest(0);
-        RunQueue();
-        EXPECT_EQ(WindowOf(*layer, t.command), nullptr);
-    }
-}
-
-// Closed and opened again, a window comes back where it was and as large;
-// a project saved after the close keeps that frame.
-TEST_F(LayerValuesWindowsTest, AWindowClosedAndOpenedAgainComesBackAtItsFrame) {
-    AMeshDocument* document = NewProject();
-    Fill(*document);
-    document->GetMainWindow()->Show();
-    for (const Table& t : kTables) {
-        SCOPED_TRACE(t.what);
-        ALayer* layer = document->GetLayerManager()->FindLayerByName(t.layer);
-        ASSERT_NE(layer, nullptr);
-        document->GetLayerManager()->SetCurrentLayer(layer);
-        ADataValuesWindow* window = Open(*layer, t.command);
-        ASSERT_NE(window, nullptr);
         WIN_ConfigureAbsFrame(window->GetKitWindow(), 70, 40, 430, 310);
         window->CloseRequest(0);
         RunQueue();
-        ASSERT_EQ(WindowOf(*layer, t.command), nullptr);
+        EXPECT_EQ(WindowOf(*layer, t.command), nullptr);
         ADataValuesWindow* again = Open(*layer, t.command);
         ASSERT_NE(again, nullptr);
         const kit::Rect frame = WIN_QueryAbsFrame(again->GetKitWindow());

@@ -61,18 +61,7 @@ constexpr std::int32_t kElementWindow = 542;
 constexpr std::int32_t kContourWindow = 543;
 constexpr std::int32_t kBlockWindow = 544;
 
-// A tracker whose two points the test sets, as the tracking loop leaves
-// them.
-template <class Command>
-class At : public Command {
-public:
-    using Command::Command;
-    void Points(ALocalPoint anchor, ALocalPoint current) {
-        this->fStartPoint = anchor;
-        this->fAnchor = anchor;
-        this->fCurrent = current;
-    }
-};
+using gridtest::At;
 
 // A data layer whose import takes the record the test gives instead of
 // asking in the import dialog.
@@ -217,6 +206,27 @@ protected:
         return {done, undone};
     }
 
+    // A new grid layer of 2 x 2 blocks of side 10 whose block parameter
+    // follows where the blocks' centres are.
+    AGridLayer* GridWithPositions(const std::string& name) {
+        auto* layer = dynamic_cast<AGridLayer*>(manager->AddLayer(name, "Grid", nullptr));
+        EXPECT_NE(layer, nullptr);
+        if (layer == nullptr) return nullptr;
+        layer->SetGraphicGrid(gridtest::MakeGrid({0, 10, 20}, {0, 10, 20}, 0, {}, layer).release());
+        auto* k = new AExpression(layer, nullptr);
+        k->SetText("X() + 100 * Y()");
+        layer->AddParameter(AGridLayer::kBlockParameters, "K", "m", expr::RealHandler(), k);
+        layer->SyncBlockTables(nullptr);
+        return layer;
+    }
+    // Closes the windows of a case and lets its last command go.
+    void EndCase() {
+        for (AWindow* window : opened)
+            if (StillOpen(window)) window->Close(0);
+        opened.clear();
+        document->CommitLastCommand();
+    }
+
     ALayerManager* manager = nullptr;
     std::vector<AWindow*> opened;
 };
@@ -261,21 +271,12 @@ TEST_F(ValuesWindowsFollowEditsTest, TheBlockTableFollowsGridLinesAddedDeletedAn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* layer = dynamic_cast<AGridLayer*>(manager->AddLayer(std::string("Grid of ") + c.what, "Grid", nullptr));
+        AGridLayer* layer = GridWithPositions(std::string("Grid of ") + c.what);
         ASSERT_NE(layer, nullptr);
-        layer->SetGraphicGrid(gridtest::MakeGrid({0, 10, 20}, {0, 10, 20}, 0, {}, layer).release());
-        // The blocks' values follow where their centres are.
-        auto* k = new AExpression(layer, nullptr);
-        k->SetText("X() + 100 * Y()");
-        layer->AddParameter(AGridLayer::kBlockParameters, "K", "m", expr::RealHandler(), k);
-        layer->SyncBlockTables(nullptr);
         const auto [done, undone] = Follow(*layer, {blocks}, c.edit(*layer, *layer->GetGraphicGrid()));
         EXPECT_EQ(done, c.rowsDone);
         EXPECT_EQ(undone, c.rowsUndone);
-        for (AWindow* window : opened)
-            if (StillOpen(window)) window->Close(0);
-        opened.clear();
-        document->CommitLastCommand();
+        EndCase();
     }
 }
 
@@ -311,13 +312,8 @@ TEST_F(ValuesWindowsFollowEditsTest, ALineMovedAndTheGridTurnedByTheirDialogsMar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* layer = dynamic_cast<AGridLayer*>(manager->AddLayer(std::string("Grid of ") + c.what, "Grid", nullptr));
+        AGridLayer* layer = GridWithPositions(std::string("Grid of ") + c.what);
         ASSERT_NE(layer, nullptr);
-        layer->SetGraphicGrid(gridtest::MakeGrid({0, 10, 20}, {0, 10, 20}, 0, {}, layer).release());
-        auto* k = new AExpression(layer, nullptr);
-        k->SetText("X() + 100 * Y()");
-        layer->AddParameter(AGridLayer::kBlockParameters, "K", "m", expr::RealHandler(), k);
-        layer->SyncBlockTables(nullptr);
         AGraphicGrid& grid = *layer->GetGraphicGrid();
         const double before = c.state(grid);
         Open(*layer, {kBlockWindow, 0});
@@ -334,10 +330,7 @@ TEST_F(ValuesWindowsFollowEditsTest, ALineMovedAndTheGridTurnedByTheirDialogsMar
             EXPECT_NE(document->GetChangeCount(), 0) << "the project knows it changed";
             ExpectAsFresh(*layer, {kBlockWindow, 0}, step);
         }
-        for (AWindow* window : opened)
-            if (StillOpen(window)) window->Close(0);
-        opened.clear();
-        document->CommitLastCommand();
+        EndCase();
     }
 }
 
@@ -466,10 +459,7 @@ TEST_F(ValuesWindowsFollowEditsTest, TheNodeAndElementTablesFollowARefinementACl
             EXPECT_GT(done, 9) << "new nodes";
         }
         EXPECT_EQ(undone, c.nodesUndone);
-        for (AWindow* window : opened)
-            if (StillOpen(window)) window->Close(0);
-        opened.clear();
-        document->CommitLastCommand();
+        EndCase();
     }
 }
 
