@@ -109,11 +109,13 @@ void BM_GridValuesAtTopologyNodes(benchmark::State& state) {
     Project project;
     ARealBlock xs;
     ARealBlock ys;
-    ARealBlock values;
     project.layer->BuildTopology(xs, ys, nullptr);
+    const std::vector<double> x(xs.begin(), xs.end());
+    const std::vector<double> y(ys.begin(), ys.end());
+    std::vector<double> values;
     for (auto _ : state) {
-        project.layer->EvaluateAtTopologyNodes("Head", xs, ys, values, nullptr);
-        benchmark::DoNotOptimize(values.Data());
+        project.layer->GetParameterValuesAt("Head", x, y, values);
+        benchmark::DoNotOptimize(values.data());
     }
 }
 BENCHMARK(BM_GridValuesAtTopologyNodes)->Unit(benchmark::kMillisecond);

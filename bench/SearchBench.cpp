@@ -54,7 +54,7 @@ struct SearchProject {
         mesh.ElementOverridesInto(context);
         double sum = 0.0;
         for (std::int32_t i = 0; i < mesh.ElementCount(); ++i) {
-            AGraphicMesh::PlaceOn(context, mesh.GetElementHandle(i));
+            mesh.PlaceOn(context, mesh.GetElementHandle(i));
             GeneralValue value;
             context.Evaluate(value, parameter);
             sum += value.RealValue();

@@ -16,13 +16,14 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "infolayers/ADataContainer.h"
 #include "infolayers/ADataLayer.h"
-#include "infolayers/ADataValuesList.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesList.h"
+#include "document/project/ADataValuesWindow.h"
 #include "infolayers/AReadDataFromLayerCommand.h"
 #include "kit/objects/wgt.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "document/layers/XValuesTable.h"
+#include "document/project/AValuesWindowState.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicNode.h"
 #include "meshlayers/AGraphicTriElement.h"
@@ -33,9 +34,14 @@ namespace {
 class NumberSource : public ALayer, public XValuesTable {
 public:
     explicit NumberSource(ALayerManager* manager) : ALayer(nullptr, nullptr, ALocalPoint{}, "Data", manager) {}
+    AValuesTable DescribeValuesTable(std::intptr_t) override { return {.rows = 32766, .columns = 20}; }
+    AValuesWindowState& ValuesWindowState(std::intptr_t) override { return state_; }
     void GetValuesCellText(std::string& out, std::intptr_t, std::int32_t row, std::int32_t column) override {
         out = row == 0 ? "Column " + std::to_string(column) : std::to_string(row * 0.25 + column);
     }
+
+private:
+    AValuesWindowState state_;
 };
 
 // One project for every benchmark: making another resets the kit under the

@@ -20,6 +20,7 @@
 #include "framework/AFile.h"
 #include "framework/ATextField.h"
 #include "framework/Alerts.h"
+#include "framework/DialogFrame.h"
 #include "framework/base/ANumberFormat.h"
 #include "infolayers/ACntrIntersectFunCx.h"
 #include "kit/objects/wgt.h"
@@ -29,14 +30,6 @@
 #include <memory>
 
 namespace {
-
-// Closes a dialog however the scope ends.
-struct DialogCloser {
-    ADialogBox* dialog;
-    ~DialogCloser() {
-        if (dialog != nullptr) dialog->Close(0);
-    }
-};
 
 constexpr const char* kKindLetters[] = {"G", "I", "F", "E"};
 
@@ -156,12 +149,10 @@ void AExportDialog::DoLoad(AOIWidget*, std::intptr_t) {
     const std::string kept = GetTemplateText();
     std::string errors;
     if (SetTemplateText(text, errors) == 0) {
-        {
-            DialogCloser closer{new ADialogBox(nullptr, 0, kParseErrorsModule, kParseErrorsDialog)};
-            closer.dialog->OpenWindow();
-            closer.dialog->SetFieldText("Errors", errors);
-            closer.dialog->RunModal();
-        }
+        WithOpenDialog(*new ADialogBox(nullptr, 0, kParseErrorsModule, kParseErrorsDialog), [&](ADialogBox& dialog) {
+            dialog.SetFieldText("Errors", errors);
+            dialog.RunModal();
+        });
         std::string ignored;
         SetTemplateText(kept, ignored);
         return;
@@ -217,40 +208,40 @@ void AExportDialog::DoNumberFormat(AOIWidget*, std::intptr_t) {
     auto* item = dynamic_cast<AFormattedExportItem*>(CurrentItem());
     if (item == nullptr) return;
     ReadCurrentPanel();
-    DialogCloser closer{new ADialogBox(nullptr, 0, kModule, kNumberFormatDialog)};
-    ADialogBox& dialog = *closer.dialog;
-    dialog.OpenWindow();
-    if (ACBoxView* types = dynamic_cast<ACBoxView*>(dialog.FindChild("Type*CBox")); types != nullptr) {
-        types->RemoveAllItems();
-        for (std::intptr_t kind = 0; kind < 4; ++kind) types->AddItem(kKindLetters[kind], kind, -1);
-    }
-    for (const char* child : {"Multiplyer*TField", "Type*CBox", "TotalDigits*TField", "DecimalDigits*TField"}) {
-        dialog.SetChildHandler(child, &dialog,
-                               AChildAction([&dialog](AOIWidget*, std::intptr_t) { NumberFormatChanged(dialog); }),
-                               AOIWidget::kChildClick);
-    }
-    dialog.SetFieldText("Multiplyer", PaddedInteger(item->FormatRepeatCount()));
-    dialog.SetFieldText("TotalDigits", PaddedInteger(item->FormatWidth()));
-    dialog.SetFieldText("DecimalDigits", PaddedInteger(item->FormatDecimals()));
-    dialog.SelectComboIndex("Type", item->FormatKind());
-    dialog.SetAreaText("Format", item->FormatSpec());
-    dialog.SetAreaText("Sample", item->FormatSample());
-    ShowDecimals(dialog, HasDecimals(item->FormatKind()));
-
     std::int32_t total = 0;
     std::int32_t decimals = 0;
     std::int32_t repeat = 0;
     std::int32_t kind = 0;
-    for (;;) {
-        if (dialog.RunModal() != 1) return;
-        const bool read = dialog.GetFieldInteger("TotalDigits", total) != 0 &&
-                          dialog.GetFieldInteger("DecimalDigits", decimals) != 0 &&
-                          dialog.GetFieldInteger("Multiplyer", repeat) != 0;
-        kind = dialog.GetComboIndex("Type");
-        if (IsValidNumberFormat(read, kind, total, decimals)) break;
-        InfoAlert("The number format is not valid: every number must be given, and a field of kind F or E must "
-                  "be wider than its decimals.");
-    }
+    bool accepted = false;
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kModule, kNumberFormatDialog), [&](ADialogBox& dialog) {
+        if (ACBoxView* types = dynamic_cast<ACBoxView*>(dialog.FindChild("Type*CBox")); types != nullptr) {
+            types->RemoveAllItems();
+            for (std::intptr_t letter = 0; letter < 4; ++letter) types->AddItem(kKindLetters[letter], letter, -1);
+        }
+        for (const char* child : {"Multiplyer*TField", "Type*CBox", "TotalDigits*TField", "DecimalDigits*TField"}) {
+            const AChildAction changed([&dialog](AOIWidget*, std::intptr_t) { NumberFormatChanged(dialog); });
+            dialog.SetChildHandler(child, &dialog, changed, AOIWidget::kChildClick);
+        }
+        dialog.SetFieldText("Multiplyer", PaddedInteger(item->FormatRepeatCount()));
+        dialog.SetFieldText("TotalDigits", PaddedInteger(item->FormatWidth()));
+        dialog.SetFieldText("DecimalDigits", PaddedInteger(item->FormatDecimals()));
+        dialog.SelectComboIndex("Type", item->FormatKind());
+        dialog.SetAreaText("Format", item->FormatSpec());
+        dialog.SetAreaText("Sample", item->FormatSample());
+        ShowDecimals(dialog, HasDecimals(item->FormatKind()));
+        for (;;) {
+            if (dialog.RunModal() != 1) return;
+            const bool read = dialog.GetFieldInteger("TotalDigits", total) != 0 &&
+                              dialog.GetFieldInteger("DecimalDigits", decimals) != 0 &&
+                              dialog.GetFieldInteger("Multiplyer", repeat) != 0;
+            kind = dialog.GetComboIndex("Type");
+            if (IsValidNumberFormat(read, kind, total, decimals)) break;
+            InfoAlert("The number format is not valid: every number must be given, and a field of kind F or E must "
+                      "be wider than its decimals.");
+        }
+        accepted = true;
+    });
+    if (!accepted) return;
     item->SetFormat(kind, total, decimals, repeat);
     item->SetExpressionText(item->Expression().GetText());
     RefreshCurrentRow();

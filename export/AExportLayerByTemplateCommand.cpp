@@ -10,6 +10,7 @@
 #include "framework/ADialogBox.h"
 #include "framework/AFile.h"
 #include "framework/Alerts.h"
+#include "framework/DialogFrame.h"
 #include "framework/base/AErrorState.h"
 
 #include <cerrno>
@@ -23,14 +24,6 @@ const bool gMakerInstalled = (SetExportByTemplateMaker(&AExportLayerByTemplateCo
 
 // The four delimiter choices of the options dialog: one is on.
 constexpr const char* kDelimiterButtons[] = {"Tab", "Space", "Comma", "Other"};
-
-// Closes the dialog however the scope ends.
-struct DialogCloser {
-    ADialogBox* dialog;
-    ~DialogCloser() {
-        if (dialog != nullptr) dialog->Close(0);
-    }
-};
 
 }  // namespace
 
@@ -90,45 +83,46 @@ void AExportLayerByTemplateCommand::DoIt() {
 }
 
 bool AExportLayerByTemplateCommand::AskOptions(std::string& delimiter, std::int32_t& wrap) {
-    DialogCloser closer{new ADialogBox(nullptr, 0, kModule, kOptionsDialog)};
-    ADialogBox& dialog = *closer.dialog;
-    dialog.OpenWindow();
-    for (const char* unused : {"Template*Panel", "Diff*TButton", "Diff*TArea", "Generic*Panel", "Prefix*Panel"}) {
-        dialog.HideChild(unused);
-    }
-    // The delimiter choices are radio buttons: choosing one clears the
-    // others.
-    for (const char* button : kDelimiterButtons) {
-        const std::string chosen = button;
-        dialog.SetChildHandler(
-            chosen + "*TButton", &dialog,
-            AChildAction([&dialog, chosen](AOIWidget*, std::intptr_t) {
-                for (const char* other : kDelimiterButtons)
-                    if (other != chosen) dialog.SetButtonSelected(other, 0);
-                dialog.SetButtonSelected(chosen, 1);
-            }),
-            AOIWidget::kChildClick);
-    }
-    dialog.SetFieldInteger("Wrap", wrap);
-    const char first = delimiter.empty() ? '\0' : delimiter[0];
-    const int selected = first == '\t' ? 0 : first == ' ' ? 1 : first == ',' ? 2 : 3;
-    for (int i = 0; i < 4; ++i) dialog.SetButtonSelected(kDelimiterButtons[i], i == selected ? 1 : 0);
-    if (selected == 3) dialog.SetFieldText("Other", delimiter);
+    bool accepted = false;
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kModule, kOptionsDialog), [&](ADialogBox& dialog) {
+        for (const char* unused : {"Template*Panel", "Diff*TButton", "Diff*TArea", "Generic*Panel", "Prefix*Panel"}) {
+            dialog.HideChild(unused);
+        }
+        // The delimiter choices are radio buttons: choosing one clears the
+        // others.
+        for (const char* button : kDelimiterButtons) {
+            const std::string chosen = button;
+            dialog.SetChildHandler(
+                chosen + "*TButton", &dialog,
+                AChildAction([&dialog, chosen](AOIWidget*, std::intptr_t) {
+                    for (const char* other : kDelimiterButtons)
+                        if (other != chosen) dialog.SetButtonSelected(other, 0);
+                    dialog.SetButtonSelected(chosen, 1);
+                }),
+                AOIWidget::kChildClick);
+        }
+        dialog.SetFieldInteger("Wrap", wrap);
+        const char first = delimiter.empty() ? '\0' : delimiter[0];
+        const int selected = first == '\t' ? 0 : first == ' ' ? 1 : first == ',' ? 2 : 3;
+        for (int i = 0; i < 4; ++i) dialog.SetButtonSelected(kDelimiterButtons[i], i == selected ? 1 : 0);
+        if (selected == 3) dialog.SetFieldText("Other", delimiter);
 
-    if (dialog.RunModal() != 1) return false;
-    std::int32_t entered = 0;
-    if (dialog.GetFieldInteger("Wrap", entered) == 0) entered = 0;
-    wrap = entered < 0 ? 0 : entered;
-    if (dialog.IsButtonSelected("Tab") != 0) {
-        delimiter = "\t";
-    } else if (dialog.IsButtonSelected("Comma") != 0) {
-        delimiter = ",";
-    } else if (dialog.IsButtonSelected("Space") != 0) {
-        delimiter = " ";
-    } else {
-        dialog.GetFieldText("Other", delimiter);
-    }
-    return true;
+        if (dialog.RunModal() != 1) return;
+        accepted = true;
+        std::int32_t entered = 0;
+        if (dialog.GetFieldInteger("Wrap", entered) == 0) entered = 0;
+        wrap = entered < 0 ? 0 : entered;
+        if (dialog.IsButtonSelected("Tab") != 0) {
+            delimiter = "\t";
+        } else if (dialog.IsButtonSelected("Comma") != 0) {
+            delimiter = ",";
+        } else if (dialog.IsButtonSelected("Space") != 0) {
+            delimiter = " ";
+        } else {
+            dialog.GetFieldText("Other", delimiter);
+        }
+    });
+    return accepted;
 }
 
 std::int32_t AExportLayerByTemplateCommand::CountMessages(const std::string& errors) {

@@ -502,7 +502,7 @@ void AExportTemplate::EndLine() {
                                                              AExportItem* contextStructure) {
     PushStructure();
     fCurrentObjects.push_back(CurrentObject());
-    fSavedObjects.emplace_back(fContext.fKey0, fContext.fKey1);
+    fSavedObjects.push_back(fContext.SaveObject());
     OpenMacro(macroName).value.clear();
     if (contextStructure != nullptr) fContextStructures.push_back(contextStructure);
 }
@@ -515,8 +515,7 @@ void AExportTemplate::EndLine() {
     PopMacro();
     if (ALayer* layer = CurrentObject()) fContext.SetLayer(layer);
     if (!fSavedObjects.empty()) {
-        fContext.fKey0 = fSavedObjects.back().first;
-        fContext.fKey1 = fSavedObjects.back().second;
+        fContext.RestoreObject(fSavedObjects.back());
         fSavedObjects.pop_back();
     }
 }

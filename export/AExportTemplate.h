@@ -432,7 +432,7 @@ private:
     };
     std::vector<TagLists> fTags;
     std::vector<ALayer*> fCurrentObjects;
-    std::vector<std::pair<std::int32_t, std::int64_t>> fSavedObjects;
+    std::vector<AEvaluateContext::ObjectWords> fSavedObjects;
     std::vector<AExportItem*> fContextStructures;
     std::int32_t fOutputOpen = 0;
     AEvaluateContext fContext;

@@ -85,6 +85,41 @@ public:
     // The object word's low 32 bits: an index or a grid block, as the
     // expression language's integer field of the object.
     std::int32_t ObjectIndex() const { return static_cast<std::int32_t>(fKey1); }
+    // The object as the one who placed it names it: the two words, the
+    // owner whose keys they are (an override table) and the owner's stamp
+    // of its list of objects at the time.  A function that takes the words
+    // for one of an owner's objects asks IsPlacedObjectOf first: words
+    // written without PlaceObject (or over what it placed) are no owner's
+    // object, and a stamp that moved on may name an object that is gone.
+    void PlaceObject(const void* owner, std::uint64_t stamp, std::int32_t key0, std::int64_t key1) {
+        fKey0 = key0;
+        fKey1 = key1;
+        placed_ = {owner, stamp, key1, key0};
+    }
+    bool IsPlacedObjectOf(const void* owner, std::uint64_t stamp) const {
+        return owner != nullptr && placed_.owner == owner && placed_.stamp == stamp && placed_.key1 == fKey1 &&
+               placed_.key0 == fKey0;
+    }
+    // What PlaceObject placed last.
+    struct Placement {
+        const void* owner = nullptr;
+        std::uint64_t stamp = 0;
+        std::int64_t key1 = -1;
+        std::int32_t key0 = 0;
+    };
+    // The object words with their placement, to be put back as they were
+    // (a scope that places objects of its own, then ends).
+    struct ObjectWords {
+        std::int32_t key0 = 0;
+        std::int64_t key1 = -1;
+        Placement placed;
+    };
+    ObjectWords SaveObject() const { return {fKey0, fKey1, placed_}; }
+    void RestoreObject(const ObjectWords& words) {
+        fKey0 = words.key0;
+        fKey1 = words.key1;
+        placed_ = words.placed;
+    }
     // Set to 2 by Interpolate while its argument is evaluated.
     std::int32_t fMode = -1;
     ATimeRecord fTime{0.0};
@@ -127,6 +162,7 @@ public:
     const APolygon* fClipPolygon = nullptr;
 
 private:
+    Placement placed_;
     enum class ParameterKind : std::uint8_t { kWord, kExpression, kContour };
     std::intptr_t parameter_ = 0;
     ParameterKind parameterKind_ = ParameterKind::kWord;

@@ -1,6 +1,7 @@
 #include "grid/AGridAngleCommand.h"
 
 #include "document/project/AMeshDocument.h"
+#include "framework/ACommandHandler.h"
 #include "framework/Alerts.h"
 #include "framework/DialogFrame.h"
 #include "grid/AGraphicGrid.h"
@@ -32,7 +33,9 @@ public:
 
 AGridAngleCommand::AGridAngleCommand(AGridLayer* layer)
     : fLayer(layer), fGrid(layer != nullptr ? layer->GetGraphicGrid() : nullptr) {
-    InitCommand(0, layer != nullptr ? layer->GetNextHandler() : nullptr, true, true, nullptr);
+    // The document hears it done, undone and redone: it is marked changed.
+    ACommandHandler* document = layer != nullptr ? layer->GetNextHandler() : nullptr;
+    InitCommand(0, document, true, true, document);
     if (fGrid != nullptr) fOldAngle = fNewAngle = fGrid->GetAngle();
 }
 

@@ -10,14 +10,11 @@
 #include "framework/base/AVersion.h"
 #include "geometry/APolygon.h"
 #include "grid/ADeactivateCellsCommand.h"
-#include "grid/AShowBlockValuesWindowCommand.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridFunCx.h"
 #include "grid/AGridLayerFunCx.h"
 #include "grid/Commands.h"
 #include "grid/GridResources.h"
-#include "infolayers/ADataValuesWindow.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
 
 #include <algorithm>
 #include <cassert>
@@ -57,7 +54,8 @@ const bool gRegistered = [] {
                               {cmd::kGridInformation},
                               {cmd::kBlockInformation},
                               {cmd::kBlockIconMenu},
-                              {cmd::kIconSizeMenu}});
+                              {cmd::kIconSizeMenu}},
+                             {{cmd::kBlockValuesWindow, 0}});
     RegisterLayerType("Grid", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AGridLayer()); },
                           AStreamTag("grdl"));
@@ -96,10 +94,7 @@ AGridLayer::AGridLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoi
 
 AGridLayer::AGridLayer() { InitSearchRequest(); }
 
-AGridLayer::~AGridLayer() {
-    fWindow.CloseWindow();
-    fGrid.reset();
-}
+AGridLayer::~AGridLayer() { fGrid.reset(); }
 
 void AGridLayer::InitSearchRequest() {
     if (ASearchRequest* request = GetLayerInfo().GetSearchRequest()) request->searchFor = ALayerTypeInfo::kSearchGrid;
@@ -159,7 +154,6 @@ void AGridLayer::SetGraphicGrid(AGraphicGrid* grid) {
         SyncBlockTables(nullptr);
         fGrid->InvalidateBounds(this);
     }
-    RefreshValuesWindow(false);
     Changed(replaced ? kContentReplaced : kContentAdded);
 }
 
@@ -187,10 +181,7 @@ void AGridLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
     }
     ALayer::AssignLayerInfo(info, flag);
     InitSearchRequest();
-    if (!fGrid) {
-        RefreshValuesWindow(true);
-        return;
-    }
+    if (!fGrid) return;
     std::vector<AExpression*> after;
     for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
         after.push_back(GetParameterExpression(kAllParameters, i));
@@ -201,7 +192,6 @@ void AGridLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         }
     }
     SyncBlockTables(nullptr);
-    RefreshValuesWindow(true);
 }
 
 XGraphicGridAccess* AGridLayer::GetGraphicGridAccess() { return fGrid.get(); }
@@ -219,36 +209,10 @@ void AGridLayer::SetGridFlags(std::int32_t reverseX, std::int32_t reverseY, std:
     fEdgeLines = blockCentered != 0 ? 1 : 0;
 }
 
-void AGridLayer::RefreshValuesWindow(bool cellsChanged) {
-    auto* window = dynamic_cast<ADataValuesWindow*>(fWindow.window);
-    if (window == nullptr) return;
-    const std::int32_t columns = fGrid ? CountParameters(kBlockAndLayerParameters) + 2 : 0;
-    const std::int32_t rows = fGrid ? fGrid->NumColumns() * fGrid->NumRows() : 0;
-    if (cellsChanged) {
-        window->Refresh(rows, columns);
-        return;
-    }
-    if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
-    if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
-}
-
 // --- The layer framework ---
-
-void AGridLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
-    ALayer::Update(what, sender, data);
-    if (what == kWindowClosing) fWindow.WindowClosing(sender, data);
-}
 
 void AGridLayer::Attach(ACommandHandler* document, AView* parentView) {
     ALayer::Attach(document, parentView);
-    // A window saved open reopens with its settings once the document runs
-    // its commands; the show command sets the flag again when it opens.
-    if (fWindow.window == nullptr) {
-        if (fWindow.open != 0)
-            PostCommand(new AShowBlockValuesWindowCommand(cmd::kBlockValuesWindow, this, 0, fWindow.record.get()));
-        fWindow.open = 0;
-        fWindow.record.reset();
-    }
     if (fGrid) {
         fGrid->BindToLayer(this);
         SyncBlockTables(nullptr);

@@ -14,10 +14,10 @@
 #include "document/layers/XObjectContext.h"
 #include "document/layers/XOverlaySource.h"
 #include "document/layers/XValuesTable.h"
+#include "document/project/AValuesWindowState.h"
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
 #include "grid/AGridLayerExportInfo.h"
-#include "infolayers/AValuesWindowState.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,11 +25,9 @@
 #include <string>
 #include <vector>
 
-class ADataValuesWindowInformationRecord;
 class ADialogBox;
 class AGraphicGrid;
 class AGridLayerExportInfo;
-class AWindow;
 struct AMenuCommandInfo;
 
 class AGridLayer : public ALayer,
@@ -47,8 +45,6 @@ public:
     static constexpr int kFirstVersionWithDirections = 45;
     static constexpr int kFirstVersionWithWindowState = 63;
     static constexpr int kFirstVersionWithGridFlag = 77;
-    // The dependency code of a values window that goes.
-    static constexpr std::int32_t kWindowClosing = 11;
     // Change flags of SetGraphicGrid, CutSelection and PasteContent.
     static constexpr std::int32_t kContentAdded = 4;
     static constexpr std::int32_t kContentRemoved = 8;
@@ -109,20 +105,7 @@ public:
     std::int32_t IsBlockCentered() const override { return fEdgeLines; }
     void SetGridFlags(std::int32_t reverseX, std::int32_t reverseY, std::int32_t blockCentered) override;
 
-    // --- Block values window ---
-    std::int32_t IsValuesWindowOpen() const { return fWindow.open; }
-    void SetValuesWindowOpen(std::int32_t flag) { fWindow.open = flag; }
-    const AShortRect& GetValuesWindowFrame() const { return fWindow.frame; }
-    void SetValuesWindowFrame(const AShortRect& frame) { fWindow.frame = frame; }
-    AWindow* GetValuesWindow() const { return fWindow.window; }
-    void SetValuesWindow(AWindow* window) { fWindow.window = window; }
-    ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return fWindow.record.get(); }
-    // The open window resized to the blocks and the parameters; with
-    // cellsChanged (the parameters changed) it asks for every cell again.
-    void RefreshValuesWindow(bool cellsChanged);
-
     // --- The layer framework ---
-    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
     void Attach(ACommandHandler* document, AView* parentView) override;
     // The tables of parameters that the new information no longer has go.
     void AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) override;
@@ -196,9 +179,6 @@ public:
     // The same into the array, made there without a copy.
     void GetParameterValueArrayAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
                                   AValueArray& values) override;
-    // The same into a growable array, with a progress display.
-    void EvaluateAtTopologyNodes(const std::string& name, const ARealBlock& xs, const ARealBlock& ys,
-                                 ARealBlock& out, AObject* progress);
 
     // --- Blocks as the objects of an evaluation context, in the user's
     // numbering row by row (AGridLayerObjects.cpp) ---
@@ -220,6 +200,10 @@ public:
     std::int32_t GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
                                           std::int32_t count, const std::int32_t* types,
                                           const std::int16_t* parameters, void* const* outs) override;
+    // The block values window: one row per block, its row and column and
+    // one column per block and layer parameter; no table without a grid.
+    AValuesTable DescribeValuesTable(std::intptr_t windowWord) override;
+    AValuesWindowState& ValuesWindowState(std::intptr_t) override { return fWindow; }
     // Row 0: "", "Row", "Column", the block and layer parameters; row n the
     // block n - 1 in index order.
     void GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
@@ -324,7 +308,7 @@ private:
     // (0 past their end or without an expression).
     template <class Visit>
     void ForEachTopologyNodeValue(AExpression* expression, std::int32_t points, const double* xs, const double* ys,
-                                  AObject* progress, Visit visit);
+                                  Visit visit);
     bool IsBlockOfGrid(ABlockKey block) const;
     // The block of the object index (with a grid).
     ABlockKey BlockOfUserIndex(std::int32_t index) const;

@@ -157,24 +157,6 @@ void AGridLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     fTopology.AddTriangles(corners0, corners1, corners2);
 }
 
-void AGridLayer::EvaluateAtTopologyNodes(const std::string& name, const ARealBlock& xs, const ARealBlock& ys,
-                                         ARealBlock& out, AObject* progress) {
-    SetEvaluateContext(nullptr, 1, 0);
-    const AParameterInfo* parameter = FindParameter(kBlockAndLayerParameters, name);
-    if (parameter == nullptr || !fGrid) {
-        std::vector<double> values;
-        LayerParameterValuesAt(name, std::span<const double>(xs.begin(), xs.end()),
-                               std::span<const double>(ys.begin(), ys.end()), values);
-        out.Clear();
-        for (const double v : values) out.InsertAt(v, -1);
-        return;
-    }
-    out.Clear();
-    out.SetCapacity(fGrid->NumRows() * fGrid->NumColumns());
-    ForEachTopologyNodeValue(parameter->GetExpression(), std::min(xs.Count(), ys.Count()), xs.begin(), ys.begin(), progress,
-                             [&](double v) { out.InsertAt(v, -1); });
-}
-
 void AGridLayer::GetParameterValuesAt(const std::string& name, std::span<const double> xs,
                                       std::span<const double> ys, std::vector<double>& values) {
     ParameterValuesAt(name, xs, ys, values);
@@ -199,20 +181,19 @@ void AGridLayer::ParameterValuesAt(const std::string& name, std::span<const doub
     if (!fGrid) return;
     values.reserve(static_cast<std::size_t>(fGrid->NumRows()) * static_cast<std::size_t>(fGrid->NumColumns()));
     const auto count = static_cast<std::int32_t>(std::min(xs.size(), ys.size()));
-    ForEachTopologyNodeValue(parameter->GetExpression(), count, xs.data(), ys.data(), nullptr,
+    ForEachTopologyNodeValue(parameter->GetExpression(), count, xs.data(), ys.data(),
                              [&](double v) { values.push_back(v); });
 }
 
 template <class Visit>
 void AGridLayer::ForEachTopologyNodeValue(AExpression* expression, std::int32_t points, const double* xs,
-                                          const double* ys, AObject* progress, Visit visit) {
+                                          const double* ys, Visit visit) {
     assert(fGrid != nullptr);
     AEvaluateContext& context = GetEvaluateContext();
     const std::int32_t rows = fGrid->NumRows();
     const std::int32_t columns = fGrid->NumColumns();
     std::int32_t next = 0;
     for (std::int32_t r = 1; r <= rows; ++r) {
-        Report(progress, r - 1, rows);
         for (std::int32_t c = 1; c <= columns; ++c) {
             double number = 0.0;
             if (expression != nullptr && next < points) {

@@ -17,10 +17,8 @@
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridAngleCommand.h"
 #include "grid/ASetCellIconCommand.h"
-#include "grid/AShowBlockValuesWindowCommand.h"
 #include "grid/Commands.h"
 #include "grid/GridResources.h"
-#include "infolayers/ADataValuesWindow.h"
 #include "kit/backend/dsply.h"
 
 #include <algorithm>
@@ -110,7 +108,6 @@ void AGridLayer::SetUpMenus() {
     SetMenuCommandChecked(cmd::kRowsReversed, fReverseY != 0);
 
     SetMenuCommandVisible(cmd::kBlockValuesWindow, true);
-    EnableMenuCommand(cmd::kBlockValuesWindow, grid);
     SetMenuCommandSeparatorAfter(cmd::kBlockValuesWindow, true);
     SetMenuCommandVisible(cmd::kGotoBlock, true);
     EnableMenuCommand(cmd::kGotoBlock, grid);
@@ -187,9 +184,6 @@ void AGridLayer::DoMenuCommand(std::int32_t number) {
             if (fGrid) PostCommand(new AGotoCellCommand(this));
             return;
         case cmd::kGridInformation: ShowGridInfo(); return;
-        case cmd::kBlockValuesWindow:
-            PostCommand(new AShowBlockValuesWindowCommand(cmd::kBlockValuesWindow, this, 1, nullptr));
-            return;
         case cmd::kBlockInformation:
             if (fGrid) fGrid->ShowBlockInfo(this);
             return;

@@ -77,6 +77,13 @@ std::int32_t AGridLayer::GetObjectParameterValues(APIEHostContext*, std::int32_t
     return answer;
 }
 
+AValuesTable AGridLayer::DescribeValuesTable(std::intptr_t) {
+    return {.shown = fGrid != nullptr,
+            .rows = fGrid ? fGrid->NumColumns() * fGrid->NumRows() : 0,
+            .columns = fGrid ? CountParameters(kBlockAndLayerParameters) + 2 : 0,
+            .kindName = "Block"};
+}
+
 void AGridLayer::GetValuesCellText(std::string& out, std::intptr_t, std::int32_t row, std::int32_t column) {
     out.clear();
     constexpr std::int32_t kFirstParameterColumn = 3;

@@ -1,5 +1,6 @@
 #include "grid/ASetLinePosCommand.h"
 
+#include "framework/ACommandHandler.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 
@@ -7,7 +8,9 @@
 
 ASetLinePosCommand::ASetLinePosCommand(AGridLayer* layer, std::int32_t axis, std::int32_t index, double position)
     : fLayer(layer), fAxis(axis), fIndex(static_cast<std::int16_t>(index)), fPosition(position) {
-    InitCommand(0, layer != nullptr ? layer->GetNextHandler() : nullptr, true, true, nullptr);
+    // The document hears it done, undone and redone: it is marked changed.
+    ACommandHandler* document = layer != nullptr ? layer->GetNextHandler() : nullptr;
+    InitCommand(0, document, true, true, document);
     AGraphicGrid* grid = layer != nullptr ? layer->GetGraphicGrid() : nullptr;
     if (grid == nullptr) return;
     const bool column = axis != AGraphicGrid::kRowAxis;

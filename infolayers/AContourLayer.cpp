@@ -26,8 +26,6 @@
 #include "infolayers/ACntrFunCx.h"
 #include "infolayers/AContourLayerFunCx.h"
 #include "infolayers/AContourLayerStrFunCx.h"
-#include "infolayers/ADataValuesWindow.h"
-#include "infolayers/AShowContourValuesWindowCommand.h"
 #include "infolayers/Commands.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/ContourOverrideKeys.h"
@@ -55,7 +53,7 @@ const bool gRegistered = [] {
                               .plugInObjects = &layerrole::Of<AContourLayer, XLayerPlugInObjects>,
                               .coloring = &layerrole::Of<AContourLayer, XLayerColoring>,
                               .valuesWindow = &layerrole::Of<AContourLayer, XValuesTable>},
-                             ContourOwnedCommands());
+                             ContourOwnedCommands(), ContourValuesWindows());
     RegisterLayerType("Information", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AContourLayer()); },
                           AStreamTag("cntl"));
@@ -137,6 +135,8 @@ std::vector<AOwnedCommand> ContourOwnedCommands() {
             {cmd::kContourIconMenu},   {cmd::kIconSizeMenu}};
 }
 
+std::vector<AValuesWindowCommand> ContourValuesWindows() { return {{cmd::kContourValuesWindow, 0}}; }
+
 // --- Construction ---
 
 AContourLayer* AContourLayer::Of(XLayerInfoOwner* layer) { return dynamic_cast<AContourLayer*>(layer); }
@@ -165,7 +165,6 @@ AContourLayer::~AContourLayer() {
     std::erase(LiveLayers(), this);
     // The contours go before the layer's parts that their tables name.
     family_.reset();
-    valuesWindow_.CloseWindow();
 }
 
 void AContourLayer::InitSearchRequest() {
@@ -371,41 +370,20 @@ void AContourLayer::SnapPoint(ARealPoint& out, const ALocalPoint& point, const A
 
 // --- Values window ---
 
-void AContourLayer::RefreshValuesWindow(bool cellsChanged) {
-    auto* window = dynamic_cast<ADataValuesWindow*>(valuesWindow_.window);
-    if (window == nullptr) return;
-    const std::int32_t columns = CountParameters(kLayerParameters);
-    const std::int32_t rows = family_ != nullptr ? family_->ContourCount() : 0;
-    if (cellsChanged) {
-        window->Refresh(rows, columns);
-        return;
-    }
-    if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
-    if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
+AValuesTable AContourLayer::DescribeValuesTable(std::intptr_t) {
+    return {.rows = family_ != nullptr ? family_->ContourCount() : 0,
+            .columns = CountParameters(kLayerParameters),
+            .kindName = "Contour"};
 }
 
 // --- The layer framework ---
 
-void AContourLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
-    ALayer::Update(what, sender, data);
-    if (what == kWindowClosing) valuesWindow_.WindowClosing(sender, data);
-}
-
 void AContourLayer::Attach(ACommandHandler* document, AView* parentView) {
     ALayer::Attach(document, parentView);
-    // A window saved open reopens with its settings once the document runs
-    // its commands; the show command sets the word again when it opens.
-    if (valuesWindow_.window == nullptr) {
-        if (valuesWindow_.open != 0)
-            PostCommand(new AShowContourValuesWindowCommand(cmd::kContourValuesWindow, this, 0, valuesWindow_.record.get()));
-        valuesWindow_.open = 0;
-        valuesWindow_.record.reset();
-    }
     if (CountFunctionContexts() == 0) AddContourFunctionContexts();
 }
 
 void AContourLayer::UpdateByFlags(std::int32_t flags) {
-    RefreshValuesWindow(false);
     // The editing tools are usable only while some contour has an edge:
     // their buttons follow at the next set-up of the menus, once however
     // many contours came or went.
@@ -436,10 +414,7 @@ void AContourLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
     }
     ALayer::AssignLayerInfo(info, flag);
     InitSearchRequest();
-    if (!family_) {
-        RefreshValuesWindow(true);
-        return;
-    }
+    if (!family_) return;
     std::vector<AExpression*> after;
     for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
         after.push_back(GetParameterExpression(kAllParameters, i));
@@ -450,7 +425,6 @@ void AContourLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         }
     }
     SyncOverrideTables(nullptr);
-    RefreshValuesWindow(true);
 }
 
 void AContourLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate) {

@@ -18,14 +18,13 @@
 #include "document/layers/XValuesTable.h"
 #include "framework/base/AStream.h"
 #include "infolayers/AGraphicContourFamily.h"
-#include "infolayers/AValuesWindowState.h"
+#include "document/project/AValuesWindowState.h"
 
-class ADataValuesWindowInformationRecord;
 class AProgram;
 class AImportContourInfo;
-class AWindow;
 struct AMenuCommandInfo;
 struct AOwnedCommand;
+struct AValuesWindowCommand;
 
 class AContourLayer : public ALayer,
                       public XObjectContext,
@@ -36,8 +35,6 @@ public:
     // Stream versions that changed the body.
     static constexpr int kFirstVersionWithIntersectionFlag = 44;
     static constexpr int kFirstVersionWithWindowState = 63;
-    // The dependency code of a values window that goes.
-    static constexpr std::int32_t kWindowClosing = 11;
     // The change flag of a layer whose intersection rule changed.
     static constexpr std::int32_t kIntersectionChanged = 0x80;
 
@@ -123,22 +120,7 @@ public:
     // intersection allowed, else an end of the given open contour.
     virtual void SnapPoint(ARealPoint& out, const ALocalPoint& point, const AContour* contour);
 
-    // --- Values window ---
-    std::int32_t IsValuesWindowOpen() const { return valuesWindow_.open; }
-    void SetValuesWindowOpen(std::int32_t flag) { valuesWindow_.open = flag; }
-    const AShortRect& GetValuesWindowFrame() const { return valuesWindow_.frame; }
-    void SetValuesWindowFrame(const AShortRect& frame) { valuesWindow_.frame = frame; }
-    AWindow* GetValuesWindow() const { return valuesWindow_.window; }
-    void SetValuesWindow(AWindow* window) { valuesWindow_.window = window; }
-    // The settings read from the project file, until Attach; the settings
-    // of the window last closed afterwards.
-    ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return valuesWindow_.record.get(); }
-    // Resizes the open window to the parameters and contours; with
-    // cellsChanged (the parameters changed) it asks for every cell again.
-    virtual void RefreshValuesWindow(bool cellsChanged);
-
     // --- The layer framework ---
-    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
     void Attach(ACommandHandler* document, AView* parentView) override;
     void UpdateByFlags(std::int32_t flags) override;
     void UpdateMenuState() override;
@@ -173,6 +155,10 @@ public:
     void GetAutoRange(double& minimum, double& maximum) override;
     // The position text, then the layer's value at the point.
     std::string GetInfoText(const ALocalPoint& point, AExpression* expression) override;
+    // --- Values window: one row per contour, one column per layer
+    // parameter ---
+    AValuesTable DescribeValuesTable(std::intptr_t windowWord) override;
+    AValuesWindowState& ValuesWindowState(std::intptr_t) override { return valuesWindow_; }
     void GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
                            std::int32_t column) override;
     // "ALLOW INTERSECTION", then the base keys.
@@ -338,3 +324,5 @@ private:
 AMenuCommandInfo* const* ContourMenuCommandTable();
 // The commands the information and domain layers own.
 std::vector<AOwnedCommand> ContourOwnedCommands();
+// Their values window: the contours' table.
+std::vector<AValuesWindowCommand> ContourValuesWindows();

@@ -12,11 +12,9 @@
 #include "framework/AMenuManager.h"
 #include "framework/AToolManager.h"
 #include "infolayers/AContourLayer.h"
-#include "infolayers/ADataValuesWindow.h"
 #include "infolayers/AGotoContourCommand.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/ASetContourIconCommand.h"
-#include "infolayers/AShowContourValuesWindowCommand.h"
 #include "infolayers/Commands.h"
 #include "kit/backend/dsply.h"
 
@@ -46,7 +44,6 @@ void AContourLayer::SetUpMenus() {
     const bool anyContour = family != nullptr && family->ContourCount() > 0;
     EnableMenuCommand(cmd::kFindContours, anyContour && XDialogServices::Installed() != nullptr);
     SetMenuCommandSeparatorAfter(cmd::kContourIcons, true);
-    EnableMenuCommand(cmd::kContourValuesWindow, anyContour);
     EnableMenuCommand(cmd::kGotoContour, hasContours);
     const bool changeable = IsAllowIntersectionChangeable() != 0;
     SetMenuCommandVisible(cmd::kAllowIntersection, changeable);
@@ -127,9 +124,6 @@ void AContourLayer::DoMenuCommand(std::int32_t number) {
             if (family_) family_->EditContourValues(this, nullptr, nullptr);
             return;
         case cmd::kContourStatistics: ContoursInfoDialog(); return;
-        case cmd::kContourValuesWindow:
-            PostCommand(new AShowContourValuesWindowCommand(cmd::kContourValuesWindow, this, 1, nullptr));
-            return;
         case cmd::kNoContourIcon: PostCommand(new ASetContourIconCommand(this, family_.get(), 0)); return;
         default: break;
     }

@@ -24,9 +24,6 @@
 #include "document/layers/ParametersInfoBlock.h"
 #include "document/layers/ALayerInfo.h"
 #include "infolayers/ADataLayerFunCx.h"
-#include "infolayers/ADataValuesWindow.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
-#include "infolayers/AShowDataValuesWindowCommand.h"
 #include "infolayers/AGridedDataCont.h"
 #include "infolayers/AScatteredDataCont.h"
 #include "infolayers/Commands.h"
@@ -55,18 +52,13 @@ const bool gRegistered = [] {
                               .valuesWindow = &layerrole::Of<ADataLayer, XValuesTable>,
                               .storedData = &layerrole::Of<ADataLayer, XStoredData>},
                              {{cmd::kReadFromLayer}, {cmd::kDataPointsWindow}, {cmd::kDataInformation},
-                              {cmd::kPointSizeMenu}});
+                              {cmd::kPointSizeMenu}},
+                             {{cmd::kDataPointsWindow, 0}});
     RegisterLayerType("Data", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new ADataLayer()); },
                           AStreamTag("DtLa"));
     return true;
 }();
-
-std::int32_t ReadFlag(AStream& stream) {
-    bool flag = false;
-    stream.ReadBool(flag);
-    return flag ? 1 : 0;
-}
 
 std::string FormatValue(ADataHandler* handler, const GeneralValue& value) {
     if (value.IsSpecial() || handler == nullptr) return ADataHandler::SpecialValueText(value);
@@ -115,13 +107,7 @@ void ADataLayer::InitDataLayer() {
     SetSelectionData(1);
 }
 
-ADataLayer::~ADataLayer() {
-    if (fWindow != nullptr) {
-        AWindow* window = fWindow;
-        fWindow = nullptr;
-        window->Close(0);
-    }
-}
+ADataLayer::~ADataLayer() = default;
 
 // --- Stream ---
 
@@ -130,11 +116,7 @@ void ADataLayer::Write(AStream& stream) {
     WriteObjectRef(stream, fContainer.get());
     stream.WriteString(fDataSource);
     stream.WriteInt(fPointSize);
-    KeepValuesWindowState();
-    ADataValuesWindowInformationRecord defaults;
-    stream.WriteBool(fWindowOpen != 0);
-    stream.WriteShortRect(fWindowFrame);
-    WriteObject(stream, fWindowRecord ? *fWindowRecord : defaults);
+    fWindow.Write(stream);
 }
 
 void ADataLayer::Read(AStream& stream) {
@@ -158,15 +140,7 @@ void ADataLayer::Read(AStream& stream) {
         fDataSource = "Unknown";
         fPointSize = kMediumPoints;
     }
-    fWindowOpen = 0;
-    fWindowFrame = AShortRect{};
-    if (version >= kFirstVersionWithWindowState) {
-        fWindowOpen = ReadFlag(stream);
-        stream.ReadShortRect(fWindowFrame);
-    }
-    fReopenWindow = fWindowOpen != 0;
-    fWindowRecord = std::make_unique<ADataValuesWindowInformationRecord>();
-    if (version >= ADataValuesWindowInformationRecord::kFirstVersionWithSettings) ReadObject(stream, *fWindowRecord);
+    fWindow.Read(stream, version, kFirstVersionWithWindowState);
 }
 
 AStreamTag ADataLayer::StreamTag() const { return AStreamTag("DtLa"); }
@@ -179,13 +153,6 @@ void ADataLayer::ReplaceContainer(std::unique_ptr<ADataContainer> container) {
     fContainer = std::move(container);
     fScreenCached = false;
     InvalidateAll();
-    RefreshValuesWindow();
-}
-
-void ADataLayer::RefreshValuesWindow() {
-    if (fWindow == nullptr) return;
-    fWindow->SetColumnCount(fContainer ? fContainer->CountParameters() + 2 : 2);
-    fWindow->SetRowCount(fContainer ? fContainer->CountPoints() : 0);
 }
 
 void ADataLayer::SetContainer(std::unique_ptr<ADataContainer> container) {
@@ -193,7 +160,6 @@ void ADataLayer::SetContainer(std::unique_ptr<ADataContainer> container) {
     fTopology->Clear();
     ReplaceContainer(std::move(container));
     if (fContainer) fContainer->AttachToLayer(this);
-    RefreshValuesWindow();
 }
 
 void ADataLayer::SetDataSource(const std::string& text) {
@@ -397,6 +363,14 @@ std::string ADataLayer::GetInfoText(const ALocalPoint& point, AExpression* expre
     return ALayer::GetInfoText(point, expression) + text;
 }
 
+AValuesTable ADataLayer::DescribeValuesTable(std::intptr_t) {
+    // A layer without data has no table.
+    return {.shown = fContainer != nullptr,
+            .rows = fContainer ? fContainer->CountPoints() : 0,
+            .columns = fContainer ? fContainer->CountParameters() + 2 : 2,
+            .kindName = "Data"};
+}
+
 void ADataLayer::GetValuesCellText(std::string& out, std::intptr_t, std::int32_t row, std::int32_t column) {
     out.clear();
     if (row == 0) {
@@ -497,40 +471,6 @@ void ADataLayer::StoredValuesOf(const std::string& name, Values& values) {
 }
 
 // --- Layer framework ---
-
-void ADataLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
-    ALayer::Update(what, sender, data);
-    if (what == kWindowClosing && fWindow != nullptr && sender == fWindow) {
-        KeepValuesWindowState();
-        fWindowOpen = 0;
-        fWindow = nullptr;
-    }
-}
-
-void ADataLayer::Attach(ACommandHandler* document, AView* parentView) {
-    ALayer::Attach(document, parentView);
-    // A window saved open reopens with its settings once the document runs
-    // its commands.
-    if (fReopenWindow && !fContainer) fWindowOpen = 0;
-    if (fReopenWindow && fContainer && fWindow == nullptr) {
-        fReopenWindow = false;
-        PostCommand(new AShowDataValuesWindowCommand(AShowDataValuesWindowCommand::kReopenCommand, this, 0,
-                                                     fWindowRecord.get()));
-    }
-}
-
-void ADataLayer::SetValuesWindow(ADataValuesWindow* window) {
-    fWindow = window;
-    fWindowOpen = window != nullptr ? 1 : 0;
-}
-
-void ADataLayer::KeepValuesWindowState() {
-    if (fWindow == nullptr) return;
-    const AWindowFrame frame = fWindow->GetFrame();
-    fWindowFrame = AShortRect{{frame.x, frame.y}, {frame.width, frame.height}};
-    if (!fWindowRecord) fWindowRecord = std::make_unique<ADataValuesWindowInformationRecord>();
-    fWindow->SaveSettings(*fWindowRecord);
-}
 
 void ADataLayer::InheritManagers() {
     ALayer::InheritManagers();

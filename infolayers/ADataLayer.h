@@ -21,18 +21,16 @@
 #include "document/layers/XOverlaySource.h"
 #include "document/layers/XStoredData.h"
 #include "document/layers/XValuesTable.h"
+#include "document/project/AValuesWindowState.h"
 #include "framework/base/AStream.h"
 
 class ADataContainer;
 class ADataImportInfo;
 class ADataImportRecord;
 class AParameterInfo;
-class ADataValuesWindow;
-class ADataValuesWindowInformationRecord;
 class ADialogBox;
 class AOIWidget;
 class ATopologyHandler;
-class AWindow;
 
 class ADataLayer : public ALayer,
                    public XOverlaySource,
@@ -49,8 +47,6 @@ public:
     static constexpr const char* kNoData = "< No Data >";
     // The data source after a plug-in set the data.
     static constexpr const char* kPlugInSource = "PIE";
-    // The dependency code of a values window that goes.
-    static constexpr std::int32_t kWindowClosing = 11;
     // The layer as a data layer, whose data a mesh can be read from; null
     // for a layer of another kind (or none).
     static ADataLayer* Of(ALayer* layer);
@@ -124,6 +120,10 @@ public:
     void EvaluateAt(GeneralValue& out, AEvaluateContext& context) override;
     // The base text, then the name, ": ", the value and the units.
     std::string GetInfoText(const ALocalPoint& point, AExpression* expression) override;
+    // --- Values window: one row per point; its x, y and one column per
+    // data parameter ---
+    AValuesTable DescribeValuesTable(std::intptr_t windowWord) override;
+    AValuesWindowState& ValuesWindowState(std::intptr_t) override { return fWindow; }
     // Row 0: "", "X", "Y", the names; row r: r, the point's x, y, values.
     void GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
                            std::int32_t column) override;
@@ -152,8 +152,6 @@ public:
                                   std::span<const double> ys, AValueArray& values) override;
 
     // --- Layer framework ---
-    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
-    void Attach(ACommandHandler* document, AView* parentView) override;
     void InheritManagers() override;
     std::int32_t IsEmpty() override;
     ARealRect GetBounds() override;
@@ -167,20 +165,6 @@ public:
     void DeselectAll(AView* view, int partKind) override;
     void SelectAll(AView* view) override;
     int CountObjects() override;
-
-    // --- Values window state ---
-    std::int32_t IsValuesWindowOpen() const { return fWindowOpen; }
-    const AShortRect& GetValuesWindowFrame() const { return fWindowFrame; }
-    // The open values window, or none.
-    ADataValuesWindow* GetValuesWindow() const { return fWindow; }
-    // The layer keeps the window it shows (and forgets it when it closes).
-    void SetValuesWindow(ADataValuesWindow* window);
-    // The settings the layer saved for its window, or none.
-    const ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return fWindowRecord.get(); }
-    // The window's settings and frame into the layer (while it is open).
-    void KeepValuesWindowState();
-    // The open window's rows and columns follow the container.
-    void RefreshValuesWindow();
 
     // --- Import and export ---
     // The import dialog; on OK the record waits for the next Import.
@@ -243,12 +227,7 @@ private:
 
     std::unique_ptr<ADataContainer> fContainer;
     std::unique_ptr<ATopologyHandler> fTopology;
-    ADataValuesWindow* fWindow = nullptr;
-    std::int32_t fWindowOpen = 0;
-    // A window saved open reopens once the layer is attached.
-    bool fReopenWindow = false;
-    AShortRect fWindowFrame{};
-    std::unique_ptr<ADataValuesWindowInformationRecord> fWindowRecord;
+    AValuesWindowState fWindow;
     std::string fDataSource = kNoData;
     std::int32_t fPointSize = kMediumPoints;
     std::unique_ptr<ADataImportInfo> fPendingImport;

@@ -13,7 +13,6 @@
 #include "infolayers/ADataContainer.h"
 #include "infolayers/ADataImportInfo.h"
 #include "infolayers/AReadDataFromLayerCommand.h"
-#include "infolayers/AShowDataValuesWindowCommand.h"
 #include "infolayers/Commands.h"
 
 namespace {
@@ -76,7 +75,6 @@ void ADataLayer::SetUpMenus() {
     SetMenuCommandVisible(cmd::kSelectAll, false);
     SetMenuCommandMarkedLabel(cmd::kReadFromLayer, "&Read Data From Layer...");
     EnableMenuCommand(cmd::kReadFromLayer, IsReadDataSourceAvailable(this) != 0);
-    EnableMenuCommand(cmd::kDataPointsWindow, points);
     EnableMenuCommand(cmd::kDataInformation, points);
     EnableMenuCommand(cmd::kPointSizeMenu, true);
     for (const PointSizeItem& item : kPointSizes) {
@@ -103,10 +101,6 @@ void ADataLayer::DoMenuCommand(std::int32_t number) {
     }
     if (number == cmd::kReadFromLayer) {
         PostCommand(new AReadDataFromLayerCommand(number, this));
-        return;
-    }
-    if (number == cmd::kDataPointsWindow) {
-        PostCommand(new AShowDataValuesWindowCommand(number, this, 1, nullptr));
         return;
     }
     ALayer::DoMenuCommand(number);

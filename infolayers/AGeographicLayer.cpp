@@ -20,7 +20,7 @@ const bool gRegistered = [] {
                               .plugInObjects = &layerrole::Of<AGeographicLayer, XLayerPlugInObjects>,
                               .coloring = &layerrole::Of<AGeographicLayer, XLayerColoring>,
                               .valuesWindow = &layerrole::Of<AGeographicLayer, XValuesTable>},
-                             ContourOwnedCommands());
+                             ContourOwnedCommands(), ContourValuesWindows());
     RegisterLayerType("Domain", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AGeographicLayer()); },
                           AStreamTag("geol"));

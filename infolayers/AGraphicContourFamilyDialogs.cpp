@@ -13,7 +13,6 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/GeneralValue.h"
 #include "expression/ExpressionValues.h"
-#include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "infolayers/ContourOverrideKeys.h"
@@ -42,10 +41,9 @@ std::string RealText(double value) {
     return expr::TextOf(text);
 }
 
-// After the values changed: the layer's open values window shows them, and
-// the coloured layers are drawn again when the document shows colours.
+// After the values changed: the coloured layers are drawn again when the
+// document shows colours (the open values windows follow the document).
 void ShowNewValues(ALayer* layer) {
-    if (auto* owner = dynamic_cast<AContourLayer*>(layer)) owner->RefreshValuesWindow(true);
     if (layer->ColorsShown() == 0) return;
     if (ALayerManager* manager = layer->GetLayerManager()) manager->RefreshColoredLayers();
 }

@@ -121,6 +121,5 @@ void AReadDataFromLayerCommand::Read(const ALayerParameterPicker::Choice& choice
     }
     if (kit::Widget* port = fLayer->GetPort()) WGT_UseWaitCursor(port);
     fLayer->GetContainer()->AttachToLayer(fLayer);
-    fLayer->RefreshValuesWindow();
     fLayer->SetDataSource(source->GetName() + " Layer");
 }

@@ -13,6 +13,7 @@
 #include "framework/ACommandHandler.h"
 #include "framework/ADialogBox.h"
 #include "framework/Alerts.h"
+#include "framework/DialogFrame.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/NumberText.h"
 #include "geometry/AXformMatrix.h"
@@ -49,14 +50,6 @@ const bool gMakerInstalled = (AMeshLayer::SetAMGCommandMaker(&AAMGCommand::Make)
 }
 
 [[noreturn]] void RaiseCancel() { AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0); }
-
-// Closes a dialog however the scope ends.
-struct DialogCloser {
-    ADialogBox* dialog;
-    ~DialogCloser() {
-        if (dialog != nullptr) dialog->Close(0);
-    }
-};
 
 }  // namespace
 
@@ -127,10 +120,8 @@ void AAMGCommand::DoIt() {
 }
 
 void AAMGCommand::MeshAllDomains(AMGLists& lists) {
-    {
-        DialogCloser closer{new ADialogBox(nullptr, 0, kModule, kAllDomainsDialog)};
-        ADialogBox& dialog = *closer.dialog;
-        dialog.OpenWindow();
+    bool accepted = false;
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kModule, kAllDomainsDialog), [&](ADialogBox& dialog) {
         // Each pair of radio buttons keeps one of its two on.
         for (const auto& [one, other] : {std::pair{"SkipOnZeroDens", "IgnoreZeroDens"},
                                          std::pair{"IgnoreZeroDens", "SkipOnZeroDens"},
@@ -150,9 +141,11 @@ void AAMGCommand::MeshAllDomains(AMGLists& lists) {
         removeElements_ = 1;
         allDomains_ = 1;
         if (dialog.RunModal() != 1) return;
+        accepted = true;
         ignoreZeroDensity_ = dialog.IsButtonSelected("IgnoreZeroDens") != 0 ? 1 : 0;
         removeElements_ = dialog.IsButtonSelected("RemoveElems") != 0 ? 1 : 0;
-    }
+    });
+    if (!accepted) return;
     AGraphicContourFamily* family = DomainLayer()->GetContourFamily();
     // The outlines first, as the family holds them now: meshing adds no
     // contour, but the list is taken before any domain runs.  Only a closed

@@ -73,7 +73,10 @@ std::int32_t PairTriangles(AQuendAMG& g, AMGState& s, AQuadTable& quads);
 
 // The clean-up of the quadrilaterals in the table, on the state's nodes
 // and flags (new nodes are appended to them): 0, or -1 when memory runs
-// out.  `valences` ends as the number of quadrilaterals at each node.
+// out.  `valences` ends as the number of quadrilaterals at each node.  It
+// runs once, inside ConvertToQuads, before the layer's mesh exists; the
+// clean-up between the smoothing passes of the generator is the layer
+// mesh's own, AGraphicMesh::CleanUpQuads, on its elements.
 std::int32_t CleanUpQuads(AQuendAMG& g, AMGState& s, AQuadTable& quads, std::vector<std::int32_t>& valences);
 
 }  // namespace quadmesh

@@ -25,17 +25,9 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 AMeshLayer& MeshLayerOf(AStringMapFunCx& functions) { return *static_cast<AElemFunCx&>(functions).GetMeshLayer(); }
 
-// CurrentElement, without a call where the context names the element
-// that the functions found last (the functions of one element ask about it
-// one after the other).
+// The element of the evaluation, or null.
 AGraphicElement* ElementOfContext(AStringMapFunCx& functions, const AEvaluateContext& context) {
-    AMeshLayer& layer = MeshLayerOf(functions);
-    meshfunctions::MemberIndex& elements = static_cast<AElemFunCx&>(functions).Elements();
-    AGraphicMesh& mesh = layer.GetGraphicMesh();
-    if (context.fOverrides == &mesh.GetElementOverrides() &&
-        elements.HoldsLast(context.fKey1, mesh.ElementListVersion()))
-        return AElemOverrideValues::HandleOf(context.fKey1);
-    return CurrentElement(layer, context, elements);
+    return CurrentElement(MeshLayerOf(functions), context);
 }
 
 // A property of the element of the evaluation: "$NaN" without one or for
@@ -43,7 +35,7 @@ AGraphicElement* ElementOfContext(AStringMapFunCx& functions, const AEvaluateCon
 template <class Body>
 void WithElement(AStringMapFunCx& functions, AEvaluateContext& context, GeneralValue& result, Body body) {
     AMeshLayer& layer = MeshLayerOf(functions);
-    AGraphicElement* handle = CurrentElement(layer, context, static_cast<AElemFunCx&>(functions).Elements());
+    AGraphicElement* handle = CurrentElement(layer, context);
     if (handle == nullptr) {
         SetNaN(result);
         return;
@@ -126,8 +118,7 @@ struct CornerAngle {
 
 // The integral of a parameter over the element; 0 without an element.
 void EffectiveValue(VELMO_ELEMENT_ARGS) {
-    AGraphicElement* handle =
-        CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements());
+    AGraphicElement* handle = CurrentElement(MeshLayerOf(functions), context);
     if (handle == nullptr) {
         SetReal(result, 0.0);
         return;
@@ -142,8 +133,7 @@ void EffectiveValue(VELMO_ELEMENT_ARGS) {
 template <void (*kAggregate)(GeneralValue&, const APolygon&, GeneralValueList&, AEvaluateContext&,
                              AStringMapFunCx&)>
 void ObjectsInElement(VELMO_ELEMENT_ARGS) {
-    AGraphicElement* handle =
-        CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements());
+    AGraphicElement* handle = CurrentElement(MeshLayerOf(functions), context);
     if (handle == nullptr) {
         SetNaN(result);
         return;

@@ -18,10 +18,4 @@ public:
 
     void CategoryName(std::string& out) override;
     virtual AMeshLayer* GetMeshLayer() const;
-    // The element handles of the layer's mesh, to tell an element from any
-    // other object.
-    meshfunctions::MemberIndex& Elements() { return elements_; }
-
-private:
-    meshfunctions::MemberIndex elements_;
 };

@@ -4,6 +4,7 @@
 #include "framework/base/AStream.h"
 #include "geometry/AElement.h"
 #include "meshlayers/AGraphicElement.h"
+#include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/MeshSlotOrder.h"
 
 #include <algorithm>
@@ -75,3 +76,5 @@ void AElemOverrideValues::RemoveValueFor(AExpression* parameter, AGraphicElement
 int AElemOverrideValues::IsNotOverriddenFor(AExpression* parameter, AGraphicElement* handle) {
     return IsNotOverridden(parameter, 0, KeyOf(handle));
 }
+
+std::uint64_t AElemOverrideValues::KeyListStamp() { return mesh_ != nullptr ? mesh_->ElementListVersion() : 0; }

@@ -6,6 +6,7 @@
 #include "document/layers/AOverrideValues.h"
 
 class ADocument;
+class AGraphicMesh;
 class AGraphicElement;
 
 class AElemOverrideValues : public AOverrideValues {
@@ -35,5 +36,12 @@ public:
     static std::int64_t KeyOf(const AGraphicElement* handle);
     static AGraphicElement* HandleOf(std::int64_t key);
 
+    // The mesh whose list stamps the keys the set places.
+    void SetMesh(const AGraphicMesh* mesh) { mesh_ = mesh; }
+    std::uint64_t KeyListStamp() override;
+
     AStreamTag StreamTag() const override { return AStreamTag("EOvr"); }
+
+private:
+    const AGraphicMesh* mesh_ = nullptr;
 };

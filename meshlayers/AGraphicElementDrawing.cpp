@@ -125,15 +125,9 @@ bool AGraphicElement::ColouringValue(AMeshLayer& layer, GeneralValue& value, AEx
     expression = layer.GetColoringExpression();
     if (expression == nullptr) return false;
     AEvaluateContext context(layer.GetEvaluateContext());
-    ARealPoint interior;
-    GetElement()->InteriorPoint(interior);
-    context.fKey0 = 0;
-    context.fKey1 = AElemOverrideValues::KeyOf(this);
-    context.fX = interior.x;
-    context.fY = interior.y;
     // The element's own values and its element functions go through the
     // element table.
-    context.fOverrides = &layer.GetGraphicMesh().GetElementOverrides();
+    layer.GetGraphicMesh().PlaceContextOn(context, this);
     context.Evaluate(value, expression);
     return true;
 }

@@ -45,6 +45,8 @@ bool AGraphicMesh::ElementTraits::Less(const AGraphicElement* a, const AGraphicE
 AGraphicMesh::AGraphicMesh() : AGraphicMesh(nullptr) {}
 
 AGraphicMesh::AGraphicMesh(ALayer* layer) : nodeOverrides_(layer), elementOverrides_(layer) {
+    nodeOverrides_.SetMesh(this);
+    elementOverrides_.SetMesh(this);
     (void)registered;
     RegisterIconTables();
 }
@@ -65,10 +67,6 @@ void AGraphicMesh::BindToLayer(ALayer* layer) {
 void AGraphicMesh::Update(std::int32_t what, AObject* sender, AChangeData data) {
     countBits_ = 0;
     AMesh::Update(what, sender, data);
-    // The document tells after every command, drags and smoothing included,
-    // which move nodes without a word to the layer.
-    // The override tables know the layer the mesh is bound to.
-    if (auto* owner = dynamic_cast<AMeshLayer*>(nodeOverrides_.GetLayer())) owner->ShowMeshInValuesWindows();
 }
 
 std::int32_t AGraphicMesh::FindNodeIndex(std::int32_t number) const {
@@ -372,15 +370,13 @@ void AGraphicMesh::CacheElementValues(ALayer& layer, AExpression* parameter) {
 void AGraphicMesh::PlaceOn(AEvaluateContext& context, AGraphicElement* handle) {
     ARealPoint interior;
     handle->GetElement()->InteriorPoint(interior);
-    context.fKey0 = 0;
-    context.fKey1 = AElemOverrideValues::KeyOf(handle);
+    elementOverrides_.PlaceKey(context, 0, AElemOverrideValues::KeyOf(handle));
     context.fX = interior.x;
     context.fY = interior.y;
 }
 
 void AGraphicMesh::PlaceOn(AEvaluateContext& context, AGraphicNode* node) {
-    context.fKey0 = 0;
-    context.fKey1 = ANodeOverrideValues::KeyOf(node);
+    nodeOverrides_.PlaceKey(context, 0, ANodeOverrideValues::KeyOf(node));
     context.fX = node->Position().x;
     context.fY = node->Position().y;
 }

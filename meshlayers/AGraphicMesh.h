@@ -148,7 +148,10 @@ public:
     // with one neighbour into three or four better quadrilaterals; with the
     // straight-corner flag a nearly straight corner is re-meshed whenever a
     // template fits.  Elements it makes or changes carry user mark 1 (kept
-    // until the next drawing).  Answers 1.
+    // until the next drawing).  Answers 1.  The generator runs it between
+    // its smoothing passes, on the layer's elements; the clean-up of its
+    // quadrilateral table before the mesh is built is meshgen's
+    // quadmesh::CleanUpQuads.
     std::int32_t CleanUpQuads(std::int32_t straightCorners);
     // Re-meshes large corners at boundary nodes with a neighbour into three
     // quadrilaterals around the pair's centre, or, beside a straight ring
@@ -198,9 +201,10 @@ public:
     void ClearElementValueCache() { elementOverrides_.ClearCaches(); }
     void CacheElementValues(ALayer& layer, AExpression* parameter);
     // The context's object becomes the element, at its interior point, or
-    // the node, at its position.
-    static void PlaceOn(AEvaluateContext& context, AGraphicElement* handle);
-    static void PlaceOn(AEvaluateContext& context, AGraphicNode* node);
+    // the node, at its position: placed as an object of the element or the
+    // node table (the table itself is not bound).
+    void PlaceOn(AEvaluateContext& context, AGraphicElement* handle);
+    void PlaceOn(AEvaluateContext& context, AGraphicNode* node);
     // The context consults the node or the element table.
     void NodeOverridesInto(AEvaluateContext& context) { context.fOverrides = &nodeOverrides_; }
     void ElementOverridesInto(AEvaluateContext& context) { context.fOverrides = &elementOverrides_; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <tuple>
 
 #include "document/functions/ALayerFunCx.h"
 #include "document/functions/ALayerStrMapFunCx.h"
@@ -15,9 +14,6 @@
 #include "framework/ADocument.h"
 #include "framework/AWindow.h"
 #include "geometry/AElement.h"
-#include "infolayers/ADataValuesWindow.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
-#include "meshlayers/AShowNodeValuesWindowCommand.h"
 #include "meshlayers/Commands.h"
 #include "meshlayers/AElemFunCx.h"
 #include "meshlayers/AMeshLayerFunCx.h"
@@ -45,7 +41,7 @@ const bool gRegistered = [] {
                               .plugInObjects = &layerrole::Of<AMeshLayer, XLayerPlugInObjects>,
                               .coloring = &layerrole::Of<AMeshLayer, XLayerColoring>,
                               .valuesWindow = &layerrole::Of<AMeshLayer, XValuesTable>},
-                             MeshOwnedCommands());
+                             MeshOwnedCommands(), MeshValuesWindows());
     RegisterLayerType("Mesh", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AMeshLayer()); },
                           AStreamTag("mshl"));
@@ -98,10 +94,7 @@ AMeshLayer::AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoi
     if (auto* document = dynamic_cast<AObject*>(nextHandler)) document->AddDependent(&mesh_);
 }
 
-AMeshLayer::~AMeshLayer() {
-    std::erase(LiveLayers(), this);
-    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) state->CloseWindow();
-}
+AMeshLayer::~AMeshLayer() { std::erase(LiveLayers(), this); }
 
 void AMeshLayer::InitLayer() {
     if (ASearchRequest* request = GetLayerInfo().GetSearchRequest()) request->searchFor = kSearchElements;
@@ -157,55 +150,13 @@ void AMeshLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
         // drawn anew.
         mesh_.MarkNotOptimized();
         Changed(1);
-        return;
     }
-    if (what != kWindowClosing) return;
-    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) state->WindowClosing(sender, data);
-}
-
-void AMeshLayer::RefreshValuesWindows(bool cellsChanged) {
-    const std::int32_t elementColumns = CountParameters(kLayerParameters | kElementParameters) + 1;
-    const std::int32_t nodeColumns = CountParameters(kLayerParameters | kNodeParameters) + 3;
-    for (auto [state, rows, columns] : {std::tuple{&elementWindow_, mesh_.ElementCount(), elementColumns},
-                                        std::tuple{&nodeWindow_, mesh_.NodeCount(), nodeColumns}}) {
-        auto* window = dynamic_cast<ADataValuesWindow*>(state->window);
-        if (window == nullptr) continue;
-        if (cellsChanged) {
-            window->Refresh(rows, columns);
-            continue;
-        }
-        if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
-        if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
-    }
-}
-
-void AMeshLayer::ShowMeshInValuesWindows() {
-    RefreshValuesWindows(false);
-    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
-        if (state->window != nullptr) state->window->Invalidate();
-    }
-}
-
-void AMeshLayer::UpdateByFlags(std::int32_t flags) {
-    ShowMeshInValuesWindows();
-    ALayer::UpdateByFlags(flags);
 }
 
 void AMeshLayer::Attach(ACommandHandler* document, AView* parentView) {
     mesh_.BindToLayer(this);
     ALayer::Attach(document, parentView);
     if (auto* object = dynamic_cast<AObject*>(document)) object->AddDependent(&mesh_);
-    // Windows saved open reopen with their settings once the document runs
-    // its commands; the show commands set the words again when they open.
-    if (elementWindow_.window == nullptr && elementWindow_.open != 0)
-        PostCommand(new AShowElemValuesWindowCommand(cmd::kElementValuesWindow, this, 0, elementWindow_.record.get()));
-    if (nodeWindow_.window == nullptr && nodeWindow_.open != 0)
-        PostCommand(new AShowNodeValuesWindowCommand(cmd::kNodeValuesWindow, this, 0, nodeWindow_.record.get()));
-    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
-        if (state->window != nullptr) continue;
-        state->open = 0;
-        state->record.reset();
-    }
     if (CountFunctionContexts() == 0) AddMeshFunctionContexts();
 }
 
@@ -225,7 +176,6 @@ void AMeshLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         if (!kept) removed.push_back(before[static_cast<std::size_t>(i)]);
     }
     mesh_.SyncOverrideTables(*this, GetLayerInfo().GetParameterList(), removed);
-    RefreshValuesWindows(true);
 }
 
 void AMeshLayer::ClearCaches() {

@@ -16,21 +16,20 @@
 #include "document/layers/XObjectContext.h"
 #include "document/layers/XOverlaySource.h"
 #include "document/layers/XValuesTable.h"
+#include "document/project/AValuesWindowState.h"
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
-#include "infolayers/AValuesWindowState.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AMeshLayerExportInfo.h"
 
 class ACommand;
 class ACommandHandler;
 class AContour;
-class ADataValuesWindowInformationRecord;
 class AFont;
 class AIcon;
-class AWindow;
 struct AMenuCommandInfo;
 struct AOwnedCommand;
+struct AValuesWindowCommand;
 
 class AMeshLayer : public ALayer,
                    public XOverlaySource,
@@ -56,8 +55,6 @@ public:
     // Stream versions that changed the body.
     static constexpr int kFirstVersionWithOutlines = 44;
     static constexpr int kFirstVersionWithWindowState = 63;
-    // The dependency code of a values window that goes.
-    static constexpr std::int32_t kWindowClosing = 11;
     // The change code that marks the document changed.
     static constexpr std::int32_t kDocumentChanged = 15;
 
@@ -76,8 +73,6 @@ public:
 
     // --- The layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
-    // The open values windows show the mesh as it is now.
-    void UpdateByFlags(std::int32_t flags) override;
     void Attach(ACommandHandler* document, AView* parentView) override;
     void ClearCaches() override;
     // The mesh's override tables follow the new parameters.
@@ -149,8 +144,14 @@ public:
     // the position becomes the object (none: no object).
     using ALayer::SetEvaluateContext;
     void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate) override;
-    // The node table (window word 1) or the element table (0).
+    // The values windows: the node table (window word 1: a node's number,
+    // x and y and one column per layer and node parameter) or the element
+    // table (0: an element's number and one column per layer and element
+    // parameter).
+    static constexpr std::intptr_t kElementTableWord = 0;
     static constexpr std::intptr_t kNodeTableWord = 1;
+    AValuesTable DescribeValuesTable(std::intptr_t windowWord) override;
+    AValuesWindowState& ValuesWindowState(std::intptr_t windowWord) override;
     void GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
                            std::int32_t column) override;
     // Elements (kind 4) as their handles, nodes (8) as themselves.
@@ -324,19 +325,7 @@ public:
     void UseStockColors(int foreground, int background);
     void SetSmallIcons(bool small) { smallIcons_ = small; }
 
-    // --- Values windows (their records are kept for the windows) ---
-    using ValuesWindowState = AValuesWindowState;
-    const ValuesWindowState& GetElementWindowState() const { return elementWindow_; }
-    const ValuesWindowState& GetNodeWindowState() const { return nodeWindow_; }
-    ValuesWindowState& ElementWindowState() { return elementWindow_; }
-    ValuesWindowState& NodeWindowState() { return nodeWindow_; }
     std::int32_t GetDisplayWordReserved() const { return displayWordReserved_; }
-    // The open values windows resized to the objects and parameters; with
-    // cellsChanged (the parameters changed) they ask for every cell again.
-    void RefreshValuesWindows(bool cellsChanged);
-    // The open values windows take the nodes and elements that came or went
-    // and draw every cell anew.
-    void ShowMeshInValuesWindows();
 
 protected:
     // The layer's function contexts, once: the mesh, element and node
@@ -380,8 +369,8 @@ private:
     std::uint64_t topologyStamp_ = 0;
     // The settings that the export dialog handed over, until the export.
     std::unique_ptr<AMeshLayerExportInfo> pendingExport_;
-    ValuesWindowState elementWindow_;
-    ValuesWindowState nodeWindow_;
+    AValuesWindowState elementWindow_;
+    AValuesWindowState nodeWindow_;
     // Where Find Next resumes.
     std::int32_t searchCursor_ = 0;
 };
@@ -390,3 +379,5 @@ private:
 AMenuCommandInfo* const* MeshMenuCommandTable();
 // The commands the mesh layers own (a quadrilateral mesh one more).
 std::vector<AOwnedCommand> MeshOwnedCommands();
+// Their values windows: the elements' table, then the nodes'.
+std::vector<AValuesWindowCommand> MeshValuesWindows();

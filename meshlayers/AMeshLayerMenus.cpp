@@ -23,7 +23,6 @@
 #include "meshlayers/AGotoElemCommand.h"
 #include "meshlayers/AMeshIconCommand.h"
 #include "meshlayers/AMeshLayer.h"
-#include "meshlayers/AShowNodeValuesWindowCommand.h"
 #include "meshlayers/Commands.h"
 
 namespace {
@@ -111,6 +110,11 @@ std::vector<AOwnedCommand> MeshOwnedCommands() {
             {cmd::kNodeIconMenu},       {cmd::kElementIconMenu},     {cmd::kIconSizeMenu}};
 }
 
+std::vector<AValuesWindowCommand> MeshValuesWindows() {
+    return {{cmd::kElementValuesWindow, AMeshLayer::kElementTableWord},
+            {cmd::kNodeValuesWindow, AMeshLayer::kNodeTableWord}};
+}
+
 void AMeshLayer::SetCommandMaker(std::int32_t commandNumber, AMeshCommandMaker maker) {
     if (maker == nullptr) {
         CommandMakers().erase(commandNumber);
@@ -191,8 +195,6 @@ void AMeshLayer::SetUpMenus() {
     made(cmd::kReadFromLayer, nodes == 0 && IsReadMeshSourceAvailable() != 0);
     made(cmd::kFindMeshObjects, any);
     made(cmd::kDetachElements, selectedElements > 0);
-    EnableMenuCommand(cmd::kNodeValuesWindow, nodes > 0);
-    EnableMenuCommand(cmd::kElementValuesWindow, elements > 0);
     made(cmd::kRefineMesh, selectedElements > 0);
     EnableMenuCommand(cmd::kRenumberMesh, elements > 0);
     EnableMenuCommand(cmd::kSmoothMesh, selectedNodes > 0 && elements > 1);
@@ -263,12 +265,6 @@ void AMeshLayer::DoMenuCommand(std::int32_t number) {
         case cmd::kDetachElements:
         case cmd::kRefineMesh: PostMadeCommand(command); return;
         case cmd::kFindNext: ShowNextFound(); return;
-        case cmd::kNodeValuesWindow:
-            PostCommand(new AShowNodeValuesWindowCommand(command, this, 1, nullptr));
-            return;
-        case cmd::kElementValuesWindow:
-            PostCommand(new AShowElemValuesWindowCommand(command, this, 1, nullptr));
-            return;
         case cmd::kRenumberMesh: PostCommand(new ADoRenumberCommand(command, GetNextHandler(), &mesh_)); return;
         case cmd::kSmoothMesh:
             PostCommand(new ADoSmoothCommand(command, this, GetNextHandler(), &mesh_));

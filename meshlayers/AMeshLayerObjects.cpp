@@ -9,6 +9,7 @@
 #include "meshlayers/AElemOverrideValues.h"
 #include "meshlayers/AGraphicElement.h"
 #include "meshlayers/AGraphicNode.h"
+#include "meshlayers/MeshFunctionSupport.h"
 
 std::int32_t AMeshLayer::ContextObjectKinds() { return kPlugInElements | kPlugInNodes; }
 
@@ -36,8 +37,8 @@ std::int32_t AMeshLayer::ContextObjectNumber(std::int32_t objectKind, std::int32
 bool AMeshLayer::ContextObjectTable(std::int32_t, std::int32_t&, std::int32_t&) { return false; }
 
 bool AMeshLayer::ContextObjectOutline(const AEvaluateContext& context, std::int32_t objectKind, APolygon& outline) {
-    if (objectKind != kPlugInElements || context.fOverrides != &mesh_.GetElementOverrides()) return false;
-    AGraphicElement* handle = AElemOverrideValues::HandleOf(context.fKey1);
+    if (objectKind != kPlugInElements) return false;
+    AGraphicElement* handle = meshfunctions::CurrentElement(*this, context);
     if (handle == nullptr) return false;
     const AElement* element = handle->GetElement();
     for (std::int16_t i = 0; i < element->NodeCount(); ++i) outline.AppendVertex(element->CornerPosition(i));

@@ -172,7 +172,7 @@ void AMeshLayer::GetAutoRange(double& minimum, double& maximum) {
     const std::vector<AGraphicElement*>& handles = mesh_.Elements();
     for (std::size_t i = 0; i < handles.size(); ++i) {
         ShowWaitCursor(*this, static_cast<std::int32_t>(i));
-        AGraphicMesh::PlaceOn(context, handles[i]);
+        mesh_.PlaceOn(context, handles[i]);
         GeneralValue value;
         context.Evaluate(value, expression, -1, kValueCacheKey);
         double v = 0.0;
@@ -235,7 +235,7 @@ void AMeshLayer::ParameterExtreme(GeneralValue& out, std::int32_t index, bool la
         mesh_.ElementOverridesInto(context);
         const std::vector<AGraphicElement*>& handles = mesh_.Elements();
         for (std::size_t i = 0; i < handles.size(); ++i) {
-            AGraphicMesh::PlaceOn(context, handles[i]);
+            mesh_.PlaceOn(context, handles[i]);
             visit(static_cast<std::int32_t>(i));
         }
     }
@@ -243,7 +243,7 @@ void AMeshLayer::ParameterExtreme(GeneralValue& out, std::int32_t index, bool la
         mesh_.NodeOverridesInto(context);
         const std::vector<AGraphicNode*>& nodes = mesh_.Nodes();
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            AGraphicMesh::PlaceOn(context, nodes[i]);
+            mesh_.PlaceOn(context, nodes[i]);
             visit(static_cast<std::int32_t>(i));
         }
     }
@@ -406,7 +406,7 @@ void AMeshLayer::ParameterValuesAt(const std::string& name, std::span<const doub
         ShowWaitCursor(*this, static_cast<std::int32_t>(i));
         double v = 0.0;
         if (expression != nullptr) {
-            AGraphicMesh::PlaceOn(context, nodes[i]);
+            mesh_.PlaceOn(context, nodes[i]);
             GeneralValue value;
             if (plain) {
                 expression->Evaluate(context, value);
@@ -431,8 +431,12 @@ void AMeshLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy
     mesh_.ElementOverridesInto(target);
     if (locate == 0) return;
     const std::int32_t at = mesh_.ElementContaining(ARealPoint(target.fX, target.fY));
-    target.fKey0 = 0;
-    target.fKey1 = at >= 0 ? AElemOverrideValues::KeyOf(mesh_.GetElementHandle(at)) : -1;
+    if (at >= 0) {
+        mesh_.GetElementOverrides().PlaceKey(target, 0, AElemOverrideValues::KeyOf(mesh_.GetElementHandle(at)));
+    } else {
+        target.fKey0 = 0;
+        target.fKey1 = -1;
+    }
 }
 
 // --- Values windows ---
@@ -445,6 +449,23 @@ GeneralValue AMeshLayer::NodeParameterValue(std::int32_t parameter, std::int32_t
         return GeneralValue::Special(valuetype::kNA);
     }
     return mesh_.NodeValueAt(GetParameterExpression(kNodeAndLayer, parameter), node, GetDocument());
+}
+
+AValuesTable AMeshLayer::DescribeValuesTable(std::intptr_t windowWord) {
+    if (windowWord == kNodeTableWord) {
+        return {.rows = mesh_.NodeCount(),
+                .columns = CountParameters(kLayerParameters | kNodeParameters) + 3,
+                .kindName = "Node",
+                .titleSuffix = " Layer (Nodes)"};
+    }
+    return {.rows = mesh_.ElementCount(),
+            .columns = CountParameters(kLayerParameters | kElementParameters) + 1,
+            .kindName = "Element",
+            .titleSuffix = " Layer (Elements)"};
+}
+
+AValuesWindowState& AMeshLayer::ValuesWindowState(std::intptr_t windowWord) {
+    return windowWord == kNodeTableWord ? nodeWindow_ : elementWindow_;
 }
 
 void AMeshLayer::GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,

@@ -32,7 +32,7 @@ ANodeFunCx& NodeFunctions(AStringMapFunCx& functions) { return static_cast<ANode
 template <class Body>
 void WithNode(AStringMapFunCx& functions, AEvaluateContext& context, GeneralValue& result, Body body) {
     AMeshLayer& layer = *NodeFunctions(functions).GetMeshLayer();
-    AGraphicNode* node = CurrentNode(layer, context, NodeFunctions(functions).Nodes());
+    AGraphicNode* node = CurrentNode(layer, context);
     if (node == nullptr) {
         SetNaN(result);
         return;
@@ -61,7 +61,7 @@ bool ToleranceOf(const GeneralValueList& arguments, std::size_t count, AMeshLaye
 // node or for a node without elements.
 void NodeEffectiveValue(VELMO_NODE_ARGS) {
     ANodeFunCx& self = NodeFunctions(functions);
-    AGraphicNode* node = CurrentNode(*self.GetMeshLayer(), context, self.Nodes());
+    AGraphicNode* node = CurrentNode(*self.GetMeshLayer(), context);
     if (node == nullptr) {
         SetReal(result, 0.0);
         return;
@@ -99,7 +99,7 @@ void EnterLength(AEvaluateContext& context, ParseNodeBlock& arguments, AStringMa
     ANodeFunCx& self = NodeFunctions(functions);
     ANodeFunCx::LengthCall& call = self.LengthCalls().emplace_back();
     AMeshLayer& layer = *self.GetMeshLayer();
-    call.node = CurrentNode(layer, context, self.Nodes());
+    call.node = CurrentNode(layer, context);
     auto* name = arguments.Count() > 0 ? dynamic_cast<AFunction*>(arguments.At(0)) : nullptr;
     if (call.node == nullptr || name == nullptr || name->IsFunctionCall() == 0) return;
     const std::string& written = name->GetName();
@@ -287,16 +287,7 @@ template <class Property>
 bool NodeReal(AStringMapFunCx& functions, std::int32_t count, AEvaluateContext& context, double& result,
               Property property) {
     if (count != 0) return false;
-    ANodeFunCx& self = NodeFunctions(functions);
-    // The node the functions found last, as CurrentNode would answer it,
-    // is taken without a call (the functions of one node ask about it one
-    // after the other).
-    AMeshLayer& layer = *self.GetMeshLayer();
-    AGraphicMesh& mesh = layer.GetGraphicMesh();
-    AGraphicNode* node = context.fOverrides == &mesh.GetNodeOverrides() &&
-                                 self.Nodes().HoldsLast(context.fKey1, mesh.NodeListVersion())
-                             ? ANodeOverrideValues::NodeOf(context.fKey1)
-                             : CurrentNode(layer, context, self.Nodes());
+    AGraphicNode* node = CurrentNode(*NodeFunctions(functions).GetMeshLayer(), context);
     if (node == nullptr) return false;
     const double value = property(*node);
     if (!std::isfinite(value)) return false;

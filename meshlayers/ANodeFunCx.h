@@ -34,10 +34,7 @@ public:
         AContourLayer* contours = nullptr;
     };
     std::vector<LengthCall>& LengthCalls() { return lengthCalls_; }
-    // The nodes of the layer's mesh, to tell a node from any other object.
-    meshfunctions::MemberIndex& Nodes() { return nodes_; }
 
 private:
     std::vector<LengthCall> lengthCalls_;
-    meshfunctions::MemberIndex nodes_;
 };

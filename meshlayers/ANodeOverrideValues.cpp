@@ -2,6 +2,7 @@
 
 #include "expression/AEvaluateContext.h"
 #include "framework/base/AStream.h"
+#include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicNode.h"
 #include "meshlayers/MeshSlotOrder.h"
 
@@ -63,3 +64,5 @@ void ANodeOverrideValues::RemoveValueFor(AExpression* parameter, AGraphicNode* n
 int ANodeOverrideValues::IsNotOverriddenFor(AExpression* parameter, AGraphicNode* node) {
     return IsNotOverridden(parameter, 0, KeyOf(node));
 }
+
+std::uint64_t ANodeOverrideValues::KeyListStamp() { return mesh_ != nullptr ? mesh_->NodeListVersion() : 0; }

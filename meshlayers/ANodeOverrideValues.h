@@ -5,6 +5,7 @@
 #include "document/layers/AOverrideValues.h"
 
 class ADocument;
+class AGraphicMesh;
 class AGraphicNode;
 
 class ANodeOverrideValues : public AOverrideValues {
@@ -31,5 +32,12 @@ public:
     static std::int64_t KeyOf(const AGraphicNode* node);
     static AGraphicNode* NodeOf(std::int64_t key);
 
+    // The mesh whose list stamps the keys the set places.
+    void SetMesh(const AGraphicMesh* mesh) { mesh_ = mesh; }
+    std::uint64_t KeyListStamp() override;
+
     AStreamTag StreamTag() const override { return AStreamTag("NOvr"); }
+
+private:
+    const AGraphicMesh* mesh_ = nullptr;
 };

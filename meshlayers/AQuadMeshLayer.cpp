@@ -28,7 +28,7 @@ const bool gRegistered = [] {
                               .plugInObjects = &layerrole::Of<AQuadMeshLayer, XLayerPlugInObjects>,
                               .coloring = &layerrole::Of<AQuadMeshLayer, XLayerColoring>,
                               .valuesWindow = &layerrole::Of<AQuadMeshLayer, XValuesTable>},
-                             QuadMeshOwnedCommands());
+                             QuadMeshOwnedCommands(), MeshValuesWindows());
     RegisterLayerType("QuadMesh", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AQuadMeshLayer()); },
                           AStreamTag("QMsl"));

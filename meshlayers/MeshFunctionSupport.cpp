@@ -6,7 +6,6 @@
 #include "document/layers/AScaleManager.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/ExpressionValues.h"
-#include "framework/base/AObjectPool.h"
 #include "geometry/AElement.h"
 #include "meshlayers/AMeshLayer.h"
 
@@ -17,45 +16,22 @@ namespace {
 // No object, or the object word of a context that names none.
 bool NoObject(const AEvaluateContext& context) { return context.fKey1 == -1 || context.fKey1 == 0; }
 
-// Whether the word is the address, as an `As`, of an item of the mesh's
-// list that listOf() gives; the list is settled once, when it is counted.
-template <class As, class ListOf>
-bool InList(MemberIndex& index, std::int64_t word, std::uint64_t version, ListOf listOf) {
-    decltype(&listOf()) list = nullptr;
-    return index.Holds(
-        word, version,
-        [&] {
-            list = &listOf();
-            return static_cast<std::int32_t>(list->size());
-        },
-        [&](std::int32_t i) { return static_cast<As*>((*list)[static_cast<std::size_t>(i)]); });
-}
-
 }  // namespace
 
-bool MemberIndex::PutRunsInOrder(std::vector<Run>& runs) {
-    static_assert(kBlockBytes == AObjectPool::kBlockBytes);
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.first < b.first; });
-    // Runs whose ranges overlap would interleave.
-    for (std::size_t k = 1; k < runs.size(); ++k)
-        if (runs[k].first < runs[k - 1].last) return false;
-    return true;
+AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context) {
+    AGraphicMesh& mesh = layer.GetGraphicMesh();
+    ANodeOverrideValues& nodes = mesh.GetNodeOverrides();
+    if (context.fOverrides != &nodes || NoObject(context)) return nullptr;
+    if (!context.IsPlacedObjectOf(&nodes, mesh.NodeListVersion())) return nullptr;
+    return ANodeOverrideValues::NodeOf(context.fKey1);
 }
 
-AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& nodes) {
+AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& context) {
     AGraphicMesh& mesh = layer.GetGraphicMesh();
-    if (context.fOverrides != &mesh.GetNodeOverrides() || NoObject(context)) return nullptr;
-    const bool member = InList<const AObject>(nodes, context.fKey1, mesh.NodeListVersion(),
-                                              [&]() -> decltype(auto) { return mesh.Nodes(); });
-    return member ? ANodeOverrideValues::NodeOf(context.fKey1) : nullptr;
-}
-
-AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& elements) {
-    AGraphicMesh& mesh = layer.GetGraphicMesh();
-    if (context.fOverrides != &mesh.GetElementOverrides() || NoObject(context)) return nullptr;
-    const bool member = InList<const AGraphicElement>(elements, context.fKey1, mesh.ElementListVersion(),
-                                                      [&]() -> decltype(auto) { return mesh.Elements(); });
-    return member ? AElemOverrideValues::HandleOf(context.fKey1) : nullptr;
+    AElemOverrideValues& elements = mesh.GetElementOverrides();
+    if (context.fOverrides != &elements || NoObject(context)) return nullptr;
+    if (!context.IsPlacedObjectOf(&elements, mesh.ElementListVersion())) return nullptr;
+    return AElemOverrideValues::HandleOf(context.fKey1);
 }
 
 void BindToNode(AEvaluateContext& context, AMeshLayer& layer, AGraphicNode* node) {

@@ -5,8 +5,8 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
+#include "framework/DialogFrame.h"
 #include "overlays/OverlayLineThickness.h"
-#include "overlays/AOverlayKindDialog.h"
 
 #include <cmath>
 
@@ -62,43 +62,45 @@ void AArrowsOverlay::AutoCalcToggled(ADialogBox& dialog) {
 }
 
 bool AArrowsOverlay::InfoDialog(ALayer* layer) {
-    const AOverlayKindDialog open(kDialogName);
-    ADialogBox* dialog = open.Get();
-    ChartDialogSetUp(*dialog);
-    ADialogBox* d = dialog;
-    dialog->SetChildHandler("AutoCalc*TButton", this,
-                            AChildAction([this, d](AOIWidget*, std::intptr_t) { AutoCalcToggled(*d); }),
-                            AOIWidget::kChildClick);
-    overlaylines::SetUpThicknessChoice(*dialog, kThicknessCombo, fThickness);
-    dialog->HideChild("KeepProp*TButton");
-    dialog->SetButtonSelected("AutoCalc", fAutoFactor);
-    ShowFactorField(*dialog, fAutoFactor != 0);
-    if (fAutoFactor == 0) dialog->SetFieldReal("Factor", fFactor);
-    const bool ok = dialog->RunModal() == 1;
-    if (ok) {
-        ChartDialogApply(*dialog);
-        if (FindSourceLayer() != nullptr) {
-            fXValueName = dialog->GetComboLabel("XValue");
-            fYValueName = dialog->GetComboLabel("YValue");
-            const std::string color = dialog->GetComboLabel(kColorCombo);
-            if (color == kByLength) {
-                SetColorByLength(true);
-            } else if (color == kNone) {
-                fColorByLength = 0;
-                fColorValueName.clear();
-            } else {
-                fColorByLength = 0;
-                fColorValueName = color;
+    bool ok = false;
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kDialogModule, kDialogName), [&](ADialogBox& open) {
+        ADialogBox* dialog = &open;
+        ChartDialogSetUp(*dialog);
+        ADialogBox* d = dialog;
+        dialog->SetChildHandler("AutoCalc*TButton", this,
+                                AChildAction([this, d](AOIWidget*, std::intptr_t) { AutoCalcToggled(*d); }),
+                                AOIWidget::kChildClick);
+        overlaylines::SetUpThicknessChoice(*dialog, kThicknessCombo, fThickness);
+        dialog->HideChild("KeepProp*TButton");
+        dialog->SetButtonSelected("AutoCalc", fAutoFactor);
+        ShowFactorField(*dialog, fAutoFactor != 0);
+        if (fAutoFactor == 0) dialog->SetFieldReal("Factor", fFactor);
+        ok = dialog->RunModal() == 1;
+        if (ok) {
+            ChartDialogApply(*dialog);
+            if (FindSourceLayer() != nullptr) {
+                fXValueName = dialog->GetComboLabel("XValue");
+                fYValueName = dialog->GetComboLabel("YValue");
+                const std::string color = dialog->GetComboLabel(kColorCombo);
+                if (color == kByLength) {
+                    SetColorByLength(true);
+                } else if (color == kNone) {
+                    fColorByLength = 0;
+                    fColorValueName.clear();
+                } else {
+                    fColorByLength = 0;
+                    fColorValueName = color;
+                }
             }
+            SetThickness(overlaylines::ChosenThickness(*dialog, kThicknessCombo));
+            if (!IsColored()) SetShowLegend(0);
+            fAutoFactor = dialog->IsButtonSelected("AutoCalc") != 0 ? 1 : 0;
+            if (fAutoFactor == 0) {
+                double factor = fFactor;
+                if (dialog->GetFieldReal("Factor", factor) != 0 && std::isfinite(factor)) fFactor = factor;
+            }
+            Compute(layer != nullptr ? layer : GetLayer(), 0, nullptr);
         }
-        SetThickness(overlaylines::ChosenThickness(*dialog, kThicknessCombo));
-        if (!IsColored()) SetShowLegend(0);
-        fAutoFactor = dialog->IsButtonSelected("AutoCalc") != 0 ? 1 : 0;
-        if (fAutoFactor == 0) {
-            double factor = fFactor;
-            if (dialog->GetFieldReal("Factor", factor) != 0 && std::isfinite(factor)) fFactor = factor;
-        }
-        Compute(layer != nullptr ? layer : GetLayer(), 0, nullptr);
-    }
+    });
     return ok;
 }

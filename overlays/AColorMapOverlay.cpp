@@ -4,8 +4,8 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
-#include "overlays/AOverlayKindDialog.h"
 #include "framework/AProgressDialog.h"
+#include "framework/DialogFrame.h"
 #include "framework/base/AResourceParser.h"
 #include "framework/base/AStream.h"
 #include "framework/base/RunInParts.h"
@@ -375,20 +375,22 @@ void AColorMapOverlay::SetUpValueFields(ADialogBox& dialog, std::int32_t) {
 }
 
 bool AColorMapOverlay::InfoDialog(ALayer* layer) {
-    const AOverlayKindDialog open(kDialogName);
-    ADialogBox* dialog = open.Get();
-    ChartDialogSetUp(*dialog);
-    const bool ok = dialog->RunModal() == 1;
-    if (ok) {
-        ChartDialogApply(*dialog);
-        fValueName = dialog->GetComboLabel(kValueCombo);
-        // The evaluation may be long: it runs under a progress dialog whose
-        // break leaves the chart as it was.
-        struct ProgressCloser {
-            AProgressDialog* progress;
-            ~ProgressCloser() { progress->Close(0); }
-        } progress{new AProgressDialog(kKindName, 1, 0)};
-        Compute(layer != nullptr ? layer : GetLayer(), 1, progress.progress);
-    }
+    bool ok = false;
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kDialogModule, kDialogName), [&](ADialogBox& open) {
+        ADialogBox* dialog = &open;
+        ChartDialogSetUp(*dialog);
+        ok = dialog->RunModal() == 1;
+        if (ok) {
+            ChartDialogApply(*dialog);
+            fValueName = dialog->GetComboLabel(kValueCombo);
+            // The evaluation may be long: it runs under a progress dialog whose
+            // break leaves the chart as it was.
+            struct ProgressCloser {
+                AProgressDialog* progress;
+                ~ProgressCloser() { progress->Close(0); }
+            } progress{new AProgressDialog(kKindName, 1, 0)};
+            Compute(layer != nullptr ? layer : GetLayer(), 1, progress.progress);
+        }
+    });
     return ok;
 }

@@ -7,7 +7,7 @@
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
 #include "overlays/OverlayLineThickness.h"
-#include "overlays/AOverlayKindDialog.h"
+#include "framework/DialogFrame.h"
 #include "framework/SystemServices.h"
 
 #include <limits>
@@ -83,48 +83,50 @@ void AContoursOverlay::CopyContours(ADialogBox& dialog) {
 }
 
 bool AContoursOverlay::InfoDialog(ALayer* layer) {
-    const AOverlayKindDialog open(kDialogName);
-    ADialogBox* dialog = open.Get();
-    ChartDialogSetUp(*dialog);
-    ADialogBox* d = dialog;
-    const int click = AOIWidget::kChildClick;
-    dialog->SetChildHandler("AutoCalc*TButton", this,
-                            AChildAction([this, d](AOIWidget*, std::intptr_t) { AutoCalcClicked(*d); }), click);
-    dialog->SetChildHandler("Copy*TButton", this,
-                            AChildAction([this, d](AOIWidget*, std::intptr_t) { CopyContours(*d); }), click);
-    dialog->HideChild("ShowValues*TButton");
-    dialog->SetButtonSelected("AutoCalc", fAutoCalc);
-    if (fAutoCalc != 0) {
-        HideLevels(*dialog);
-    } else {
-        ShowLevels(*dialog, fMinimum, fMaximum, fDelta);
-    }
-    dialog->SetButtonSelected("Color", fShowColor);
-    dialog->SetButtonSelected("ShowValues", fShowValues);
-    overlaylines::SetUpThicknessChoice(*dialog, kThicknessCombo, fThickness);
-    dialog->RemoveAllComboItems(kAlgorithmCombo);
-    for (const char* algorithm : {kOwnTriangulation, kLayerTriangulation, kLinear})
-        dialog->AddComboItem(kAlgorithmCombo, algorithm, 0);
-    dialog->SelectComboLabel(kAlgorithmCombo, fAlgorithm);
-    const bool ok = dialog->RunModal() == 1;
-    if (ok) {
-        ChartDialogApply(*dialog);
-        fAlgorithm = dialog->GetComboLabel(kAlgorithmCombo);
-        fValueParameter = dialog->GetComboLabel(kValueCombo);
-        fAutoCalc = dialog->IsButtonSelected("AutoCalc") != 0 ? 1 : 0;
-        if (fAutoCalc == 0) {
-            fMinimum = FieldReal(*dialog, "Min");
-            fMaximum = FieldReal(*dialog, "Max");
-            double delta = 0.0;
-            if (dialog->GetFieldReal("Delta", delta) == 0) delta = std::numeric_limits<double>::quiet_NaN();
-            SetDelta(delta);
+    bool ok = false;
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kDialogModule, kDialogName), [&](ADialogBox& open) {
+        ADialogBox* dialog = &open;
+        ChartDialogSetUp(*dialog);
+        ADialogBox* d = dialog;
+        const int click = AOIWidget::kChildClick;
+        dialog->SetChildHandler("AutoCalc*TButton", this,
+                                AChildAction([this, d](AOIWidget*, std::intptr_t) { AutoCalcClicked(*d); }), click);
+        dialog->SetChildHandler("Copy*TButton", this,
+                                AChildAction([this, d](AOIWidget*, std::intptr_t) { CopyContours(*d); }), click);
+        dialog->HideChild("ShowValues*TButton");
+        dialog->SetButtonSelected("AutoCalc", fAutoCalc);
+        if (fAutoCalc != 0) {
+            HideLevels(*dialog);
+        } else {
+            ShowLevels(*dialog, fMinimum, fMaximum, fDelta);
         }
-        fShowColor = dialog->IsButtonSelected("Color") != 0 ? 1 : 0;
-        fSmooth = 0;
-        fShowValues = dialog->IsButtonSelected("ShowValues") != 0 ? 1 : 0;
-        if (fShowColor == 0) SetShowLegend(0);
-        SetThickness(overlaylines::ChosenThickness(*dialog, kThicknessCombo));
-        Compute(layer != nullptr ? layer : GetLayer(), 1, nullptr);
-    }
+        dialog->SetButtonSelected("Color", fShowColor);
+        dialog->SetButtonSelected("ShowValues", fShowValues);
+        overlaylines::SetUpThicknessChoice(*dialog, kThicknessCombo, fThickness);
+        dialog->RemoveAllComboItems(kAlgorithmCombo);
+        for (const char* algorithm : {kOwnTriangulation, kLayerTriangulation, kLinear})
+            dialog->AddComboItem(kAlgorithmCombo, algorithm, 0);
+        dialog->SelectComboLabel(kAlgorithmCombo, fAlgorithm);
+        ok = dialog->RunModal() == 1;
+        if (ok) {
+            ChartDialogApply(*dialog);
+            fAlgorithm = dialog->GetComboLabel(kAlgorithmCombo);
+            fValueParameter = dialog->GetComboLabel(kValueCombo);
+            fAutoCalc = dialog->IsButtonSelected("AutoCalc") != 0 ? 1 : 0;
+            if (fAutoCalc == 0) {
+                fMinimum = FieldReal(*dialog, "Min");
+                fMaximum = FieldReal(*dialog, "Max");
+                double delta = 0.0;
+                if (dialog->GetFieldReal("Delta", delta) == 0) delta = std::numeric_limits<double>::quiet_NaN();
+                SetDelta(delta);
+            }
+            fShowColor = dialog->IsButtonSelected("Color") != 0 ? 1 : 0;
+            fSmooth = 0;
+            fShowValues = dialog->IsButtonSelected("ShowValues") != 0 ? 1 : 0;
+            if (fShowColor == 0) SetShowLegend(0);
+            SetThickness(overlaylines::ChosenThickness(*dialog, kThicknessCombo));
+            Compute(layer != nullptr ? layer : GetLayer(), 1, nullptr);
+        }
+    });
     return ok;
 }

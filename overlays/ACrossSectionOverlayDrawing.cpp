@@ -5,8 +5,8 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
-#include "overlays/AOverlayKindDialog.h"
 #include "framework/AListBox.h"
+#include "framework/DialogFrame.h"
 #include "framework/SystemServices.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/GeneralValue.h"
@@ -173,47 +173,50 @@ void ACrossSectionOverlay::SetUpValueFields(ADialogBox& dialog, std::int32_t sou
 
 bool ACrossSectionOverlay::InfoDialog(ALayer* layer) {
     ALayer* host = layer != nullptr ? layer : GetLayer();
-    const AOverlayKindDialog open(kDialogName);
-    ADialogBox* dialog = open.Get();
-    const int click = AOIWidget::kChildClick;
-    dialog->SetChildHandler("All*TButton", this,
-                            AChildAction([this, dialog](AOIWidget*, std::intptr_t) { SelectAllParameters(*dialog); }),
-                            click);
-    dialog->SetChildHandler("None*TButton", this,
-                            AChildAction([this, dialog](AOIWidget*, std::intptr_t) { DeselectAllParameters(*dialog); }),
-                            click);
-    dialog->SetChildHandler("Copy*TButton", this,
-                            AChildAction([this, dialog](AOIWidget*, std::intptr_t) { CopySection(*dialog); }), click);
-    ChartDialogSetUp(*dialog);
-    std::vector<std::string> coordinates;
-    for (int i = 0; i < fSectionPath.VertexCount(); ++i) {
-        const ARealPoint p = fSectionPath.GetVertex(i);
-        coordinates.push_back(CoordinateText(p.x));
-        coordinates.push_back(CoordinateText(p.y));
-    }
-    if (auto* list = dynamic_cast<AListBox*>(dialog->FindChild(std::string(kCoordinatesList) + "*ListBox")))
-        list->SetEditable(1);
-    dialog->SetListStrings(kCoordinatesList, coordinates);
-    dialog->SetButtonSelected("Color", fUseColor);
-    dialog->SetButtonSelected("Fill", fUseFill);
-    dialog->SetButtonSelected("VLines", fShowVerticalLines);
-    dialog->HideChild("Exclude*Panel");
-    const bool ok = dialog->RunModal() == 1;
-    if (ok) {
-        RedrawSelection(host);
-        ChartDialogApply(*dialog);
-        fUseColor = dialog->IsButtonSelected("Color") != 0 ? 1 : 0;
-        fUseFill = dialog->IsButtonSelected("Fill") != 0 ? 1 : 0;
-        fShowVerticalLines = dialog->IsButtonSelected("VLines") != 0 ? 1 : 0;
-        if (fUseColor == 0) SetShowLegend(0);
-        TakeSelectedParameters(*dialog);
-        std::vector<std::string> texts;
-        dialog->GetListStrings(kCoordinatesList, texts, 0);
-        fSectionPath.Clear();
-        for (std::size_t i = 0; i + 1 < texts.size(); i += 2)
-            fSectionPath.AppendVertex(ARealPoint(CoordinateOf(texts[i]), CoordinateOf(texts[i + 1])));
-        Compute(host, 1, nullptr);
-        RedrawSelection(host);
-    }
+    bool ok = false;
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kDialogModule, kDialogName), [&](ADialogBox& open) {
+        ADialogBox* dialog = &open;
+        const int click = AOIWidget::kChildClick;
+        dialog->SetChildHandler(
+            "All*TButton", this,
+            AChildAction([this, dialog](AOIWidget*, std::intptr_t) { SelectAllParameters(*dialog); }), click);
+        dialog->SetChildHandler(
+            "None*TButton", this,
+            AChildAction([this, dialog](AOIWidget*, std::intptr_t) { DeselectAllParameters(*dialog); }), click);
+        dialog->SetChildHandler(
+            "Copy*TButton", this,
+            AChildAction([this, dialog](AOIWidget*, std::intptr_t) { CopySection(*dialog); }), click);
+        ChartDialogSetUp(*dialog);
+        std::vector<std::string> coordinates;
+        for (int i = 0; i < fSectionPath.VertexCount(); ++i) {
+            const ARealPoint p = fSectionPath.GetVertex(i);
+            coordinates.push_back(CoordinateText(p.x));
+            coordinates.push_back(CoordinateText(p.y));
+        }
+        if (auto* list = dynamic_cast<AListBox*>(dialog->FindChild(std::string(kCoordinatesList) + "*ListBox")))
+            list->SetEditable(1);
+        dialog->SetListStrings(kCoordinatesList, coordinates);
+        dialog->SetButtonSelected("Color", fUseColor);
+        dialog->SetButtonSelected("Fill", fUseFill);
+        dialog->SetButtonSelected("VLines", fShowVerticalLines);
+        dialog->HideChild("Exclude*Panel");
+        ok = dialog->RunModal() == 1;
+        if (ok) {
+            RedrawSelection(host);
+            ChartDialogApply(*dialog);
+            fUseColor = dialog->IsButtonSelected("Color") != 0 ? 1 : 0;
+            fUseFill = dialog->IsButtonSelected("Fill") != 0 ? 1 : 0;
+            fShowVerticalLines = dialog->IsButtonSelected("VLines") != 0 ? 1 : 0;
+            if (fUseColor == 0) SetShowLegend(0);
+            TakeSelectedParameters(*dialog);
+            std::vector<std::string> texts;
+            dialog->GetListStrings(kCoordinatesList, texts, 0);
+            fSectionPath.Clear();
+            for (std::size_t i = 0; i + 1 < texts.size(); i += 2)
+                fSectionPath.AppendVertex(ARealPoint(CoordinateOf(texts[i]), CoordinateOf(texts[i + 1])));
+            Compute(host, 1, nullptr);
+            RedrawSelection(host);
+        }
+    });
     return ok;
 }

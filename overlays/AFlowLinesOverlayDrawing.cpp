@@ -3,7 +3,7 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
-#include "overlays/AOverlayKindDialog.h"
+#include "framework/DialogFrame.h"
 #include "kit/draw/color.h"
 #include "kit/draw/draw.h"
 #include "kit/draw/patt.h"
@@ -94,58 +94,60 @@ void AFlowLinesOverlay::AutoCalcDensityClicked(ADialogBox& dialog) {
 
 bool AFlowLinesOverlay::InfoDialog(ALayer* layer) {
     ALayer* host = layer != nullptr ? layer : GetLayer();
-    const AOverlayKindDialog open(kDialogName);
-    ADialogBox* dialog = open.Get();
-    ChartDialogSetUp(*dialog);
-    const int click = AOIWidget::kChildClick;
-    dialog->SetChildHandler("AutoCalcScale*TButton", this,
-                            AChildAction([this, dialog](AOIWidget*, std::intptr_t) { AutoCalcScaleClicked(*dialog); }),
-                            click);
-    dialog->SetChildHandler("AutoCalcDensity*TButton", this,
-                            AChildAction([this, dialog](AOIWidget*, std::intptr_t) { AutoCalcDensityClicked(*dialog); }),
-                            click);
-    // Each item goes in at the top: thin, medium, thick from the top.
-    dialog->RemoveAllComboItems("Thickness");
-    for (const char* label : {"Thick", "Medium", "Thin"}) dialog->AddComboItem("Thickness", label, 0);
-    dialog->SelectComboIndex("Thickness", GetThickness() - 1);
-    const struct {
-        std::int32_t automatic;
-        const char* field;
-        const char* box;
-        double value;
-    } automatics[] = {{GetAutoFactor(), "Factor", "AutoCalcScale", GetFactor()},
-                      {GetAutoSpacing(), "SourcesDensity", "AutoCalcDensity", GetSeedSpacing()}};
-    for (const auto& a : automatics) {
-        dialog->SetButtonSelected(a.box, a.automatic);
-        if (!ShowAutomatic(*dialog, a.box, a.field)) dialog->SetFieldReal(a.field, a.value, kRealFormat);
-    }
-    dialog->SetFieldInteger("MaxIterations", GetMaximumIterations());
-    dialog->SetButtonSelected("ForeTrack", GetForeTracking());
-    dialog->SetButtonSelected("BackTrack", GetBackTracking());
-    dialog->HideChild("Exclude*Panel");
-    const bool ok = dialog->RunModal() == 1;
-    if (ok) {
-        ChartDialogApply(*dialog);
-        SetXValue(dialog->GetComboLabel("XValue"));
-        SetYValue(dialog->GetComboLabel("YValue"));
-        SetThickness(dialog->GetComboIndex("Thickness") + 1);
-        SetAutoFactor(dialog->IsButtonSelected("AutoCalcScale") != 0);
-        if (GetAutoFactor() == 0) {
-            double factor = 0.0;
-            dialog->GetFieldReal("Factor", factor);
-            SetFactor(factor);
+    bool ok = false;
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kDialogModule, kDialogName), [&](ADialogBox& open) {
+        ADialogBox* dialog = &open;
+        ChartDialogSetUp(*dialog);
+        const int click = AOIWidget::kChildClick;
+        dialog->SetChildHandler(
+            "AutoCalcScale*TButton", this,
+            AChildAction([this, dialog](AOIWidget*, std::intptr_t) { AutoCalcScaleClicked(*dialog); }), click);
+        dialog->SetChildHandler(
+            "AutoCalcDensity*TButton", this,
+            AChildAction([this, dialog](AOIWidget*, std::intptr_t) { AutoCalcDensityClicked(*dialog); }), click);
+        // Each item goes in at the top: thin, medium, thick from the top.
+        dialog->RemoveAllComboItems("Thickness");
+        for (const char* label : {"Thick", "Medium", "Thin"}) dialog->AddComboItem("Thickness", label, 0);
+        dialog->SelectComboIndex("Thickness", GetThickness() - 1);
+        const struct {
+            std::int32_t automatic;
+            const char* field;
+            const char* box;
+            double value;
+        } automatics[] = {{GetAutoFactor(), "Factor", "AutoCalcScale", GetFactor()},
+                          {GetAutoSpacing(), "SourcesDensity", "AutoCalcDensity", GetSeedSpacing()}};
+        for (const auto& a : automatics) {
+            dialog->SetButtonSelected(a.box, a.automatic);
+            if (!ShowAutomatic(*dialog, a.box, a.field)) dialog->SetFieldReal(a.field, a.value, kRealFormat);
         }
-        SetAutoSpacing(dialog->IsButtonSelected("AutoCalcDensity") != 0);
-        if (GetAutoSpacing() == 0) {
-            double spacing = std::nan("");
-            if (dialog->GetFieldReal("SourcesDensity", spacing) == 0) spacing = std::nan("");
-            SetSeedSpacing(spacing);
+        dialog->SetFieldInteger("MaxIterations", GetMaximumIterations());
+        dialog->SetButtonSelected("ForeTrack", GetForeTracking());
+        dialog->SetButtonSelected("BackTrack", GetBackTracking());
+        dialog->HideChild("Exclude*Panel");
+        ok = dialog->RunModal() == 1;
+        if (ok) {
+            ChartDialogApply(*dialog);
+            SetXValue(dialog->GetComboLabel("XValue"));
+            SetYValue(dialog->GetComboLabel("YValue"));
+            SetThickness(dialog->GetComboIndex("Thickness") + 1);
+            SetAutoFactor(dialog->IsButtonSelected("AutoCalcScale") != 0);
+            if (GetAutoFactor() == 0) {
+                double factor = 0.0;
+                dialog->GetFieldReal("Factor", factor);
+                SetFactor(factor);
+            }
+            SetAutoSpacing(dialog->IsButtonSelected("AutoCalcDensity") != 0);
+            if (GetAutoSpacing() == 0) {
+                double spacing = std::nan("");
+                if (dialog->GetFieldReal("SourcesDensity", spacing) == 0) spacing = std::nan("");
+                SetSeedSpacing(spacing);
+            }
+            std::int32_t iterations = GetMaximumIterations();
+            if (dialog->GetFieldInteger("MaxIterations", iterations) != 0) SetMaximumIterations(iterations);
+            SetForeTracking(dialog->IsButtonSelected("ForeTrack") != 0);
+            SetBackTracking(dialog->IsButtonSelected("BackTrack") != 0);
+            Compute(host, 0, nullptr);
         }
-        std::int32_t iterations = GetMaximumIterations();
-        if (dialog->GetFieldInteger("MaxIterations", iterations) != 0) SetMaximumIterations(iterations);
-        SetForeTracking(dialog->IsButtonSelected("ForeTrack") != 0);
-        SetBackTracking(dialog->IsButtonSelected("BackTrack") != 0);
-        Compute(host, 0, nullptr);
-    }
+    });
     return ok;
 }

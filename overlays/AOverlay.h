@@ -44,6 +44,8 @@ struct AOverlayKindRecord;
 
 class AOverlay : public AObject, public XGraphicObject, public XFramedOverlay {
 public:
+    // The module of the overlays' dialogs.
+    static constexpr const char* kDialogModule = "OverlayMod";
     // Placement bits.
     static constexpr std::int32_t kAnchorLeft = 1;
     static constexpr std::int32_t kAnchorTop = 2;

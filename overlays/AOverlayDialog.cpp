@@ -11,6 +11,7 @@
 #include "framework/ACBoxView.h"
 #include "framework/ADialogBox.h"
 #include "framework/Alerts.h"
+#include "framework/DialogFrame.h"
 #include "framework/base/AObject.h"
 
 #include <algorithm>
@@ -92,13 +93,6 @@ void ApplyProportional(ADialogBox& dialog) {
     SetShown(dialog, "YScale*TField", !on);
     SetShown(dialog, "YPercent*TArea", !on);
 }
-
-struct DialogCloser {
-    ADialogBox* dialog;
-    ~DialogCloser() {
-        if (dialog != nullptr) dialog->Close(0);
-    }
-};
 
 }  // namespace
 
@@ -407,19 +401,17 @@ void AOverlay::ScaleAndOffsetDialog(ADialogBox& chartDialog) {
     double scaleX = kDefaultScale;
     double scaleY = kDefaultScale;
     CurrentScales(scaleX, scaleY);
-    DialogCloser closer{new ADialogBox(nullptr, 0, kModule, kScaleDialog)};
-    ADialogBox& dialog = *closer.dialog;
-    dialog.OpenWindow();
-    BindSizePage(dialog);
-    FillSizePage(dialog, scaleX, scaleY);
-    if (dialog.RunModal() == 1) {
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kModule, kScaleDialog), [&](ADialogBox& dialog) {
+        BindSizePage(dialog);
+        FillSizePage(dialog, scaleX, scaleY);
+        if (dialog.RunModal() != 1) return;
         ReadSizePage(dialog, fDialogRect, fDialogPlacement, fDialogOverlaySourceData);
         if (HasAxes()) {
             const bool over = dialog.IsButtonSelected("Overlay") != 0;
             SetEnabled(chartDialog, "xRevert*TButton", !over);
             SetEnabled(chartDialog, "yRevert*TButton", !over);
         }
-    }
+    });
 }
 
 void AOverlay::ScaleAndOffsetValidate(ADialogBox& dialog) {

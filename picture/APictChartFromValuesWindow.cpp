@@ -1,7 +1,7 @@
 // The values windows' "Copy": their chart becomes a chart object of a
 // "Maps" layer.  Installed at start-up for the values windows, which lie
 // below the picture layer.
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "picture/APictLayer.h"
 #include "picture/APictOIChart.h"
 

@@ -9,6 +9,7 @@
 #include "framework/ACBoxView.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
+#include "framework/DialogFrame.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "kit/draw/font.h"
 #include "kit/objects/wgt.h"
@@ -49,13 +50,6 @@ kit::Widget* SizeEditor(ADialogBox& dialog) {
     kit::Widget* combo = FieldOf(dialog, "Size*CBox");
     return combo != nullptr ? CBOX_GetTEd(combo) : nullptr;
 }
-
-struct DialogCloser {
-    ADialogBox* dialog;
-    ~DialogCloser() {
-        if (dialog != nullptr) dialog->Close(0);
-    }
-};
 
 }  // namespace
 
@@ -131,70 +125,68 @@ bool APictText::InfoDialog(ALayer* layer) {
     const bool font = fFontMode != 0;
     auto* scale = layer != nullptr ? dynamic_cast<AScaleManager*>(layer->GetScaleManager()) : nullptr;
     const double z = scale != nullptr ? scale->PointsPerRealUnit(1) : 1.0;
-    DialogCloser closer{new ADialogBox(nullptr, 0, kModule, font ? kFontDialog : kVectorDialog)};
-    ADialogBox& dialog = *closer.dialog;
     fDialogLayer = layer;
-    dialog.SetChildHandler("Font*CBox", this, AChildAction([this, &dialog](AOIWidget*, std::intptr_t) {
-                               FontChosen(dialog);
-                           }),
-                           AOIWidget::kChildClick);
-    dialog.SetChildHandler("Expression*IButton", this, AChildAction([this, &dialog](AOIWidget*, std::intptr_t) {
-                               ExpressionButton(dialog);
-                           }),
-                           AOIWidget::kChildClick);
-    dialog.OpenWindow();
-    dialog.SetFieldText("Text", fText);
-    if (font) {
-        dialog.RemoveAllComboItems("Font");
-        const std::vector<std::string> families = FFAM_ListSystemFamilies();
-        for (auto it = families.rbegin(); it != families.rend(); ++it) dialog.AddComboItem("Font", *it, 0);
-        dialog.SelectComboLabel("Font", fFamily);
-        for (int bit = 0; bit < 8; ++bit) dialog.SetButtonSelected(kStyleBoxes[bit], (fStyle >> bit) & 1);
-        dialog.SetButtonSelected("Opaque", fOpaque ? 1 : 0);
-        dialog.SetButtonSelected("Frame", fDrawFrame ? 1 : 0);
-        FontChosen(dialog);
-    } else {
-        dialog.SetFieldReal("Size", fHeight * z);
-        dialog.SetFieldReal("Angle", fAngle);
-    }
-    const bool confirmed = dialog.RunModal() == 1;
-    if (confirmed) {
-        ALocalRect bounds;
-        if (layer != nullptr) {
-            GetBounds(layer, bounds);
-            layer->InvalidateScreenRect(bounds);
-        }
-        std::string text;
-        dialog.GetFieldText("Text", text);
-        SetText(text);
+    bool confirmed = false;
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kModule, font ? kFontDialog : kVectorDialog), [&](ADialogBox& dialog) {
+        dialog.SetChildHandler("Font*CBox", this,
+                               AChildAction([this, &dialog](AOIWidget*, std::intptr_t) { FontChosen(dialog); }),
+                               AOIWidget::kChildClick);
+        dialog.SetChildHandler("Expression*IButton", this,
+                               AChildAction([this, &dialog](AOIWidget*, std::intptr_t) { ExpressionButton(dialog); }),
+                               AOIWidget::kChildClick);
+        dialog.SetFieldText("Text", fText);
         if (font) {
-            double size = fHeight;
-            kit::Widget* editor = SizeEditor(dialog);
-            if (editor != nullptr) std::sscanf(TED_GetStr(editor).c_str(), "%lf", &size);
-            std::int32_t style = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                if (dialog.IsButtonSelected(kStyleBoxes[bit]) != 0) style |= 1 << bit;
-            fOpaque = dialog.IsButtonSelected("Opaque") != 0;
-            fDrawFrame = dialog.IsButtonSelected("Frame") != 0;
-            SetHeight(size);
-            SetStyle(style);
-            SetFontFamilySpec(dialog.GetComboLabel("Font"));
-            RecomputeFont(layer);
+            dialog.RemoveAllComboItems("Font");
+            const std::vector<std::string> families = FFAM_ListSystemFamilies();
+            for (auto it = families.rbegin(); it != families.rend(); ++it) dialog.AddComboItem("Font", *it, 0);
+            dialog.SelectComboLabel("Font", fFamily);
+            for (int bit = 0; bit < 8; ++bit) dialog.SetButtonSelected(kStyleBoxes[bit], (fStyle >> bit) & 1);
+            dialog.SetButtonSelected("Opaque", fOpaque ? 1 : 0);
+            dialog.SetButtonSelected("Frame", fDrawFrame ? 1 : 0);
+            FontChosen(dialog);
         } else {
-            double size = 0.0;
-            double angle = 0.0;
-            dialog.GetFieldReal("Size", size);
-            dialog.GetFieldReal("Angle", angle);
-            if (z > 0.0 && size > 0.0) SetHeight(size / z);
-            SetAngle(angle);
+            dialog.SetFieldReal("Size", fHeight * z);
+            dialog.SetFieldReal("Angle", fAngle);
         }
-        fCached = false;
-        if (layer != nullptr) {
-            GetBounds(layer, bounds);
-            layer->InvalidateScreenRect(bounds);
-            if (ADocument* document = layer->GetDocument()) document->Changed(0, 0);
+        confirmed = dialog.RunModal() == 1;
+        if (confirmed) {
+            ALocalRect bounds;
+            if (layer != nullptr) {
+                GetBounds(layer, bounds);
+                layer->InvalidateScreenRect(bounds);
+            }
+            std::string text;
+            dialog.GetFieldText("Text", text);
+            SetText(text);
+            if (font) {
+                double size = fHeight;
+                kit::Widget* editor = SizeEditor(dialog);
+                if (editor != nullptr) std::sscanf(TED_GetStr(editor).c_str(), "%lf", &size);
+                std::int32_t style = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    if (dialog.IsButtonSelected(kStyleBoxes[bit]) != 0) style |= 1 << bit;
+                fOpaque = dialog.IsButtonSelected("Opaque") != 0;
+                fDrawFrame = dialog.IsButtonSelected("Frame") != 0;
+                SetHeight(size);
+                SetStyle(style);
+                SetFontFamilySpec(dialog.GetComboLabel("Font"));
+                RecomputeFont(layer);
+            } else {
+                double size = 0.0;
+                double angle = 0.0;
+                dialog.GetFieldReal("Size", size);
+                dialog.GetFieldReal("Angle", angle);
+                if (z > 0.0 && size > 0.0) SetHeight(size / z);
+                SetAngle(angle);
+            }
+            fCached = false;
+            if (layer != nullptr) {
+                GetBounds(layer, bounds);
+                layer->InvalidateScreenRect(bounds);
+                if (ADocument* document = layer->GetDocument()) document->Changed(0, 0);
+            }
         }
-    }
+    });
     fDialogLayer = nullptr;
     return confirmed;
 }

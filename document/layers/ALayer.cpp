@@ -14,6 +14,7 @@
 #include "expression/AStringFunCx.h"
 #include "expression/XPlugInHost.h"
 #include "framework/ADocument.h"
+#include "framework/AWindow.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AStream.h"
 
@@ -280,6 +281,7 @@ void ALayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
         case AScaleManager::kDrawingAreaChanged: ScaleChanged(); return;
         case AScaleManager::kPrintAreaChanged:
         case AScaleManager::kPrintAreaChanging: RepaintPrintOutline(); return;
+        case AWindow::kClosingChange: ValuesWindowClosing(sender, data); return;
         default: AObject::Update(what, sender, data); return;
     }
 }
@@ -307,6 +309,7 @@ void ALayer::Changed(std::int32_t flags) {
 bool ALayer::UpdatesSuspended() { return gUpdatesSuspended; }
 
 void ALayer::UpdateByFlags(std::int32_t flags) {
+    FollowValuesWindows(false);
     if (flags != kRecomputeOnly && fLayerManager != nullptr) fLayerManager->InvalidateDrawing();
     if ((flags & kRecomputeFlags) != 0) {
         if (XLayerDocument* document = GetLayerDocument()) document->ForwardToLayersWindow(this);
@@ -359,6 +362,7 @@ void ALayer::Attach(ACommandHandler* document, AView* parentView) {
     if (fColoringAvailable != 0) UpdateLegend();
     BindParameterList();
     if (fLayerManager != nullptr) fLayerManager->AddDependent(this);
+    ReopenValuesWindows();
     AttachSubLayers(document);
 }
 
@@ -450,6 +454,8 @@ void ALayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t) {
     }
     // The tags may bring a colour table, or take it away.
     if (TakeColorTableTag()) UpdateLegend();
+    // The windows show the new parameters as their columns.
+    FollowValuesWindows(true);
 }
 
 void ALayer::DeleteUnclaimed() {

@@ -192,6 +192,15 @@ public:
     // functions up through the layer.
     virtual void BindParameterList();
 
+    // --- Values windows (project/ALayerValuesWindows.cpp) ---
+    // The windows its kind's record names, through the kind's values-table
+    // role (XValuesTable.h).  Each open one takes the rows and columns of
+    // its table and draws its cells anew; with cellsChanged (the parameters
+    // changed) it asks for every title again too.  UpdateByFlags and
+    // AssignLayerInfo call this; the project has its values windows follow
+    // each change it hears as well (AMeshDocument::Changed).
+    void FollowValuesWindows(bool cellsChanged);
+
     // --- Evaluation ---
     // Null stands for the layer's own context; the context is made quiet and
     // bound to the layer, and with the copy flag copied into the own one.
@@ -648,6 +657,12 @@ private:
     bool TakeColorTableTag();
     // The legend's colour cells beside the labels.
     void UpdateLegendColors(ADocument& document);
+    // The values windows saved open, opened again once the document runs
+    // its commands (Attach).
+    void ReopenValuesWindows();
+    // Code 11 from a values window of the layer: its frame and settings are
+    // kept for the next opening and for the project file.
+    void ValuesWindowClosing(AObject* sender, AChangeData packedFrame);
     // The root's strips beyond the drawing area and its page breaks.
     void DrawRootMargins(const ALocalRect& area);
     // Dotted lines at the page edges when the page breaks are shown.

@@ -185,8 +185,7 @@ int AOverrideValues::LookupOrEvaluate(AExpression* key, std::int32_t key0, std::
             }
             if (context != nullptr && !IsReservedKey(key)) {
                 context->fOverrides = this;
-                context->fKey0 = key0;
-                context->fKey1 = key1;
+                PlaceKey(*context, key0, key1);
                 key->Evaluate(*context, out);
                 return;
             }
@@ -194,6 +193,10 @@ int AOverrideValues::LookupOrEvaluate(AExpression* key, std::int32_t key0, std::
         },
         [&] { out.SetSpecial(valuetype::kNaN); });
     return ranThrough ? answer : 0;
+}
+
+void AOverrideValues::PlaceKey(AEvaluateContext& context, std::int32_t key0, std::int64_t key1) {
+    context.PlaceObject(this, KeyListStamp(), key0, key1);
 }
 
 void AOverrideValues::ReportFailure(AExpression* key, const GeneralValue& out, AEvaluateContext* context) {

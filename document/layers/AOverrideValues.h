@@ -131,6 +131,13 @@ public:
     // Which parameters apply to the objects: 0 layer, 1 node, 2 element or
     // block parameters.
     virtual std::int32_t ObjectKind() { return 0; }
+    // The context's object becomes the set's object of the key: the words
+    // typed as this set's keys (AEvaluateContext::PlaceObject), stamped
+    // with KeyListStamp.
+    void PlaceKey(AEvaluateContext& context, std::int32_t key0, std::int64_t key1);
+    // What changes whenever an object whose keys the set holds comes or
+    // goes (the stamp of its owner's list); 0 for a set that cannot tell.
+    virtual std::uint64_t KeyListStamp() { return 0; }
 
     // A key in the project file: the base writes word 1 as a 32-bit integer.
     virtual void WriteKey(AStream& stream, AValueKey key);

@@ -78,11 +78,13 @@ ALayerTypeInfo Group() {
 }
 
 ALayerTypeInfo WithClass(ALayerTypeInfo record, ALayerFactory factory, AMenuCommandInfo* const* commandTable,
-                         ALayerRoles roles, std::vector<AOwnedCommand> ownedCommands) {
+                         ALayerRoles roles, std::vector<AOwnedCommand> ownedCommands,
+                         std::vector<AValuesWindowCommand> valuesWindows) {
     record.factory = factory;
     record.commandTable = commandTable;
     record.roles = roles;
     record.ownedCommands = std::move(ownedCommands);
+    record.valuesWindows = std::move(valuesWindows);
     return record;
 }
 

@@ -17,10 +17,11 @@ ALayerTypeInfo Grid();
 ALayerTypeInfo Maps();
 ALayerTypeInfo Group();
 
-// The record with the kind's own factory, menu table (or none), roles and
-// owned commands.
+// The record with the kind's own factory, menu table (or none), roles,
+// owned commands and values windows.
 ALayerTypeInfo WithClass(ALayerTypeInfo record, ALayerFactory factory,
                          AMenuCommandInfo* const* commandTable = nullptr, ALayerRoles roles = {},
-                         std::vector<AOwnedCommand> ownedCommands = {});
+                         std::vector<AOwnedCommand> ownedCommands = {},
+                         std::vector<AValuesWindowCommand> valuesWindows = {});
 
 }  // namespace layerkind

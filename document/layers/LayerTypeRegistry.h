@@ -33,6 +33,14 @@ struct AOwnedCommand {
     bool checkable = false;
 };
 
+// A values window of a kind: the layer menu command that opens it and the
+// word by which the kind's values-table role knows its table
+// (XValuesTable.h).
+struct AValuesWindowCommand {
+    std::int32_t command = 0;
+    std::intptr_t word = 0;
+};
+
 // What a layer kind is and does, as the rest of the program asks it.  A kind
 // fills in only what differs from the defaults, by designated initialisers
 // (see layerkind:: in LayerKinds.h for the program's kinds).
@@ -63,6 +71,10 @@ struct ALayerTypeInfo {
     // The layer menu commands the kind owns, named in its library's
     // Commands header: only its layers show them.
     std::vector<AOwnedCommand> ownedCommands = {};
+    // The kind's values windows, in the order a project read from a file
+    // opens them again; the layer base runs them through the kind's
+    // values-table role.
+    std::vector<AValuesWindowCommand> valuesWindows = {};
 
     // The kind's layers take their values through an interpretation method.
     bool valueSource = false;

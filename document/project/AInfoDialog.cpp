@@ -140,8 +140,12 @@ void AInfoDialog::PrepareContext(AEvaluateContext& context) {
     if (auto* layer = dynamic_cast<ALayer*>(fOwner)) context.SetLayer(layer);
     context.SetDocument(OwnerDocument());
     context.fOverrides = fOverrides;
-    context.fKey0 = fKey.word0;
-    context.fKey1 = fKey.word1;
+    if (fOverrides != nullptr) {
+        fOverrides->PlaceKey(context, fKey.word0, fKey.word1);
+    } else {
+        context.fKey0 = fKey.word0;
+        context.fKey1 = fKey.word1;
+    }
 }
 
 void AInfoDialog::SetOverridden(int row, int flag) {

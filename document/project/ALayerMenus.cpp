@@ -19,7 +19,10 @@
 #include "document/commands/AScaleCommand.h"
 #include "document/commands/ASelectionCommand.h"
 #include "document/commands/ExportByTemplateMaker.h"
+#include "document/layers/LayerRoles.h"
 #include "document/layers/XLayerDocument.h"
+#include "document/layers/XValuesTable.h"
+#include "document/project/AShowValuesWindowCommand.h"
 #include "expression/XPlugInHost.h"
 #include "framework/AFile.h"
 #include "framework/AMenuManager.h"
@@ -52,6 +55,25 @@ std::string DocumentTypeName(ALayer& layer) {
 }
 
 bool SameText(const char* text, const std::string& other) { return (text != nullptr ? text : "") == other; }
+
+// The values windows of the layer's kind, each enabled while its table has
+// rows.
+void EnableValuesWindowCommands(ALayer& layer) {
+    XValuesTable* values = ValuesTableOf(&layer);
+    if (values == nullptr) return;
+    for (const AValuesWindowCommand& entry : layer.GetLayerInfoConst().Kind().valuesWindows) {
+        const AValuesTable table = values->DescribeValuesTable(entry.word);
+        EnableMenuCommand(entry.command, table.shown && table.rows > 0);
+    }
+}
+
+// The values window that the command of the layer's kind opens, or none.
+const AValuesWindowCommand* ValuesWindowOfCommand(ALayer& layer, std::int32_t number) {
+    for (const AValuesWindowCommand& entry : layer.GetLayerInfoConst().Kind().valuesWindows) {
+        if (entry.command == number) return &entry;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -177,6 +199,7 @@ void ALayer::SetUpMenus() {
         if (importPresent) EnableMenuCommand(cmd::kImportMenu, true);
         if (exportPresent) EnableMenuCommand(cmd::kExportMenu, true);
         ShowOwnedCommands();
+        EnableValuesWindowCommands(*this);
         if (fLayerManager != nullptr) SetUpTypeMenuCommands(*this, *fLayerManager);
     }
     ALayerBase::SetUpMenus();
@@ -200,6 +223,10 @@ void ALayer::ShowOwnedCommands() {
 
 void ALayer::DoMenuCommand(std::int32_t command) {
     const std::int32_t n = command & 0xFFFF;
+    if (const AValuesWindowCommand* window = ValuesWindowOfCommand(*this, n)) {
+        PostCommand(new AShowValuesWindowCommand(n, this, window->word, 1, nullptr));
+        return;
+    }
     if (IsCurrent() != 0) {
         switch (n) {
             case cmd::kCut: PostCommand(new ALayerCutCommand(n, this)); break;

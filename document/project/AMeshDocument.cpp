@@ -9,6 +9,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/project/XLayersWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "document/project/AShowLayersWindowCommand.h"
 #include "document/layers/ALoomwrightFile.h"
 #include "document/project/ALoomwrightWindow.h"
@@ -408,6 +409,13 @@ void AMeshDocument::ContentReloaded() {
     }
     fScaleManager->Changed(AScaleManager::kZoomChanged, 0);
     fLayerManager->Changed(ALayerManager::kLayersChanged, 0);
+}
+
+void AMeshDocument::Changed(std::int32_t what, AChangeData data) {
+    AFileBasedDocument::Changed(what, data);
+    for (int i = 0; i < CountWindows(); ++i) {
+        if (auto* values = dynamic_cast<ADataValuesWindow*>(GetWindowAt(i))) values->FollowSource(false);
+    }
 }
 
 void AMeshDocument::Update(std::int32_t what, AObject* sender, AChangeData data) {

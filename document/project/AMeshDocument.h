@@ -71,6 +71,9 @@ public:
     // Code 11 from the layers window: it closed.  Code 5300: the model time
     // changed, which the application's dependents hear.
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+    // The project changed (a command done, undone or redone, values typed
+    // in a dialog): each open values window shows its layer as it now is.
+    void Changed(std::int32_t what, AChangeData data = 0) override;
     AFile* NewFile(std::int32_t number) override;
 
     // --- Stream ---

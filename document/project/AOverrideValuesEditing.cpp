@@ -195,8 +195,7 @@ void AOverrideValues::ShowObject(AInfoDialog* dialog, ARows& rows, AValueKey key
     for (AParameterEntry& row : rows) {
         AEvaluateContext context(position.x, position.y, 1);
         context.SetLayer(fLayer);
-        context.fKey0 = key.word0;
-        context.fKey1 = key.word1;
+        PlaceKey(context, key.word0, key.word1);
         const GeneralValue value = GetValue(row.expression, key.word0, key.word1, &context, 0);
         row.word1 = IsNotOverridden(row.expression, key.word0, key.word1) != 0 ? 0 : 1;
         row.first = value;

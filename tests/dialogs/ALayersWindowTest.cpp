@@ -145,7 +145,7 @@ TEST_F(LayersWindowTest, UnderANewNameEachWindowKeepsItsTitle) {
     meshtest::Lattice(mesh->GetGraphicMesh(), 1, 1, 0.0, 0.0, 1.0);
     mesh->DoMenuCommand(cmd::kNodeValuesWindow);
     while (!application->QueueIsEmpty()) application->RunNextEvent();
-    AWindow* values = mesh->NodeWindowState().window;
+    AWindow* values = mesh->ValuesWindowState(AMeshLayer::kNodeTableWord).window;
     ASSERT_NE(values, nullptr);
     document->Rename("project.lwb");
     EXPECT_EQ(WIN_GetLabel(document->GetMainWindow()->GetKitWindow()), "Velmo - project.lwb");

@@ -12,7 +12,7 @@
 #include "framework/AListBox.h"
 #include "framework/AOINotebook.h"
 #include "framework/Commands.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
@@ -66,7 +66,7 @@ TEST_F(ProjectWindowsUnderXvfb, AValuesWindowLeavesTheLayersWindowInPlaceAndFoll
 
     mesh->DoMenuCommand(cmd::kNodeValuesWindow);
     ProcessQueue();
-    auto* values = dynamic_cast<ADataValuesWindow*>(mesh->NodeWindowState().window);
+    auto* values = dynamic_cast<ADataValuesWindow*>(mesh->ValuesWindowState(AMeshLayer::kNodeTableWord).window);
     ASSERT_NE(values, nullptr);
     EXPECT_FALSE(WIN_IsMinimized(layersKit)) << "the values window hid the layers window";
     // Layers > Layers Window, again and again, the window as it was, hidden

@@ -9,7 +9,7 @@
 #include "document/project/ADoLayersDialogCommand.h"
 #include "framework/AListBox.h"
 #include "framework/AOINotebook.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "meshlayers/AMeshLayer.h"
@@ -84,7 +84,7 @@ protected:
 TEST_F(ValuesWindowFollowsParametersTest, TheNodeTableTakesAParameterAddedAndRenamedInTheLayersDialog) {
     mesh->DoMenuCommand(cmd::kNodeValuesWindow);
     RunQueue();
-    auto* window = dynamic_cast<ADataValuesWindow*>(mesh->NodeWindowState().window);
+    auto* window = dynamic_cast<ADataValuesWindow*>(mesh->ValuesWindowState(AMeshLayer::kNodeTableWord).window);
     ASSERT_NE(window, nullptr);
     auto* notebook = dynamic_cast<AOINotebook*>(window->FindChild(ADataValuesWindow::kNotebook));
     ASSERT_NE(notebook, nullptr);

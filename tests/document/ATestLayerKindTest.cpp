@@ -1,7 +1,8 @@
 // A layer kind written the way a new kind is, in this one file: its class,
-// its record and menu rows by name, its stream tag.  Registered, it saves
-// and reads back, draws, answers plug-ins and shows its menu without any
-// edit outside this file: the seam a new kind stands on.
+// its record and menu rows by name, its stream tag, its values window.
+// Registered, it saves and reads back, draws, answers plug-ins, shows its
+// menu and a values window that follows its edits without any edit outside
+// this file: the seam a new kind stands on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +17,12 @@
 #include "document/layers/LayerKinds.h"
 #include "document/layers/LayerRoles.h"
 #include "document/layers/XLayerPlugInObjects.h"
+#include "document/layers/XValuesTable.h"
+#include "document/project/ADataValuesWindow.h"
+#include "document/project/AValuesWindowState.h"
 #include "document/project/ALoomwrightWindow.h"
 #include "document/project/AMeshDocument.h"
+#include "framework/ACommandHandler.h"
 #include "framework/AMenuManager.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/AStream.h"
@@ -31,18 +36,21 @@ namespace {
 
 constexpr const char* kTypeName = "Marks";
 
-// The kind's own commands: a display item and a command.
+// The kind's own commands: a display item, a command and its values window.
 constexpr std::int32_t kFilledMarks = 5901;
 constexpr std::int32_t kCountMarks = 5902;
+constexpr std::int32_t kMarksWindow = 5903;
 
 // A layer of marked points, drawn as markers, that plug-ins see as data
-// points and whose menu row shows the markers filled or not.
-class MarksLayer : public ALayer, public XLayerPlugInObjects {
+// points, whose menu row shows the markers filled or not and whose values
+// window lists the marks.
+class MarksLayer : public ALayer, public XLayerPlugInObjects, public XValuesTable {
 public:
     using ALayer::ALayer;
     MarksLayer() = default;
 
     void AddMark(const ARealPoint& point) { fMarks.push_back(point); }
+    void RemoveLastMark() { fMarks.pop_back(); }
     const std::vector<ARealPoint>& Marks() const { return fMarks; }
     int FillsMarks() const { return fFilled; }
     void SetFillsMarks(int filled) { fFilled = filled; }
@@ -53,6 +61,7 @@ public:
         stream.WriteInt(fFilled);
         stream.WriteInt(static_cast<std::int32_t>(fMarks.size()));
         for (const ARealPoint& mark : fMarks) stream.WriteDouble(mark.x).WriteDouble(mark.y);
+        fValuesWindow.Write(stream);
     }
     void Read(AStream& stream) override {
         ALayer::Read(stream);
@@ -61,6 +70,7 @@ public:
         stream.ReadCount(count);
         fMarks.assign(static_cast<std::size_t>(count), ARealPoint{});
         for (ARealPoint& mark : fMarks) stream.ReadDouble(mark.x).ReadDouble(mark.y);
+        fValuesWindow.Read(stream, stream.GetVersion().DataVersion(), 0);
     }
     AStreamTag StreamTag() const override { return AStreamTag("mrkl"); }
 
@@ -83,10 +93,28 @@ public:
         return &fMarks[static_cast<std::size_t>(index)];
     }
 
+    // The values window: one row per mark, its x and y.
+    AValuesTable DescribeValuesTable(std::intptr_t) override {
+        return {.rows = static_cast<std::int32_t>(fMarks.size()), .columns = 2, .kindName = "Mark"};
+    }
+    AValuesWindowState& ValuesWindowState(std::intptr_t) override { return fValuesWindow; }
+    void GetValuesCellText(std::string& out, std::intptr_t, std::int32_t row, std::int32_t column) override {
+        out.clear();
+        if (row == 0) {
+            out = column == 1 ? "X" : column == 2 ? "Y" : "";
+        } else if (column == 0) {
+            out = std::to_string(row);
+        } else if (row <= static_cast<std::int32_t>(fMarks.size()) && column <= 2) {
+            const ARealPoint& mark = fMarks[static_cast<std::size_t>(row - 1)];
+            out = std::to_string(column == 1 ? mark.x : mark.y);
+        }
+    }
+
 private:
     std::vector<ARealPoint> fMarks;
     std::int32_t fFilled = 0;
     int fDrawn = 0;
+    AValuesWindowState fValuesWindow;
 
 public:
     // The kind's own commands.
@@ -117,9 +145,12 @@ ALayerTypeInfo& MarksKind() {
                             .commandTable = MakeCommandTable({
                                 AMenuCommandInfo(kFilledMarks, &Always, &Always, &Filled),
                             }),
-                            .roles = {.plugInObjects = &layerrole::Of<MarksLayer, XLayerPlugInObjects>},
+                            .roles = {.plugInObjects = &layerrole::Of<MarksLayer, XLayerPlugInObjects>,
+                                      .valuesWindow = &layerrole::Of<MarksLayer, XValuesTable>},
                             .ownedCommands = {{kFilledMarks, "Filled Marks", cmd::kColorRange, true},
-                                              {kCountMarks, "Count Marks", cmd::kGotoPosition}},
+                                              {kCountMarks, "Count Marks", cmd::kGotoPosition},
+                                              {kMarksWindow, "Marks Window", cmd::kGotoPosition}},
+                            .valuesWindows = {{kMarksWindow, 0}},
                             .parameters = true,
                             .plugInTypeCode = ALayerTypeInfo::kPlugInData,
                             .cellKind = AParameterInfo::kElementKind,
@@ -309,6 +340,67 @@ TEST_F(TestLayerKindTest, ItsOwnItemsComeInAndShowUnderItsLayersAlone) {
     application->MenuManager().ForgetMenuBar(bar);
     WIN_SelfTerminate(window);
     kit::res::CloseLibrary("MarksMenus");
+}
+
+// Adds a mark, with undo: the kind's edit, told to the project as every
+// edit is.
+class AddMarkCommand : public ACommand {
+public:
+    AddMarkCommand(MarksLayer& layer, ARealPoint mark) : fLayer(layer), fMark(mark) {
+        ACommandHandler* document = layer.GetNextHandler();
+        InitCommand(0, document, true, true, document);
+    }
+    void DoIt() override { fLayer.AddMark(fMark); }
+    void UndoIt() override { fLayer.RemoveLastMark(); }
+    void RedoIt() override { fLayer.AddMark(fMark); }
+
+private:
+    MarksLayer& fLayer;
+    ARealPoint fMark;
+};
+
+// The kind gives its table and its cells; the one values window of every
+// kind opens from the kind's menu command, follows each edit with its undo
+// and redo, and opens again with a project saved with it open.
+TEST_F(TestLayerKindTest, ItsValuesWindowShowsItsMarksAndFollowsItsEdits) {
+    AMeshDocument* document = NewProject();
+    MarksLayer* layer = AddMarks(*document);
+    ASSERT_NE(layer, nullptr);
+    document->GetLayerManager()->SetCurrentLayer(layer);
+    document->GetMainWindow()->Show();
+    auto runQueue = [&] {
+        kit::testing::Drain();
+        while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
+        kit::testing::Drain();
+    };
+    auto windowOf = [](MarksLayer& marks) { return dynamic_cast<ADataValuesWindow*>(marks.ValuesWindowState(0).window); };
+    layer->DoMenuCommand(kMarksWindow);
+    runQueue();
+    ADataValuesWindow* window = windowOf(*layer);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WIN_GetLabel(window->GetKitWindow()), document->GetName() + ": Wells Layer");
+    EXPECT_EQ(window->GetRowCount(), 2);
+    EXPECT_EQ(window->GetColumnCount(), 2);
+    EXPECT_EQ(window->CellText(0, 1), "X");
+    EXPECT_EQ(window->CellText(2, 1), std::to_string(7.5));
+
+    (new AddMarkCommand(*layer, {4.0, 9.0}))->Dispatch();
+    EXPECT_EQ(window->GetRowCount(), 3) << "the new mark's row";
+    EXPECT_EQ(window->CellText(3, 2), std::to_string(9.0));
+    (new AUndoRedoCommand(document))->Dispatch();
+    EXPECT_EQ(window->GetRowCount(), 2) << "undone";
+    (new AUndoRedoCommand(document))->Dispatch();
+    EXPECT_EQ(window->GetRowCount(), 3) << "redone";
+
+    const std::vector<char> bytes = Save(*document);
+    AMeshDocument* reopened = Open(bytes);
+    ASSERT_NE(reopened, nullptr);
+    runQueue();
+    auto* read = dynamic_cast<MarksLayer*>(reopened->GetLayerManager()->FindLayerByName("Wells"));
+    ASSERT_NE(read, nullptr);
+    ADataValuesWindow* again = windowOf(*read);
+    ASSERT_NE(again, nullptr) << "the window saved open opens again";
+    EXPECT_EQ(again->GetRowCount(), 3);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -160,10 +161,12 @@ TEST_F(GridProjectTest, ValuesAtTheTopologyNodesAreTheBlockValues) {
     whole->SetDataHandler(expr::IntegerHandler());
     ARealBlock xs;
     ARealBlock ys;
-    ARealBlock values;
     layer->BuildTopology(xs, ys, nullptr);
-    layer->EvaluateAtTopologyNodes("Head", xs, ys, values, nullptr);
-    ASSERT_EQ(values.Count(), 6);
+    const std::vector<double> x(xs.begin(), xs.end());
+    const std::vector<double> y(ys.begin(), ys.end());
+    std::vector<double> values;
+    layer->GetParameterValuesAt("Head", x, y, values);
+    ASSERT_EQ(values.size(), 6u);
     int i = 0;
     for (std::int32_t r = 1; r <= 2; ++r) {
         for (std::int32_t c = 1; c <= 3; ++c, ++i) {
@@ -174,8 +177,8 @@ TEST_F(GridProjectTest, ValuesAtTheTopologyNodesAreTheBlockValues) {
     }
     EXPECT_EQ(values[1], -1.0) << "the override of block (2, 1)";
     // An integer parameter gives its number.
-    layer->EvaluateAtTopologyNodes("Count", xs, ys, values, nullptr);
-    ASSERT_EQ(values.Count(), 6);
+    layer->GetParameterValuesAt("Count", x, y, values);
+    ASSERT_EQ(values.size(), 6u);
     EXPECT_EQ(values[5], 2.0);
 }
 

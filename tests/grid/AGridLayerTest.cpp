@@ -23,7 +23,7 @@
 #include "grid/AGridAngleCommand.h"
 #include "grid/ALineDragInformation.h"
 #include "grid/ALinePosDialog.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 #include "grid/ASetLinePosCommand.h"
 #include "grid/Commands.h"
 #include "kit/core/keys.h"
@@ -543,10 +543,10 @@ TEST(GridLayerStreamTest, OlderFilesReadTheFieldsOfTheirVersion) {
         EXPECT_EQ(read->GetGridLinesFlag(), version >= 44 ? 0 : 1);
         EXPECT_EQ(read->GetEdgeLinesFlag(), version >= 8 ? 0 : 1);
         EXPECT_EQ(read->IsReverseX(), version >= 45 ? 1 : 0);
-        EXPECT_EQ(read->IsValuesWindowOpen(), version >= 63 ? 1 : 0);
-        EXPECT_EQ(read->GetValuesWindowFrame().origin.x, version >= 63 ? 1 : 0);
-        ASSERT_NE(read->GetValuesWindowRecord(), nullptr);
-        EXPECT_EQ(read->GetValuesWindowRecord()->GetCurrentPage(), version >= 66 ? 3 : 0);
+        EXPECT_EQ(read->ValuesWindowState(0).open, version >= 63 ? 1 : 0);
+        EXPECT_EQ(read->ValuesWindowState(0).frame.origin.x, version >= 63 ? 1 : 0);
+        ASSERT_NE(read->ValuesWindowState(0).record, nullptr);
+        EXPECT_EQ(read->ValuesWindowState(0).record->GetCurrentPage(), version >= 66 ? 3 : 0);
         EXPECT_EQ(read->GetGraphicGrid(), nullptr);
     }
 }

@@ -41,18 +41,7 @@ namespace {
 constexpr int kConfirm = 4;
 constexpr int kDecline = 3;
 
-// A tracker whose two points the test sets, as the tracking loop leaves
-// them.
-template <class Command>
-class At : public Command {
-public:
-    using Command::Command;
-    void Points(ALocalPoint anchor, ALocalPoint current) {
-        this->fStartPoint = anchor;
-        this->fAnchor = anchor;
-        this->fCurrent = current;
-    }
-};
+using gridtest::At;
 
 // The add-line command with the dialog's fields typed in and confirmed
 // without a modal run.

@@ -46,6 +46,19 @@ public:
     AGraphicGrid* fGrid = nullptr;
 };
 
+// A tracker whose two points the test sets, as the tracking loop leaves
+// them (the line tools' commands).
+template <class Command>
+class At : public Command {
+public:
+    using Command::Command;
+    void Points(ALocalPoint anchor, ALocalPoint current) {
+        this->fStartPoint = anchor;
+        this->fAnchor = anchor;
+        this->fCurrent = current;
+    }
+};
+
 // A grid at the origin whose lines (relative, the first 0) are given: its
 // border lines, then every interior line added in ascending order.
 inline std::unique_ptr<AGraphicGrid> MakeGrid(const std::vector<double>& columns, const std::vector<double>& rows,

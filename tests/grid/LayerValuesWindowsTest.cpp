@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XValuesTable.h"
 #include "framework/AApplication.h"
 #include "framework/AMenuManager.h"
 #include "framework/AOINotebook.h"
 #include "infolayers/AContourLayer.h"
-#include "infolayers/ADataValuesList.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesList.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "grid/AGridLayer.h"
@@ -69,15 +71,9 @@ protected:
     }
     // The open values window of the table on the layer.
     static ADataValuesWindow* WindowOf(ALayer& layer, std::int32_t command) {
-        if (auto* mesh = dynamic_cast<AMeshLayer*>(&layer)) {
-            return dynamic_cast<ADataValuesWindow*>(command == 541 ? mesh->GetNodeWindowState().window
-                                                                   : mesh->GetElementWindowState().window);
-        }
-        if (auto* contours = dynamic_cast<AContourLayer*>(&layer))
-            return dynamic_cast<ADataValuesWindow*>(contours->GetValuesWindow());
-        if (auto* grid = dynamic_cast<AGridLayer*>(&layer))
-            return dynamic_cast<ADataValuesWindow*>(grid->GetValuesWindow());
-        return nullptr;
+        XValuesTable* table = ValuesTableOf(&layer);
+        const std::intptr_t word = command == 541 ? AMeshLayer::kNodeTableWord : 0;
+        return table != nullptr ? dynamic_cast<ADataValuesWindow*>(table->ValuesWindowState(word).window) : nullptr;
     }
     ADataValuesWindow* Open(ALayer& layer, std::int32_t command) {
         layer.DoMenuCommand(command);
@@ -94,7 +90,8 @@ protected:
     std::int32_t gridColumns = 0;
 };
 
-TEST_F(LayerValuesWindowsTest, EachLayerOpensItsTableOnceFromItsMenu) {
+// Closed and opened again, a window comes back where it was and as large.
+TEST_F(LayerValuesWindowsTest, EachLayerOpensItsTableOnceFromItsMenuAndAgainAtItsFrame) {
     AMeshDocument* document = NewProject();
     Fill(*document);
     document->GetMainWindow()->Show();
@@ -116,9 +113,16 @@ TEST_F(LayerValuesWindowsTest, EachLayerOpensItsTableOnceFromItsMenu) {
         const int windows = document->CountWindows();
         EXPECT_EQ(Open(*layer, t.command), window) << "a second command only fronts the window";
         EXPECT_EQ(document->CountWindows(), windows);
+        WIN_ConfigureAbsFrame(window->GetKitWindow(), 70, 40, 430, 310);
         window->CloseRequest(0);
         RunQueue();
         EXPECT_EQ(WindowOf(*layer, t.command), nullptr);
+        ADataValuesWindow* again = Open(*layer, t.command);
+        ASSERT_NE(again, nullptr);
+        const kit::Rect frame = WIN_QueryAbsFrame(again->GetKitWindow());
+        EXPECT_EQ((std::vector<int>{frame.x, frame.y, frame.w, frame.h}), (std::vector<int>{70, 40, 430, 310}));
+        again->CloseRequest(0);
+        RunQueue();
     }
 }
 

@@ -18,7 +18,7 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AStream.h"
 #include "framework/base/GeneralValue.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/testing/testing.h"
 #include "shell/APIEInterpolate.h"
@@ -381,10 +381,10 @@ TEST(ContourLayerStreamTest, OlderFilesReadTheFieldsOfTheirVersion) {
         EXPECT_EQ(after, oldlayer::kAfter);
         EXPECT_EQ(read->GetAllowIntersection(), c.allow);
         EXPECT_EQ(read->DrawsBlackOutline(), c.outline);
-        EXPECT_EQ(read->IsValuesWindowOpen(), c.open);
-        EXPECT_EQ(read->GetValuesWindowFrame().origin.x, c.frameX);
-        ASSERT_NE(read->GetValuesWindowRecord(), nullptr);
-        EXPECT_EQ(read->GetValuesWindowRecord()->GetCurrentPage(), c.version >= 66 ? 3 : 0);
+        EXPECT_EQ(read->ValuesWindowState(0).open, c.open);
+        EXPECT_EQ(read->ValuesWindowState(0).frame.origin.x, c.frameX);
+        ASSERT_NE(read->ValuesWindowState(0).record, nullptr);
+        EXPECT_EQ(read->ValuesWindowState(0).record->GetCurrentPage(), c.version >= 66 ? 3 : 0);
         EXPECT_EQ(read->FindContourFamily(), nullptr);
     }
 }

@@ -513,8 +513,8 @@ TEST(DataLayerStreamTest, OlderFilesReadTheFieldsOfTheirVersion) {
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->GetDataSource(), version >= 39 ? "Wells" : "Unknown");
         EXPECT_EQ(read->GetPointSize(), version >= 39 ? 5 : 3);
-        EXPECT_EQ(read->IsValuesWindowOpen(), version >= 63 ? 1 : 0);
-        EXPECT_EQ(read->GetValuesWindowFrame().extent.x, version >= 63 ? 3 : 0);
+        EXPECT_EQ(read->ValuesWindowState(0).open, version >= 63 ? 1 : 0);
+        EXPECT_EQ(read->ValuesWindowState(0).frame.extent.x, version >= 63 ? 3 : 0);
         EXPECT_EQ(read->GetContainer(), nullptr);
         EXPECT_NE(read->GetTopologyHandler(), nullptr);
     }

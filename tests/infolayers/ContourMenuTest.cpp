@@ -14,7 +14,7 @@
 #include "framework/AMenuManager.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "infolayers/AGotoContourCommand.h"
 #include "infolayers/ASetContourIconCommand.h"
 #include "infolayers/Commands.h"
@@ -238,7 +238,7 @@ TEST_F(ContourMenuTest, TheOpenValuesWindowShowsTheValuesTheContourDialogAccepte
     family->SetContourValue(head, lake, GeneralValue::Real(7));
     layer->DoMenuCommand(cmd::kContourValuesWindow);
     RunQueue();
-    auto* window = dynamic_cast<ADataValuesWindow*>(layer->GetValuesWindow());
+    auto* window = dynamic_cast<ADataValuesWindow*>(layer->ValuesWindowState(0).window);
     ASSERT_NE(window, nullptr);
     kit::testing::Drain();
     ASSERT_EQ(window->CellText(0, 2), "Head");

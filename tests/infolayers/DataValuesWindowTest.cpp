@@ -12,8 +12,8 @@
 #include "framework/AOINotebook.h"
 #include "framework/SystemServices.h"
 #include "infolayers/ADataLayer.h"
-#include "infolayers/ADataValuesList.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesList.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/core/err.h"
 #include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
@@ -22,6 +22,7 @@
 #include "kit/widgets/lbox.h"
 #include "kit/testing/Capture.h"
 #include "document/layers/XValuesTable.h"
+#include "document/project/AValuesWindowState.h"
 #include "tests/document/ProjectTestSupport.h"
 #include "tests/kit/TempFolder.h"
 #include "tests/support/StoredSnapshots.h"
@@ -34,7 +35,10 @@ using C = ACell;  // {column, row} of the table
 // titles, "<r>.<c>" data, and "abc" in row 1, column 1.
 class CountingSource : public ALayer, public XValuesTable {
 public:
-    explicit CountingSource(ALayerManager* manager) : ALayer(nullptr, nullptr, ALocalPoint{}, "Data", manager) {}
+    CountingSource(ALayerManager* manager, std::int32_t rowCount, std::int32_t columnCount)
+        : ALayer(nullptr, nullptr, ALocalPoint{}, "Data", manager), rows(rowCount), columns(columnCount) {}
+    AValuesTable DescribeValuesTable(std::intptr_t) override { return {.rows = rows, .columns = columns}; }
+    AValuesWindowState& ValuesWindowState(std::intptr_t) override { return state; }
     void GetValuesCellText(std::string& out, std::intptr_t, std::int32_t row, std::int32_t column) override {
         ++calls;
         if (row == 0) {
@@ -48,6 +52,9 @@ public:
         }
     }
     int calls = 0;
+    std::int32_t rows;
+    std::int32_t columns;
+    AValuesWindowState state;
 };
 
 class DataValuesWindowTest : public projecttest::ProjectTest {
@@ -84,7 +91,7 @@ protected:
         on = on != nullptr ? on : layer;
         on->DoMenuCommand(540);
         RunQueue();
-        return on->GetValuesWindow();
+        return dynamic_cast<ADataValuesWindow*>(on->ValuesWindowState(0).window);
     }
     static void TurnTo(ADataValuesWindow& window, int page) {
         auto* notebook = dynamic_cast<AOINotebook*>(window.FindChild(ADataValuesWindow::kNotebook));
@@ -140,7 +147,7 @@ TEST_F(DataValuesWindowTest, ALayerOfAHundredThousandPointsOpensWholeAndScrollsT
 }
 
 TEST_F(DataValuesWindowTest, OnlyTheCellsInViewAreAskedForWhateverTheRows) {
-    CountingSource source(document->GetLayerManager());
+    CountingSource source(document->GetLayerManager(), 40000, 20);
     auto* window = new ADataValuesWindow(document, nullptr, &source, 40000, 20, 0, &source);
     window->SetUp("Data", "Counting");
     window->Show();
@@ -263,7 +270,7 @@ TEST_F(DataValuesWindowTest, TheTableKeysCopySelectAllAndBeepForChanges) {
 }
 
 TEST_F(DataValuesWindowTest, ChartValuesAreTheNumbersTheCellsBeginWith) {
-    CountingSource source(document->GetLayerManager());
+    CountingSource source(document->GetLayerManager(), 5, 3);
     auto* window = new ADataValuesWindow(document, nullptr, &source, 5, 3, 0, &source);
     window->SetUp("Data", "Counting");
     window->GetTable()->SelectRectangle(1, C{1, 1}, C{2, 3});
@@ -347,14 +354,14 @@ TEST_F(DataValuesWindowTest, ASecondShowOnlyFrontsTheWindowAndALayerWithoutDataO
     Grid(2, 2);
     ADataValuesWindow* window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(layer->IsValuesWindowOpen(), 1);
+    EXPECT_EQ(layer->ValuesWindowState(0).open, 1);
     const int windows = document->CountWindows();
     EXPECT_EQ(OpenWindow(), window);
     EXPECT_EQ(document->CountWindows(), windows);
     window->CloseRequest(0);
     RunQueue();
-    EXPECT_EQ(layer->GetValuesWindow(), nullptr);
-    EXPECT_EQ(layer->IsValuesWindowOpen(), 0);
+    EXPECT_EQ(layer->ValuesWindowState(0).window, nullptr);
+    EXPECT_EQ(layer->ValuesWindowState(0).open, 0);
 }
 
 TEST_F(DataValuesWindowTest, AProjectSavedWithTheWindowOpenReopensItAtItsFrameAndPage) {
@@ -373,8 +380,8 @@ TEST_F(DataValuesWindowTest, AProjectSavedWithTheWindowOpenReopensItAtItsFrameAn
     RunQueue();
     auto* read = dynamic_cast<ADataLayer*>(reopened->GetLayerManager()->FindLayerByName("Data"));
     ASSERT_NE(read, nullptr);
-    ADataValuesWindow* again = read->GetValuesWindow();
-    ASSERT_NE(again, nullptr) << "543 reopened the window";
+    ADataValuesWindow* again = dynamic_cast<ADataValuesWindow*>(read->ValuesWindowState(0).window);
+    ASSERT_NE(again, nullptr) << "the window reopened";
     EXPECT_EQ(again->GetCurrentPage(), ADataValuesWindow::kAxesPage);
     const kit::Rect frame = WIN_QueryAbsFrame(again->GetKitWindow());
     EXPECT_EQ((std::vector<int>{frame.x, frame.y, frame.w, frame.h}), (std::vector<int>{40, 60, 500, 380}));
@@ -419,7 +426,7 @@ TEST_F(DataValuesWindowTest, PrintWritesTheChartAndAFailedPrintIsToldOnceWithThe
         std::ifstream(c.path, std::ios::binary).read(head.data(), 4);
         EXPECT_EQ(head == "%PDF", c.written);
         EXPECT_FALSE(ERR_InError()) << "no error stays pending";
-        EXPECT_EQ(layer->GetValuesWindow(), window) << "the window stays open";
+        EXPECT_EQ(layer->ValuesWindowState(0).window, window) << "the window stays open";
         EXPECT_TRUE(WGT_IsShown(window->GetKitWindow()));
     }
 }

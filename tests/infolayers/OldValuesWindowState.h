@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/base/AStream.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 
 namespace oldlayer {
 

@@ -11,8 +11,8 @@
 #include "framework/AOIChart.h"
 #include "framework/AOINotebook.h"
 #include "infolayers/ADataLayer.h"
-#include "infolayers/ADataValuesList.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesList.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/objects/wgt.h"
 #include "kit/widgets/chart.h"
 #include "kit/widgets/lbox.h"
@@ -51,7 +51,7 @@ TEST_F(ValuesWindowUnderXvfb, DraggedCellsOfTwoColumnsBecomeTheChartsTwoSeries) 
     document->GetMainWindow()->Show();
     layer->DoMenuCommand(540);
     ProcessQueue();
-    ADataValuesWindow* window = layer->GetValuesWindow();
+    ADataValuesWindow* window = dynamic_cast<ADataValuesWindow*>(layer->ValuesWindowState(0).window);
     ASSERT_NE(window, nullptr);
     ProcessQueue();
     kit::Widget* list = window->GetTable()->GetKitWidget();

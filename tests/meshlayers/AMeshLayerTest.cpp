@@ -15,7 +15,7 @@
 #include "geometry/APolygon.h"
 #include "geometry/AXformMatrix.h"
 #include "geometry/AElement.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 #include "document/layers/ASearchRequest.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
@@ -255,14 +255,14 @@ TEST(MeshLayerStreamTest, OlderFilesReadTheFieldsOfTheirVersion) {
         EXPECT_EQ(read->ShowElementOutlines(), c.outlines);
         EXPECT_EQ(read->OpaqueElements(), 1);
         EXPECT_EQ(read->ShowNodeIcons(), 1);
-        for (const AMeshLayer::ValuesWindowState* state :
-             {&read->GetElementWindowState(), &read->GetNodeWindowState()}) {
+        for (const AValuesWindowState* state : {&read->ValuesWindowState(AMeshLayer::kElementTableWord),
+                                                &read->ValuesWindowState(AMeshLayer::kNodeTableWord)}) {
             EXPECT_EQ(state->open, c.open);
             ASSERT_NE(state->record, nullptr);
             EXPECT_EQ(state->record->GetCurrentPage(), c.page);
         }
-        EXPECT_EQ(read->GetElementWindowState().frame.origin.x, c.frameX);
-        EXPECT_EQ(read->GetNodeWindowState().frame.origin.x, c.frameX == 0 ? 0 : 2);
+        EXPECT_EQ(read->ValuesWindowState(AMeshLayer::kElementTableWord).frame.origin.x, c.frameX);
+        EXPECT_EQ(read->ValuesWindowState(AMeshLayer::kNodeTableWord).frame.origin.x, c.frameX == 0 ? 0 : 2);
     }
 }
 

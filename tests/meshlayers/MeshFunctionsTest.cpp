@@ -21,7 +21,6 @@
 #include "expression/ExpressionValues.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
-#include "framework/base/AObjectPool.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
@@ -473,10 +472,8 @@ TEST_F(MeshFunctionsTest, AFunctionOfTheWrongObjectAnswersAsWithoutOne) {
     EXPECT_EQ(Shown(Evaluate("ElementNumber()", ALayer::kElementParameters, asElement)), "1");
 }
 
-// The node or element that the functions found last is taken again without
-// a search only while the mesh's lists stay as they were: one taken out in
-// between is no longer the object of a context that still names it, and is
-// again once it is back.
+// A node or element taken out of the mesh is no longer the object of a
+// context that still names it; back in the mesh, it is once placed again.
 TEST_F(MeshFunctionsTest, AnObjectFoundLastIsForgottenWhenTheMeshChanges) {
     meshtest::Lattice(*mesh, 2, 1, 0.0, 0.0, 1.0);
     AGraphicNode* lone = Node(9, 9, 23);
@@ -502,8 +499,12 @@ TEST_F(MeshFunctionsTest, AnObjectFoundLastIsForgottenWhenTheMeshChanges) {
         EXPECT_EQ(Shown(Evaluate(text, ALayer::kNodeParameters, asNode)), "$NaN") << text;
     }
 
+    // Back in the mesh, they are the contexts' objects once placed again.
     mesh->AddElement(handle);
     mesh->AddNode(lone);
+    EXPECT_EQ(Shown(Evaluate("NodeNumber()", ALayer::kNodeParameters, asNode)), "$NaN");
+    meshfunctions::BindToElement(asElement, *layer, handle);
+    meshfunctions::BindToNode(asNode, *layer, lone);
     EXPECT_EQ(Shown(Evaluate("ElementNumber()", ALayer::kElementParameters, asElement)), element);
     EXPECT_EQ(Shown(Evaluate("NthNodeNum(2)", ALayer::kElementParameters, asElement)), corner);
     EXPECT_EQ(Shown(Evaluate("NodeNumber()", ALayer::kNodeParameters, asNode)), "23");
@@ -604,114 +605,38 @@ TEST_F(MeshFunctionsTest, CalcAtTakesTheTypeOfItsExpression) {
     }
 }
 
-// Membership of object words: a word found stays found only while the list
-// is at the version it was found at; a word never in the list is never
-// found, also right after a member was.  The list is counted once a version
-// (counting a mesh's list may settle it).
-TEST(MemberIndexTest, AWordFoundIsForgottenWhenTheListChanges) {
-    int items[4] = {};
-    std::vector<const int*> list = {&items[0], &items[1], &items[2]};
-    const auto itemAt = [&](std::int32_t i) { return list[static_cast<std::size_t>(i)]; };
-    const auto word = [](const int* item) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(item)); };
-    meshfunctions::MemberIndex index;
-    int counted = 0;
-    const auto countOf = [&] {
-        ++counted;
-        return static_cast<std::int32_t>(list.size());
+// A node or an element is the context's object only as its table placed
+// it: the word of another one written over the placement, or a placement
+// made before a node or an element came or went, names none (the word is
+// never followed); placed again, it names its object.
+TEST_F(MeshFunctionsTest, OnlyAPlacementByItsTableNamesAnObjectAndOnlyWhileTheListStands) {
+    std::vector<AGraphicNode*> nodes = meshtest::Lattice(*mesh, 1, 1, 0.0, 0.0, 1.0);
+    AGraphicElement* first = mesh->GetElementHandle(0);
+    AGraphicElement* second = mesh->GetElementHandle(1);
+    AEvaluateContext node(0.0, 0.0, 1);
+    meshfunctions::BindToNode(node, *layer, nodes[1]);
+    AEvaluateContext element(0.5, 0.5, 1);
+    meshfunctions::BindToElement(element, *layer, first);
+    const auto number = [&](AEvaluateContext& context, bool ofNode) {
+        return Shown(Evaluate(ofNode ? "NodeNumber()" : "ElementNumber()",
+                              ofNode ? ALayer::kNodeParameters : ALayer::kElementParameters, context));
     };
-    const auto holds = [&](const int* item, std::uint64_t version) {
-        return index.Holds(word(item), version, countOf, itemAt);
-    };
-    EXPECT_TRUE(holds(&items[1], 1));
-    EXPECT_TRUE(holds(&items[1], 1));
-    EXPECT_FALSE(holds(&items[3], 1));
-    EXPECT_TRUE(holds(&items[1], 1));
-    list.erase(list.begin() + 1);
-    EXPECT_FALSE(holds(&items[1], 2)) << "removed from the list";
-    EXPECT_TRUE(holds(&items[2], 2));
-    list.push_back(&items[1]);
-    EXPECT_TRUE(holds(&items[1], 3));
-    EXPECT_FALSE(holds(&items[3], 3));
-    EXPECT_EQ(counted, 3) << "once for each version";
-}
+    ASSERT_EQ(number(node, true), "2");
+    ASSERT_EQ(number(element, false), "1");
 
-// Whatever order the words come in (the list's order, reversed, shuffled,
-// with strangers between them), each is found exactly when it is a member.
-TEST(MemberIndexTest, WordsInAnyOrderAreFoundExactlyWhenMembers) {
-    std::vector<int> items(64);
-    std::vector<const int*> list;
-    for (std::size_t i = 0; i < items.size(); i += 2) list.push_back(&items[i]);
-    const auto itemAt = [&](std::int32_t i) { return list[static_cast<std::size_t>(i)]; };
-    const auto word = [](const int* item) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(item)); };
-    std::vector<const int*> asked;
-    for (const int& item : items) asked.push_back(&item);
-    std::vector<std::vector<const int*>> orders = {asked, {asked.rbegin(), asked.rend()}, list};
-    std::vector<const int*> shuffled = asked;
-    std::uint64_t state = 7;
-    for (std::size_t i = shuffled.size(); i > 1; --i) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        std::swap(shuffled[i - 1], shuffled[static_cast<std::size_t>(state >> 33) % i]);
-    }
-    orders.push_back(shuffled);
-    for (std::size_t o = 0; o < orders.size(); ++o) {
-        meshfunctions::MemberIndex index;
-        for (const int* item : orders[o]) {
-            const bool member = std::find(list.begin(), list.end(), item) != list.end();
-            for (int again = 0; again < 2; ++again)
-                EXPECT_EQ(index.Holds(word(item), 1, [&] { return static_cast<std::int32_t>(list.size()); }, itemAt),
-                          member)
-                    << "order " << o << ", item " << item - items.data();
-        }
-    }
-}
+    AEvaluateContext writtenNode(node);
+    writtenNode.fKey1 = ANodeOverrideValues::KeyOf(nodes[2]);
+    EXPECT_EQ(number(writtenNode, true), "$NaN") << "a node's word written in";
+    AEvaluateContext writtenElement(element);
+    writtenElement.fKey1 = AElemOverrideValues::KeyOf(second);
+    EXPECT_EQ(number(writtenElement, false), "$NaN") << "an element's word written in";
 
-// The index's addresses come out in the order a full sort gives, whatever
-// runs the list holds: pool blocks met in any order, a block met in two
-// parts, runs of one block that interleave (slots given back and taken
-// again), addresses met twice, and no order at all.
-TEST(MemberIndexTest, AddressesComeOutAsAFullSortPutsThem) {
-    constexpr std::uintptr_t kBlock = AObjectPool::kBlockBytes;
-    // `count` slots of 48 bytes upwards from the slot `first` of block `block`.
-    const auto slots = [&](std::uintptr_t block, std::uintptr_t first, std::uintptr_t count) {
-        std::vector<std::uintptr_t> run;
-        for (std::uintptr_t i = 0; i < count; ++i) run.push_back((0x7f0000 + block) * kBlock + 64 + (first + i) * 48);
-        return run;
-    };
-    const auto joined = [](std::initializer_list<std::vector<std::uintptr_t>> runs) {
-        std::vector<std::uintptr_t> list;
-        for (const auto& run : runs) list.insert(list.end(), run.begin(), run.end());
-        return list;
-    };
-    std::vector<std::uintptr_t> scattered = joined({slots(0, 0, 500), slots(3, 0, 500), slots(1, 0, 500)});
-    std::mt19937_64 random(11);
-    std::shuffle(scattered.begin(), scattered.end(), random);
-    const struct {
-        const char* name;
-        std::vector<std::uintptr_t> list;
-    } cases[] = {
-        {"none", {}},
-        {"one", slots(2, 5, 1)},
-        {"one block upwards", slots(2, 0, 300)},
-        {"blocks upwards one after another", joined({slots(0, 0, 300), slots(1, 0, 300), slots(2, 0, 300)})},
-        {"blocks downwards", joined({slots(9, 0, 300), slots(4, 0, 300), slots(1, 0, 300)})},
-        {"blocks apart in any order", joined({slots(5, 0, 200), slots(0, 0, 200), slots(7, 0, 200), slots(3, 0, 9)})},
-        {"a block met in two parts", joined({slots(4, 100, 100), slots(2, 0, 300), slots(4, 0, 100)})},
-        {"runs of a block that interleave", joined({slots(4, 0, 150), slots(1, 0, 300), slots(4, 75, 150)})},
-        {"two blocks that interleave",
-         joined({slots(1, 0, 50), slots(2, 0, 50), slots(1, 50, 50), slots(2, 50, 50), slots(0, 0, 300)})},
-        {"an address met twice", joined({slots(3, 0, 200), slots(1, 0, 200), slots(3, 199, 1)})},
-        {"no order", scattered},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::uintptr_t> ordered = {1, 2, 3};
-        meshfunctions::MemberIndex::OrderAddresses(
-            static_cast<std::int32_t>(c.list.size()),
-            [&](std::int32_t i) { return reinterpret_cast<const void*>(c.list[static_cast<std::size_t>(i)]); },
-            ordered);
-        std::vector<std::uintptr_t> sorted = c.list;
-        std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(ordered, sorted) << c.name;
-    }
+    AGraphicNode* added = meshtest::Node(5.0, 5.0, 99);
+    mesh->AddNode(added);
+    EXPECT_EQ(number(node, true), "$NaN") << "placed before a node came";
+    EXPECT_EQ(number(element, false), "1") << "the elements stand";
+    meshfunctions::BindToNode(node, *layer, nodes[1]);
+    EXPECT_EQ(number(node, true), "2") << "placed again";
 }
 
 // Corner numbers run from 1 round the element either way: 0 is the last

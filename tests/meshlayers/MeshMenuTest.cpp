@@ -18,7 +18,7 @@
 #include "framework/AApplication.h"
 #include "framework/AMenuManager.h"
 #include "infolayers/AContourLayer.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/backend/dsply.h"
 #include "kit/objects/menu.h"
@@ -458,11 +458,11 @@ TEST_F(MeshMenuTest, ValuesWindowsOfMoreThan32767ObjectsShowThemAll) {
     layer->DoMenuCommand(cmd::kNodeValuesWindow);
     RunQueue();
     EXPECT_TRUE(kit::testing::Alerts().empty());
-    auto* window = dynamic_cast<ADataValuesWindow*>(layer->GetNodeWindowState().window);
+    auto* window = dynamic_cast<ADataValuesWindow*>(layer->ValuesWindowState(AMeshLayer::kNodeTableWord).window);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetRowCount(), 40000);
     window->Close(0);
-    EXPECT_EQ(layer->GetNodeWindowState().window, nullptr);
+    EXPECT_EQ(layer->ValuesWindowState(AMeshLayer::kNodeTableWord).window, nullptr);
 }
 
 TEST_F(MeshMenuTest, MeshInformationCountsBoundaryInternalAndSelectedObjects) {

@@ -12,7 +12,7 @@
 #include "framework/AApplication.h"
 #include "framework/ACommand.h"
 #include "framework/ACommandHandler.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/draw/CairoSurface.h"
 #include "kit/objects/wgt.h"
 #include "kit/testing/Capture.h"
@@ -38,8 +38,8 @@ protected:
         layer->DoMenuCommand(cmd::kNodeValuesWindow);
         layer->DoMenuCommand(cmd::kElementValuesWindow);
         RunQueue();
-        nodes = dynamic_cast<ADataValuesWindow*>(layer->GetNodeWindowState().window);
-        elements = dynamic_cast<ADataValuesWindow*>(layer->GetElementWindowState().window);
+        nodes = dynamic_cast<ADataValuesWindow*>(layer->ValuesWindowState(AMeshLayer::kNodeTableWord).window);
+        elements = dynamic_cast<ADataValuesWindow*>(layer->ValuesWindowState(AMeshLayer::kElementTableWord).window);
         ASSERT_NE(nodes, nullptr);
         ASSERT_NE(elements, nullptr);
         kit::testing::Drain();

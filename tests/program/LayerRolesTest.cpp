@@ -20,6 +20,7 @@
 #include "document/layers/XOverlaySource.h"
 #include "document/layers/XStoredData.h"
 #include "document/layers/XValuesTable.h"
+#include "document/project/AValuesWindowState.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
@@ -95,6 +96,18 @@ TEST_F(LayerRolesTest, EveryKindTakesOnTheRolesItsRecordNames) {
         }
         if (roles.valuesWindow != nullptr) {
             EXPECT_NE(ValuesTableOf(layer), nullptr);
+        }
+        // The values windows it names run through its values-table role,
+        // each keeping a state of its own.
+        const std::vector<AValuesWindowCommand>& windows = layer->GetLayerInfoConst().Kind().valuesWindows;
+        if (!windows.empty()) {
+            ASSERT_NE(ValuesTableOf(layer), nullptr) << "values windows without the values-table role";
+        }
+        std::vector<const AValuesWindowState*> states;
+        for (const AValuesWindowCommand& window : windows) {
+            const AValuesWindowState* state = &ValuesTableOf(layer)->ValuesWindowState(window.word);
+            EXPECT_EQ(std::count(states.begin(), states.end(), state), 0) << "window " << window.command;
+            states.push_back(state);
         }
         if (roles.storedData != nullptr) {
             EXPECT_NE(StoredDataOf(layer), nullptr);
@@ -211,6 +224,10 @@ TEST_F(LayerRolesTest, EmptyLayersAnswerTheirOtherRolesWithNothing) {
             std::string corner = "unset";
             table->GetValuesCellText(corner, 0, 0, 0);
             EXPECT_EQ(corner, "");
+            for (const AValuesWindowCommand& window : layer->GetLayerInfoConst().Kind().valuesWindows) {
+                EXPECT_EQ(table->DescribeValuesTable(window.word).rows, 0) << "window " << window.command;
+                EXPECT_EQ(table->ValuesWindowState(window.word).window, nullptr);
+            }
         }
         if (XStoredData* data = StoredDataOf(layer)) {
             EXPECT_EQ(data->GetDataSource(), "< No Data >");

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "framework/ADialogBox.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 #include "kit/widgets/lbox.h"
 
 class ADataValuesList;
@@ -91,6 +91,13 @@ public:
     // values): the table takes the sizes and asks for every cell again, the
     // titles included.
     virtual void Refresh(std::int32_t rows, std::int32_t columns);
+    // The source changed: the table takes the rows and columns its table has
+    // now and draws every cell anew; with cellsChanged (the parameters
+    // changed) it asks for the titles again too (Refresh).
+    void FollowSource(bool cellsChanged);
+    // The source goes: the window asks it for nothing more, and it hears
+    // nothing of the window.
+    void ForgetSource();
     // The window's settings into a record (the page's fields stored first).
     virtual void SaveSettings(ADataValuesWindowInformationRecord& record);
     // A record into the window: the option pages loaded from it and the

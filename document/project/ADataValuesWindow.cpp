@@ -1,4 +1,4 @@
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "framework/AEventHandler.h"
 #include "framework/AOIChart.h"
 #include "framework/AOINotebook.h"
-#include "infolayers/ADataValuesList.h"
+#include "document/project/ADataValuesList.h"
 #include "kit/core/err.h"
 #include "kit/dialogs/print.h"
 #include "kit/objects/wgt.h"
@@ -244,6 +244,22 @@ void ADataValuesWindow::Refresh(std::int32_t rows, std::int32_t columns) {
     fRows = std::clamp(rows, 0, kMaxRows);
     fColumns = std::clamp(columns, 0, kMaxCount);
     FillTable();
+}
+
+void ADataValuesWindow::FollowSource(bool cellsChanged) {
+    if (fTable == nullptr) return;
+    const AValuesTable table = fTable->DescribeValuesTable(fCellKind);
+    if (cellsChanged || std::clamp(table.rows, 0, kMaxRows) != fRows ||
+        std::clamp(table.columns, 0, kMaxCount) != fColumns) {
+        Refresh(table.rows, table.columns);
+    }
+    Invalidate();
+}
+
+void ADataValuesWindow::ForgetSource() {
+    if (fSource != nullptr) RemoveDependent(fSource);
+    fSource = nullptr;
+    fTable = nullptr;
 }
 
 // --- Settings ---

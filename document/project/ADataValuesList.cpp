@@ -1,4 +1,4 @@
-#include "infolayers/ADataValuesList.h"
+#include "document/project/ADataValuesList.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 
 #include "framework/AOIResource.h"
 #include "framework/SystemServices.h"
-#include "infolayers/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindow.h"
 #include "kit/backend/dsply.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"

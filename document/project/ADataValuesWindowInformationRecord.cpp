@@ -1,4 +1,4 @@
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
 
 #include "framework/base/AStream.h"
 #include "framework/base/AVersion.h"

@@ -1,12 +1,15 @@
-#include "infolayers/AValuesWindowState.h"
+#include "document/project/AValuesWindowState.h"
 
 #include "framework/AWindow.h"
-#include "infolayers/ADataValuesWindow.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "document/project/ADataValuesWindow.h"
+#include "document/project/ADataValuesWindowInformationRecord.h"
+#include "kit/core/err.h"
 
 AValuesWindowState::AValuesWindowState() = default;
 
-AValuesWindowState::~AValuesWindowState() = default;
+AValuesWindowState::~AValuesWindowState() {
+    kit::QuietFrame([this] { CloseWindow(); });
+}
 
 void AValuesWindowState::Keep() {
     if (window == nullptr) return;
@@ -42,11 +45,13 @@ void AValuesWindowState::Read(AStream& stream, int version, int firstVersionWith
 bool AValuesWindowState::WindowClosing(AObject* sender, AChangeData packedFrame) {
     if (sender == nullptr || sender != window) return false;
     Keep();
-    const auto packed = static_cast<std::uint64_t>(packedFrame);
-    frame.origin.x = static_cast<std::int16_t>(packed & 0xffff);
-    frame.origin.y = static_cast<std::int16_t>((packed >> 16) & 0xffff);
-    frame.extent.x = static_cast<std::int16_t>((packed >> 32) & 0xffff);
-    frame.extent.y = static_cast<std::int16_t>((packed >> 48) & 0xffff);
+    if (packedFrame != 0) {
+        const auto packed = static_cast<std::uint64_t>(packedFrame);
+        frame.origin.x = static_cast<std::int16_t>(packed & 0xffff);
+        frame.origin.y = static_cast<std::int16_t>((packed >> 16) & 0xffff);
+        frame.extent.x = static_cast<std::int16_t>((packed >> 32) & 0xffff);
+        frame.extent.y = static_cast<std::int16_t>((packed >> 48) & 0xffff);
+    }
     open = 0;
     window = nullptr;
     return true;
@@ -56,5 +61,6 @@ void AValuesWindowState::CloseWindow() {
     if (window == nullptr) return;
     AWindow* closing = window;
     window = nullptr;
+    if (auto* values = dynamic_cast<ADataValuesWindow*>(closing)) values->ForgetSource();
     closing->Close(0);
 }
