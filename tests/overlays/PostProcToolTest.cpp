@@ -99,6 +99,34 @@ TEST_F(PostProcToolTest, TheButtonOffersTheRegisteredKindsInTheirOrder) {
     EXPECT_EQ(offered, kinds);
 }
 
+// Without a selected line on the "Maps" layer, "Place a Cross Section" is
+// dimmed in the pop-up, and the status line says what would enable it
+// while the pop-up is open.
+TEST_F(PostProcToolTest, TheDimmedCrossSectionSaysInTheStatusLineWhatEnablesIt) {
+    AMeshDocument* project = NewProject();
+    APictLayer* maps = nullptr;
+    AToolButton* button = OverlayToolOnAquifer(*project, maps);
+    ASSERT_NE(button, nullptr);
+    ProcessQueue();
+    AWindow* window = project->GetMainWindow();
+    std::string whileOpen;
+    {
+        tools_test::StepSupplier hold(button->GetKitWidget(), {{Step::Idle, 500}});
+        hold.onPopUp = [&] {
+            whileOpen = window->GetStatusString();
+            kit::testing::DismissPopUp();
+            return true;
+        };
+        kit::testing::Press(button->GetKitWidget());
+        ProcessQueue();
+    }
+    ASSERT_EQ(kit::testing::PopUps().size(), 1u);
+    const std::vector<std::string>& labels = kit::testing::PopUps()[0].labels;
+    ASSERT_NE(std::find(labels.begin(), labels.end(), "Place a Cross Section"), labels.end());
+    EXPECT_NE(whileOpen.find("Place a Cross Section: first select"), std::string::npos) << whileOpen;
+    EXPECT_EQ(window->GetStatusString().find("Cross Section"), std::string::npos) << "gone when the pop-up closes";
+}
+
 // A mesh with a node parameter below the current "Maps" layer: "Contours
 // Map" chosen in the pop-up, a rectangle dragged, the dialog answered OK.
 TEST_F(PostProcToolTest, AContoursMapIsChosenDraggedAndPlacedThroughItsDialog) {
