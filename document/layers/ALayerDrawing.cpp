@@ -632,6 +632,6 @@ std::int32_t ALayer::FitImportExtent(const ARealRect& extent, std::int32_t docum
         }
         return 1;
     }
-    InfoAlert("Sorry, couldn't extend Drawing Size to the required extent!");
+    CriticalOkAlert("Sorry, couldn't extend Drawing Size to the required extent!");
     return 0;
 }
