@@ -5,6 +5,8 @@
 #include "document/layers/Identifiers.h"
 #include "expression/AExprListItemInfo.h"
 #include "expression/AExpression.h"
+#include "expression/AParseNode.h"
+#include "expression/AParser.h"
 #include "expression/XFunctionAware.h"
 #include "framework/ACBoxView.h"
 #include "framework/AListBox.h"
@@ -15,6 +17,7 @@
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/ted.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 
@@ -256,7 +259,8 @@ void AExprDialog::LayerChosen(AOIWidget*, std::intptr_t) {
 
 void AExprDialog::DoOK(AOIWidget* child, std::intptr_t value) {
     AExpression expression(ChosenFunctions(), fResultHandler);
-    expression.SetText(GetExpressionText());
+    const std::string text = GetExpressionText();
+    expression.SetText(text);
     std::string errors;
     if (expression.Validate(errors, fKinds | kLayerParameters, 0) != 0) {
         ADialogBox::DoOK(child, value);
@@ -268,4 +272,37 @@ void AExprDialog::DoOK(AOIWidget* child, std::intptr_t value) {
     errorsDialog->SetFieldText(kParseErrorsField, errors);
     errorsDialog->RunModal();
     errorsDialog.release()->Close(0);
+    PointAtError(text, errors);
+}
+
+void AExprDialog::ErrorPlace(const std::string& text, const std::string& errors, std::int32_t stoppedAt,
+                             std::int32_t& first, std::int32_t& length) {
+    const auto size = static_cast<std::int32_t>(text.size());
+    // An unknown name: the parse goes on after it, the message names it.
+    const std::string quote = "name encountered: '";
+    const std::size_t named = errors.find(quote);
+    if (named != std::string::npos) {
+        const std::size_t from = named + quote.size();
+        const std::size_t to = errors.find('\'', from);
+        const std::string name = to == std::string::npos ? std::string() : errors.substr(from, to - from);
+        const std::size_t at = name.empty() ? std::string::npos : text.find(name);
+        if (at != std::string::npos) {
+            first = static_cast<std::int32_t>(at);
+            length = static_cast<std::int32_t>(name.size());
+            return;
+        }
+    }
+    first = std::clamp<std::int32_t>(stoppedAt, 0, size);
+    length = first < size ? 1 : 0;
+}
+
+void AExprDialog::PointAtError(const std::string& text, const std::string& errors) {
+    AParser parser(text, ChosenFunctions(), fKinds | kLayerParameters);
+    std::unique_ptr<AParseNode> tree(parser.Parse(fResultHandler));
+    std::int32_t first = 0;
+    std::int32_t length = 0;
+    ErrorPlace(text, errors, parser.TokenStart(), first, length);
+    FocusChild(kExprFieldName);
+    // A range of no characters puts the caret before `first`.
+    SelectFieldRange(kExprField, first, first + length - 1);
 }

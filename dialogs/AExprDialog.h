@@ -58,8 +58,14 @@ public:
 
     void OpenWindow() override;
     // Parses the text for the kinds; a text that does not parse shows the
-    // parser's message and keeps the editor open.
+    // parser's message and keeps the editor open, with the place of the
+    // fault selected in the field.
     void DoOK(AOIWidget* child, std::intptr_t value) override;
+    // The place in the text where the parse failed: the first character of
+    // the token it could not take (the text's length when the text ended
+    // too early), or the unknown name the message quotes; its length.
+    static void ErrorPlace(const std::string& text, const std::string& errors, std::int32_t stoppedAt,
+                           std::int32_t& first, std::int32_t& length);
 
     // What the lists show (for the callers' checks and the tests).
     std::int32_t CountItems() const { return static_cast<std::int32_t>(fItems.size()); }
@@ -75,6 +81,8 @@ private:
     void AddLayerParameters(AExprListItemInfo& item, ALayer* layer, bool chosen);
     XFunctionAware* ChosenFunctions() const;
     void InsertAtCaret(const std::string& text, bool selectFirstArgument);
+    // Selects the place of the fault in the field and gives it the focus.
+    void PointAtError(const std::string& text, const std::string& errors);
 
     std::vector<ALayer*> fLayers;
     ALayer* fRoot;

@@ -23,7 +23,7 @@ ACommand* AEditExpTmplateCommand::Make(std::int32_t number, ACommandHandler* han
     return new AEditExpTmplateCommand(number, handler, layer);
 }
 
-void AEditExpTmplateCommand::ReportParseError(const std::string& errors) { InfoAlert(kParseErrorText + errors); }
+void AEditExpTmplateCommand::ReportParseError(const std::string& errors) { CriticalOkAlert(kParseErrorText + errors); }
 
 void AEditExpTmplateCommand::DoIt() {
     if (fLayer == nullptr) return;

@@ -47,7 +47,7 @@ void AExportLayerByTemplateCommand::DoIt() {
     if (fLayer == nullptr) return;
     AExportTemplate exportTemplate(fTemplateText.empty() ? fLayer->GetLayerInfo().GetTemplateText() : fTemplateText);
     if (!exportTemplate.IsValid()) {
-        InfoAlert(kInvalidTemplateText);
+        CriticalOkAlert(kInvalidTemplateText);
         return;
     }
 

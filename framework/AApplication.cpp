@@ -229,14 +229,8 @@ void AApplication::ReportError(std::int32_t severity, std::int32_t code, std::in
         const auto code16 = static_cast<std::int16_t>(code);
         const auto id = static_cast<std::uint16_t>(messageId);
         if (id == 0) {
-            // No message to show, but an error all the same: a critical one
-            // carries the error icon.
-            const std::string text = Format("Error %d occured", static_cast<int>(code16));
-            if (severity >= 3) {
-                CriticalOkAlert(text);
-            } else {
-                InfoAlert(text);
-            }
+            // No message to show, but an error all the same, titled so.
+            CriticalOkAlert(Format("Error %d occured", static_cast<int>(code16)));
             return;
         }
         const unsigned pool = id / 1000u;
@@ -245,7 +239,7 @@ void AApplication::ReportError(std::int32_t severity, std::int32_t code, std::in
             pool == 0 ? std::string("VelmoMessages") : Format("Pool%dMessages", pool);
         const std::optional<std::string> found = ErrorMessageText(messageId);
         if (!found) {
-            InfoAlert(Format("Bad message %d (%d/%d) for error %d, %s", static_cast<int>(id),
+            CriticalOkAlert(Format("Bad message %d (%d/%d) for error %d, %s", static_cast<int>(id),
                              static_cast<int>(pool), static_cast<int>(entry),
                              static_cast<int>(code16), list.c_str()));
             return;

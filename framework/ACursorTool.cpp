@@ -57,6 +57,8 @@ void ACursorTool::Update(std::int32_t what, AObject* sender, AChangeData) {
 
 int ACursorTool::IsVariantEnabled(int, const std::string&) { return 1; }
 
+std::string ACursorTool::VariantHint(int, const std::string&) { return {}; }
+
 void ACursorTool::MouseMoved(ALocalPoint& point, int duringTracking) { AdjustCursor(point, duringTracking); }
 
 int ACursorTool::Click(ALocalPoint point) {

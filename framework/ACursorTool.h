@@ -80,6 +80,9 @@ public:
     virtual int HasLayer() { return fLayer != nullptr ? 1 : 0; }
     virtual int IsUsable() { return 1; }
     virtual int IsVariantEnabled(int iconIndex, const std::string& iconName);
+    // What would make a variant that may not be chosen available, said to
+    // the user; empty in the base.
+    virtual std::string VariantHint(int iconIndex, const std::string& iconName);
     virtual void MouseMoved(ALocalPoint& point, int duringTracking);
     // A click or a drag: the tool's work, then, when it handled the event,
     // the manager hears that the tool was used.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "framework/ACBoxView.h"
+#include "framework/Alerts.h"
 #include "framework/base/NumberText.h"
 #include "kit/events/event.h"
 #include "kit/core/keys.h"
@@ -16,6 +17,9 @@
 #include "kit/widgets/ted.h"
 
 namespace {
+
+// The refusal of a number field that holds no number.
+constexpr const char* kNotANumberText = "Please type a valid number";
 
 AHelpPageOpener gHelpPageOpener = nullptr;
 
@@ -180,9 +184,29 @@ void ADialogBox::DoOK(AOIWidget*, std::intptr_t) {
             list->CommitEdit(LBOX_CurQueryCell(list->GetKitWidget()), 0);
     }
     if (ValidateValues() == 0) return;
+    if (RefuseBadNumberField()) return;
     ApplyValues();
     EndEditing();
     WIN_ModalReturn(GetKitWindow(), 1);
+}
+
+bool ADialogBox::RefuseBadNumberField() {
+    for (const auto& [name, integer] : fNumberFields) {
+        kit::Widget* field = ChildWidget(name, "*TField");
+        if (field == nullptr || !WGT_IsVisible(field) || !WGT_IsEnabled(field)) continue;
+        const std::string text = TED_GetStr(field);
+        if (text.find_first_not_of(" \t") == std::string::npos) continue;
+        std::int32_t whole = 0;
+        double real = 0.0;
+        if (integer ? numtext::ScanWholeInteger(text, whole) : numtext::ScanWholeReal(text, real)) continue;
+        InfoAlert(kNotANumberText);
+        if (GetKitWindow() != nullptr) {
+            WGT_GainFocus(field);
+            TED_SelectAll(field);
+        }
+        return true;
+    }
+    return false;
 }
 
 void ADialogBox::DoCancel(AOIWidget*, std::intptr_t) {
@@ -238,15 +262,24 @@ void ADialogBox::InvalidateChild(const std::string& fullName) {
 
 namespace {
 
-// The visible, enabled text fields below the panel, depth first; nothing
-// inside a hidden or disabled child.
-void CollectTextFields(kit::Widget* panel, std::vector<kit::Widget*>& fields) {
+bool IsTextField(kit::Widget* widget) { return WGT_GetClassName(widget) == "textfield"; }
+
+// A check box or a radio button: Space ticks it once it has the focus.
+bool IsChoiceButton(kit::Widget* widget) {
+    return WGT_GetClassName(widget) == "button" &&
+           (WGT_GetStyle(widget) == kit::kButtonCheck || WGT_GetStyle(widget) == kit::kButtonRadio);
+}
+
+// The visible, enabled children below the panel that the keyboard can work,
+// depth first: text fields, check boxes and radio buttons; nothing inside a
+// hidden or disabled child.
+void CollectKeyboardChildren(kit::Widget* panel, std::vector<kit::Widget*>& children) {
     const int count = PANEL_GetNumChildren(panel);
     for (int i = 0; i < count; ++i) {
         kit::Widget* child = PANEL_GetNthChild(panel, i);
         if (child == nullptr || !WGT_IsVisible(child) || !WGT_IsEnabled(child)) continue;
-        if (WGT_GetClassName(child) == "textfield") fields.push_back(child);
-        CollectTextFields(child, fields);
+        if (IsTextField(child) || IsChoiceButton(child)) children.push_back(child);
+        CollectKeyboardChildren(child, children);
     }
 }
 
@@ -255,17 +288,35 @@ void CollectTextFields(kit::Widget* panel, std::vector<kit::Widget*>& fields) {
 bool ADialogBox::FocusNextField(int step) {
     kit::Window* window = GetKitWindow();
     if (window == nullptr) return false;
-    std::vector<kit::Widget*> fields;
-    CollectTextFields(window, fields);
-    if (fields.empty()) return false;
-    const int count = static_cast<int>(fields.size());
-    const auto focused = std::find(fields.begin(), fields.end(), WGT_GetFocus(window));
+    std::vector<kit::Widget*> children;
+    CollectKeyboardChildren(window, children);
+    if (children.empty()) return false;
+    const int count = static_cast<int>(children.size());
+    const auto focused = std::find(children.begin(), children.end(), WGT_GetFocus(window));
     int next = step > 0 ? 0 : count - 1;
-    if (focused != fields.end()) next = ((static_cast<int>(focused - fields.begin()) + step) % count + count) % count;
-    kit::Widget* field = fields[static_cast<std::size_t>(next)];
-    WGT_GainFocus(field);
-    TED_SelectAll(field);
+    if (focused != children.end()) {
+        next = ((static_cast<int>(focused - children.begin()) + step) % count + count) % count;
+    }
+    kit::Widget* child = children[static_cast<std::size_t>(next)];
+    WGT_GainFocus(child);
+    if (IsTextField(child)) TED_SelectAll(child);
     return true;
+}
+
+int ADialogBox::RunModal() {
+    kit::Window* window = GetKitWindow();
+    if (window != nullptr && WGT_GetFocus(window) == nullptr) {
+        std::vector<kit::Widget*> children;
+        CollectKeyboardChildren(window, children);
+        const auto field = std::find_if(children.begin(), children.end(), IsTextField);
+        if (field != children.end()) {
+            WGT_GainFocus(*field);
+            TED_SelectAll(*field);
+        } else if (!children.empty()) {
+            WGT_GainFocus(children.front());
+        }
+    }
+    return AWindow::RunModal();
 }
 
 void ADialogBox::FocusChild(const std::string& fullName) {
@@ -292,6 +343,8 @@ void ADialogBox::GetAreaText(const std::string& name, std::string& text) {
 }
 
 void ADialogBox::SetFieldText(const std::string& name, const std::string& text) {
+    double number = 0.0;
+    if (!numtext::ScanWholeReal(text, number)) fNumberFields.erase(name);
     SetTextFieldText(ChildWidget(name, "*TField"), text);
 }
 
@@ -301,10 +354,12 @@ void ADialogBox::InsertFieldText(const std::string& name, const std::string& tex
 
 void ADialogBox::SetFieldInteger(const std::string& name, std::int32_t value) {
     SetFieldText(name, DropLeadingBlanks(numtext::PrintInteger(value, 6)));
+    fNumberFields[name] = true;
 }
 
 void ADialogBox::SetFieldReal(const std::string& name, double value, const char* format) {
     SetFieldText(name, DialogRealText(value, format));
+    fNumberFields[name] = false;
 }
 
 void ADialogBox::GetFieldText(const std::string& name, std::string& text) {
@@ -315,7 +370,7 @@ void ADialogBox::GetFieldText(const std::string& name, std::string& text) {
 int ADialogBox::GetFieldInteger(const std::string& name, std::int32_t& value) {
     std::string text;
     GetFieldText(name, text);
-    if (numtext::ScanInteger(text, value)) return 1;
+    if (numtext::ScanWholeInteger(text, value)) return 1;
     value = 0;
     return 0;
 }
@@ -323,7 +378,7 @@ int ADialogBox::GetFieldInteger(const std::string& name, std::int32_t& value) {
 int ADialogBox::GetFieldReal(const std::string& name, double& value) {
     std::string text;
     GetFieldText(name, text);
-    if (numtext::ScanReal(text, value)) return 1;
+    if (numtext::ScanWholeReal(text, value)) return 1;
     value = 0.0;
     return 0;
 }

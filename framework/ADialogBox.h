@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,17 +60,21 @@ public:
     virtual void InstallStandardButtons();
     // Escape cancels; Return, Enter (and code 34) confirm while the default
     // button flag is set; Tab and Shift+Tab go to the next or previous text
-    // field.  Answers 1 when the key was used.
+    // field, check box or radio button.  Answers 1 when the key was used.
     virtual int HandleDialogKey(int character, int keyCode, int modifiers);
-    // The keyboard focus to the shown, enabled text field `step` places on
-    // from the focused one, in the order of the resource (round the end);
-    // without a focused field, the first (step 1) or the last.  Answers
-    // whether the dialog has such a field.
+    // The keyboard focus to the shown, enabled text field, check box or
+    // radio button `step` places on from the focused one, in the order of
+    // the resource (round the end); without a focused one, the first (step
+    // 1) or the last.  A field so reached has its text selected.  Answers
+    // whether the dialog has such a child.
     bool FocusNextField(int step);
+    // A dialog that nobody gave a focus starts with its first text field
+    // focused (else its first check box or radio button), its text selected.
+    int RunModal() override;
     // The dialog's own drawing after the kit has drawn the window.
     virtual void DrawContent() {}
     // Validates, applies and ends the modal run with 1; a dialog that does
-    // not validate stays open.
+    // not validate, or a number field that holds no number, keeps it open.
     virtual void DoOK(AOIWidget* child, std::intptr_t value);
     // Ends editing and the modal run with 0.
     virtual void DoCancel(AOIWidget* child, std::intptr_t value);
@@ -103,14 +108,18 @@ public:
     virtual void GetAreaText(const std::string& name, std::string& text);
 
     // ---- text fields ("*TField")
+    // A field given a number (SetFieldInteger, SetFieldReal) is a number
+    // field: OK refuses it with "Please type a valid number" unless it holds
+    // one (or nothing, which the dialog judges), until it is given a text
+    // that is no number.
     virtual void SetFieldText(const std::string& name, const std::string& text);
     // Replaces the field's selection (at the insertion point).
     virtual void InsertFieldText(const std::string& name, const std::string& text);
     virtual void SetFieldInteger(const std::string& name, std::int32_t value);
     virtual void SetFieldReal(const std::string& name, double value, const char* format = nullptr);
     virtual void GetFieldText(const std::string& name, std::string& text);
-    // The number the text begins with (after blanks); 0 stored and answered
-    // when it begins with none.
+    // The number the field holds, blanks around it aside; 0 stored and
+    // answered when its text is anything else ("1o0", "12 m").
     virtual int GetFieldInteger(const std::string& name, std::int32_t& value);
     virtual int GetFieldReal(const std::string& name, double& value);
     virtual std::string GetFieldSelection(const std::string& name);
@@ -182,4 +191,13 @@ protected:
     AListBox* ListChild(const std::string& name);
 
     std::int32_t fDefaultButton = 1;
+
+private:
+    // The first shown, enabled number field whose text is no number (the
+    // alert shown, the field focused with its text selected); false when
+    // every one holds a number or nothing.
+    bool RefuseBadNumberField();
+
+    // Number fields by name: true for an integer, false for a real.
+    std::map<std::string, bool> fNumberFields;
 };

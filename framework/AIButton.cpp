@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/APopUpMenu.h"
+#include "framework/AWindow.h"
 #include "kit/core/array.h"
 #include "kit/core/keys.h"
 #include "kit/core/time.h"
@@ -97,6 +98,8 @@ void AIButton::Click(int code) {
 
 int AIButton::IsIconEnabled(int) { return 1; }
 
+std::string AIButton::DisabledIconHint(int) { return {}; }
+
 void AIButton::Show() {
     AView* super = GetSuperView();
     auto* superWidget = dynamic_cast<AOIWidget*>(super);
@@ -168,6 +171,9 @@ void AIButton::PopUpIcons() {
     // Each variant's picture with its name from the label, as the status
     // line shows it.
     const std::string label = GetLabel();
+    // The dimmed variants say in the status line what would make them
+    // available, while the pop-up is open.
+    std::string hints;
     for (int i = 1; i < icons->count; i += 2) {
         MENU_AddItem(kitMenu, VariantName(label, i / 2 + 1), i);
         auto** icon = static_cast<kit::Icon**>(ARRAY_GenGetI(icons, i));
@@ -177,8 +183,13 @@ void AIButton::PopUpIcons() {
         if (IsIconEnabled(i) == 0) {
             MENU_CurSetEnabled(kitMenu, 0);
             SetPopUpMenuColor(DimmedIconForeground());
+            const std::string hint = DisabledIconHint(i);
+            if (!hint.empty()) hints += (hints.empty() ? "" : " ") + hint;
         }
     }
+    AWindow* window = GetWindow();
+    const std::string shownBefore = window != nullptr ? window->GetStatusString() : std::string();
+    if (window != nullptr && !hints.empty()) window->SetStatusString(hints);
     const std::int32_t value = GetValue();
     MENU_GoIndex(kitMenu, value / 2);
     MENU_CurSetChecked(kitMenu, 1);
@@ -186,6 +197,7 @@ void AIButton::PopUpIcons() {
     WGT_ConvertWgtToAbs(fKitWidget, corner);
     corner.x = static_cast<std::int16_t>(corner.x + WGT_GetBox(fKitWidget).w);
     menu.PopUp(corner, -1);
+    if (window != nullptr && !hints.empty()) window->SetStatusString(shownBefore);
     const int chosen = menu.GetChosenId();
     if (chosen != -1) {
         IBUT_SetValue(fKitWidget, chosen);

@@ -44,6 +44,10 @@ public:
     virtual int WasDoubleClick() { return fDoubleClick; }
     virtual int HasIconMenu() { return 0; }
     virtual int IsIconEnabled(int index);
+    // What would make the icon's variant available when it is not (said
+    // in the status line while the pop-up of the variants is open); empty
+    // in the base.
+    virtual std::string DisabledIconHint(int index);
 
     int IsPlain() const { return fPlain; }
 

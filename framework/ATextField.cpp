@@ -74,7 +74,7 @@ std::int32_t ATextField::GetInteger() { return TED_GetInt32(GetKitWidget()); }
 
 double ATextField::GetReal() {
     double value = 0.0;
-    return numtext::ScanReal(GetText(), value) ? value : 0.0;
+    return numtext::ScanWholeReal(GetText(), value) ? value : 0.0;
 }
 
 void ATextField::SetText(const std::string& text) {

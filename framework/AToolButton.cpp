@@ -7,6 +7,7 @@
 #include "framework/AWindow.h"
 #include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
+#include "kit/res/res.h"
 #include "kit/widgets/ibut.h"
 
 namespace {
@@ -17,6 +18,10 @@ AOIWidget* CreateToolButton(ACommandHandler* nextHandler, AOIWidget* parent, kit
 
 const AWidgetClassRegistrar gRegisterToolButton("ToolButton", &CreateToolButton);
 
+// How to choose another variant, said after a variant's help text.
+constexpr const char* kChoiceModule = "LoomwrightMod";
+constexpr const char* kChoiceHint = "sChooseVariant";
+
 // The name up to the first "*" after its first character (the whole name
 // without one).
 std::string Stem(const std::string& name) {
@@ -25,6 +30,11 @@ std::string Stem(const std::string& name) {
 }
 
 }  // namespace
+
+AToolButton::AToolButton(ACommandHandler* nextHandler, AView* superView, kit::Widget* widget)
+    : AIButton(nextHandler, superView, widget, 0) {
+    if (widget != nullptr && GetIconCount() > 2) IBUT_SetVariantMark(widget, true);
+}
 
 void AToolButton::SetSelected(int selected) {
     AIButton::SetSelected(selected);
@@ -85,6 +95,11 @@ int AToolButton::IsIconEnabled(int index) {
     return fTool->IsVariantEnabled(index, Stem(IBUT_GetIconName(fKitWidget, index)));
 }
 
+std::string AToolButton::DisabledIconHint(int index) {
+    if (fTool == nullptr) return {};
+    return fTool->VariantHint(index, Stem(IBUT_GetIconName(fKitWidget, index)));
+}
+
 void AToolButton::HandleHover(int code) {
     if (code == kit::kNfyLeave) {
         AIButton::HandleHover(code);
@@ -94,5 +109,6 @@ void AToolButton::HandleHover(int code) {
     std::string text = GetLabel();
     if (window == nullptr || text.empty()) return;
     if (fTool != nullptr) text = VariantLabel(text, fTool->GetVariant());
+    if (GetIconCount() > 2) text += STR_ResLoad(kChoiceModule, kChoiceHint, 0);
     if (text != window->GetStatusString()) window->SetStatusString(text);
 }

@@ -1,7 +1,8 @@
 // Tool buttons of the tool palette: each selects its tool in the project's
 // tool manager and shows the tool's help text in the window's status line.
 // A button with variants (more than two icons) pops its variants up when it
-// is held.
+// is held; it carries the kit's corner mark of variants, and its status text
+// says how to choose another one.
 #pragma once
 
 #include <string>
@@ -13,8 +14,7 @@ class AToolManager;
 
 class AToolButton : public AIButton {
 public:
-    AToolButton(ACommandHandler* nextHandler, AView* superView, kit::Widget* widget)
-        : AIButton(nextHandler, superView, widget, 0) {}
+    AToolButton(ACommandHandler* nextHandler, AView* superView, kit::Widget* widget);
 
     void SetSelected(int selected) override;
     void SetEnabled(int enabled) override;
@@ -26,7 +26,10 @@ public:
     int HasIconMenu() override { return 1; }
     // The tool's answer for the variant and the icon's name up to its "*".
     int IsIconEnabled(int index) override;
-    // The help text of the tool's current variant in the status line.
+    // The tool's hint for the variant, asked likewise.
+    std::string DisabledIconHint(int index) override;
+    // The help text of the tool's current variant in the status line; for a
+    // button with variants, followed by how to choose another.
     void HandleHover(int code) override;
 
     virtual void SetToolManager(AToolManager* manager) { fToolManager = manager; }

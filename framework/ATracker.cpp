@@ -105,7 +105,10 @@ ATracker* ATracker::ContinueTracking() {
     ALocalPoint delta;
     if (fMoved != 0 || fTrackBeforeMove != 0) {
         AScroller* scroller = AsScroller(fScroller);
-        if (scroller != nullptr && fTrackView != nullptr && fAutoScroll != 0) {
+        // A press of a gesture of clicks asks for no scrolling: off the
+        // drawing it ends the gesture.
+        const bool press = fClickMode != 0 && EVENT_GetType() == kit::kEvPress;
+        if (scroller != nullptr && fTrackView != nullptr && fAutoScroll != 0 && !press) {
             ALocalPoint there = fCurrent;
             fTrackView->LocalToAbs(there);
             scroller->AbsToLocal(there);

@@ -1,6 +1,7 @@
 #include "framework/AWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "framework/AApplication.h"
@@ -12,6 +13,7 @@
 #include "kit/events/event.h"
 #include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
+#include "kit/objects/WorkArea.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/tarea.h"
 #include "kit/widgets/tbut.h"
@@ -285,20 +287,47 @@ void AWindow::OpenWindow() {
         int x = 0, y = 0;
         AWindow* parent = IsChildWindow() != 0 ? GetParentWindow() : nullptr;
         if (parent != nullptr && parent->GetKitWindow() != nullptr) {
-            // Right of the parent, centred on it vertically.
+            // Right of the parent, centred on it vertically; left of it
+            // where there is room only there; else over its right part.
             const kit::Rect parentFrame = WIN_QueryAbsFrame(parent->GetKitWindow());
-            x = std::min(parentFrame.x + parentFrame.w, screenWidth - frame.w);
+            const int right = parentFrame.x + parentFrame.w;
+            const int left = parentFrame.x - frame.w;
+            x = right + frame.w <= screenWidth ? right : left >= 0 ? left : screenWidth - frame.w;
             y = std::min(parentFrame.y + (parentFrame.h - frame.h) / 2, screenHeight - frame.h);
             if (y <= 0) y = 0;
         } else {
             x = (screenWidth - frame.w) / 2;
             y = (screenHeight - frame.h) / 2;
         }
+        StepClearOfTwins(window, x, y);
         WIN_ConfigureAbsFrame(window, x, y, frame.w, frame.h);
     }
     if (IsChildWindow() != 0) {
         const AFont font("CommonResources", "fStdTitleFont");
         WGT_SetFont(window, font.Get());
+    }
+}
+
+void AWindow::StepClearOfTwins(kit::Window* window, int& x, int& y) {
+    // The title bar of the one below stays in sight.
+    constexpr int kStep = 24;
+    constexpr int kMostSteps = 32;
+    const kit::Rect frame = WIN_QueryAbsFrame(window);
+    const auto covered = [&] {
+        // Where the window would really go: inside the work area.
+        const kit::Rect place = kit::FitIntoArea(
+            kit::Rect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), frame.w, frame.h}, kit::WorkArea());
+        for (int i = 0; i < WIN_GetNumOpen(); ++i) {
+            kit::Window* other = WIN_GetNthOpen(i);
+            if (other == nullptr || other == window || other->resName != window->resName) continue;
+            const kit::Rect r = WIN_QueryAbsFrame(other);
+            if (std::abs(r.x - place.x) < kStep && std::abs(r.y - place.y) < kStep) return true;
+        }
+        return false;
+    };
+    for (int step = 0; step < kMostSteps && covered(); ++step) {
+        x += kStep;
+        y += kStep;
     }
 }
 

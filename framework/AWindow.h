@@ -75,6 +75,10 @@ public:
     virtual void OpenWindow();
     // The value the modal run ended with; 0 at once for a modeless window.
     virtual int RunModal();
+    // Moves a place down and right by a title bar's height while another
+    // open window of the same resource stands there, so that a second
+    // window of a kind does not hide the first.
+    static void StepClearOfTwins(kit::Window* window, int& x, int& y);
     virtual void BringToFront();
     virtual int OwnsActiveMenuBar();
     virtual int ClosesDocument() { return fClosesDocument; }

@@ -8,8 +8,9 @@
 
 class AContourCreateTool : public ACursorTool {
 public:
-    // Variants of the tool's button.
+    // Variants of the tool's button (any other is an open line).
     static constexpr int kClosedVariant = 1;
+    static constexpr int kOpenVariant = 2;
     static constexpr int kPointVariant = 3;
 
     using ACursorTool::ACursorTool;

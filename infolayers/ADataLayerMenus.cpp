@@ -31,6 +31,19 @@ constexpr const char* kGridPanel = "Grid*Panel";
 constexpr const char* kInactiveMeshPanel = "InactiveMesh*Panel";
 constexpr const char* kInactiveGridPanel = "InactiveGrid*Panel";
 
+// The kind of the file's elements means something only while the nodes and
+// elements come from the file.
+void MeshTypeFollowsGeometry(ADialogBox& dialog) {
+    const bool fromFile = dialog.IsButtonSelected("ImportMeshNGeometry") != 0;
+    for (const char* child : {"MeshTypeTitle*TArea", "MeshType*CBox"}) {
+        if (fromFile) {
+            dialog.EnableChild(child);
+        } else {
+            dialog.DisableChild(child);
+        }
+    }
+}
+
 void ChooseKind(ADialogBox& dialog, const char* chosen, bool mesh, bool grid) {
     for (const char* kind : {"Scattered", "Mesh", "Grid"}) dialog.SetButtonSelected(kind, kind == chosen ? 1 : 0);
     if (mesh) {
@@ -53,6 +66,7 @@ void ChooseKind(ADialogBox& dialog, const char* chosen, bool mesh, bool grid) {
 void ChooseOneOf(ADialogBox& dialog, const char* chosen, const char* other) {
     dialog.SetButtonSelected(chosen, 1);
     dialog.SetButtonSelected(other, 0);
+    MeshTypeFollowsGeometry(dialog);
 }
 
 }  // namespace
@@ -170,6 +184,7 @@ std::int32_t ADataLayer::ImportDialog(std::unique_ptr<ADataImportInfo>& record) 
     dialog.AddComboItem("MeshType", "Triangles", 0);
     dialog.DisableChild(kMeshPanel);
     dialog.DisableChild(kGridPanel);
+    MeshTypeFollowsGeometry(dialog);
 
     // The document's mesh and grid layers, from the last to the first.
     dialog.RemoveAllComboItems("MeshLayer");

@@ -34,7 +34,7 @@ ADoRenumberCommand::~ADoRenumberCommand() { CloseDialog(); }
 void ADoRenumberCommand::GetName(std::string& name, bool) const { name = "Renumber"; }
 
 bool ADoRenumberCommand::ScanFirstNumber(const std::string& text, std::int32_t count, std::int32_t& first) {
-    if (!numtext::ScanInteger(text, first)) return false;
+    if (!numtext::ScanWholeInteger(text, first)) return false;
     // The last number must not run past the 32-bit range.
     return std::int64_t{first} + count - 1 <= std::numeric_limits<std::int32_t>::max();
 }

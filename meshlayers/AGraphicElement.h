@@ -11,6 +11,7 @@
 #include "document/layers/XGraphicObject.h"
 #include "framework/base/XSaveable.h"
 
+class ADataHandler;
 class AColor;
 class AElement;
 class ANode;
@@ -162,9 +163,10 @@ private:
         static std::uint64_t generation = 0;
         return generation;
     }
-    // The value of the layer's colouring parameter here, and whether there
-    // is one.
-    bool ColouringValue(AMeshLayer& layer, GeneralValue& value, AExpression*& expression);
+    // The value of the layer's colouring parameter here (the mean of the
+    // nodes' values for a node parameter, "$NaN" when one of them has none)
+    // with the handler that reads it, and whether there is one.
+    bool ColouringValue(AMeshLayer& layer, GeneralValue& value, ADataHandler*& handler);
     // The value colour, or null when uncoloured.
     AColor* ValueColour(AMeshLayer& layer);
 

@@ -119,12 +119,17 @@ const AColor& AGraphicElement::OpaqueBGColor() { return Resources().opaqueBg; }
 const AFont& AGraphicElement::NumberFont() { return Resources().number; }
 const AFont& AGraphicElement::NumberFontPrint() { return Resources().numberPrint; }
 
-bool AGraphicElement::ColouringValue(AMeshLayer& layer, GeneralValue& value, AExpression*& expression) {
-    expression = nullptr;
+bool AGraphicElement::ColouringValue(AMeshLayer& layer, GeneralValue& value, ADataHandler*& handler) {
+    handler = nullptr;
     if (layer.IsColoredByParameter() == 0) return false;
-    expression = layer.GetColoringExpression();
+    AExpression* expression = layer.GetColoringExpression();
     if (expression == nullptr) return false;
+    if (layer.ColoursByNodeParameter()) {
+        value = layer.MeanOfNodeValues(*GetElement(), expression);
+        return true;
+    }
     AEvaluateContext context(layer.GetEvaluateContext());
+    handler = expression->DataHandler();
     // The element's own values and its element functions go through the
     // element table.
     layer.GetGraphicMesh().PlaceContextOn(context, this);
@@ -135,17 +140,17 @@ bool AGraphicElement::ColouringValue(AMeshLayer& layer, GeneralValue& value, AEx
 std::int32_t AGraphicElement::GetColourIndex(AMeshLayer& layer, int plain) {
     const bool highlighted = IsSelected() != 0 && plain == 0;
     GeneralValue value;
-    AExpression* expression = nullptr;
+    ADataHandler* handler = nullptr;
     std::int32_t index = -1;
-    if (ColouringValue(layer, value, expression)) index = layer.ColorIndexForValue(value, expression->DataHandler());
+    if (ColouringValue(layer, value, handler)) index = layer.ColorIndexForValue(value, handler);
     return ColourIndexKey(index, highlighted);
 }
 
 AColor* AGraphicElement::ValueColour(AMeshLayer& layer) {
     GeneralValue value;
-    AExpression* expression = nullptr;
-    if (!ColouringValue(layer, value, expression)) return nullptr;
-    return layer.ColorForValue(value, expression->DataHandler());
+    ADataHandler* handler = nullptr;
+    if (!ColouringValue(layer, value, handler)) return nullptr;
+    return layer.ColorForValue(value, handler);
 }
 
 void AGraphicElement::SetDrawingAttributes(AMeshLayer& layer, int plain, int keepTwoColours) {

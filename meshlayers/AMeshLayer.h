@@ -109,11 +109,20 @@ public:
     // --- Values, topology and plug-in access (AMeshLayerValues.cpp) ---
     // The evaluations of the layer's values bypass the value cache.
     static constexpr std::int64_t kValueCacheKey = -1;
-    // The range of the colouring parameter over the elements (special
-    // values skipped); 0 to 100 without a colouring parameter or a value.
+    // The range of the colouring parameter over the elements, or over the
+    // nodes for a node parameter (special values skipped); 0 to 100 without
+    // a colouring parameter or a value.
     void GetAutoRange(double& minimum, double& maximum) override;
-    // Layer and element parameters may colour the elements.
-    std::int32_t ColorableParameterKinds() override { return kLayerParameters | kElementParameters; }
+    // Layer and element parameters colour each element by its own value; a
+    // node parameter colours it by the mean of its nodes' values.
+    std::int32_t ColorableParameterKinds() override {
+        return kLayerParameters | kElementParameters | kNodeParameters;
+    }
+    // Whether the colouring parameter is one of the nodes alone.
+    bool ColoursByNodeParameter();
+    // The mean of the expression's values on the element's nodes (override
+    // values first), a real; "$NaN" when a node has no number.
+    GeneralValue MeanOfNodeValues(const AElement& element, AExpression* expression);
     // The element value cache follows the project's automatic update: on
     // while it is off.
     void SetAutomaticUpdate(std::int32_t flag) override;

@@ -169,14 +169,12 @@ void AMeshLayer::GetAutoRange(double& minimum, double& maximum) {
     bool any = false;
     double low = 0.0;
     double high = 0.0;
-    const std::vector<AGraphicElement*>& handles = mesh_.Elements();
-    for (std::size_t i = 0; i < handles.size(); ++i) {
+    auto take = [&](std::size_t i) {
         ShowWaitCursor(*this, static_cast<std::int32_t>(i));
-        mesh_.PlaceOn(context, handles[i]);
         GeneralValue value;
         context.Evaluate(value, expression, -1, kValueCacheKey);
         double v = 0.0;
-        if (!RealOf(value, v)) continue;
+        if (!RealOf(value, v)) return;
         if (!any) {
             low = high = v;
             any = true;
@@ -184,10 +182,56 @@ void AMeshLayer::GetAutoRange(double& minimum, double& maximum) {
             low = std::min(low, v);
             high = std::max(high, v);
         }
+    };
+    if (ColoursByNodeParameter()) {
+        // The elements' means lie within the nodes' range.
+        mesh_.NodeOverridesInto(context);
+        const std::vector<AGraphicNode*>& nodes = mesh_.Nodes();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            mesh_.PlaceOn(context, nodes[i]);
+            take(i);
+        }
+        // The layer's own context goes back to its elements.
+        SetEvaluateContext(nullptr, 1, 0);
+    } else {
+        const std::vector<AGraphicElement*>& handles = mesh_.Elements();
+        for (std::size_t i = 0; i < handles.size(); ++i) {
+            mesh_.PlaceOn(context, handles[i]);
+            take(i);
+        }
     }
     if (!any) return;
     minimum = low;
     maximum = high;
+}
+
+bool AMeshLayer::ColoursByNodeParameter() {
+    AExpression* expression = GetColoringExpression();
+    if (expression == nullptr) return false;
+    ParametersInfoBlock& parameters = GetLayerInfo().GetParameterList();
+    for (std::int32_t i = 0; i < parameters.Count(); ++i) {
+        if (parameters[i]->GetExpression() != expression) continue;
+        const std::int32_t kind = parameters[i]->GetKind();
+        return (kind & kNodeParameters) != 0 && (kind & (kLayerParameters | kElementParameters)) == 0;
+    }
+    return false;
+}
+
+GeneralValue AMeshLayer::MeanOfNodeValues(const AElement& element, AExpression* expression) {
+    const std::int32_t count = element.NodeCount();
+    if (expression == nullptr || count <= 0) return GeneralValue::Special(valuetype::kNaN);
+    AEvaluateContext context(GetEvaluateContext());
+    mesh_.NodeOverridesInto(context);
+    double sum = 0.0;
+    for (std::int16_t i = 0; i < count; ++i) {
+        mesh_.PlaceOn(context, static_cast<AGraphicNode*>(element.GetNode(i)));
+        GeneralValue value;
+        context.Evaluate(value, expression, -1, kValueCacheKey);
+        double v = 0.0;
+        if (!RealOf(value, v)) return GeneralValue::Special(valuetype::kNaN);
+        sum += v;
+    }
+    return GeneralValue::Real(sum / count);
 }
 
 void AMeshLayer::SetAutomaticUpdate(std::int32_t flag) {

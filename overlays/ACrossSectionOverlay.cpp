@@ -40,7 +40,9 @@ bool PathSelected(APictLayer* layer) {
 
 // Cross-section overlay kind.
 AOverlayKindRecord gRecord{ACrossSectionOverlay::kKindName, ACrossSectionOverlay::kChartName, &MakeCrossSection,
-                           &PathSelected};
+                           &PathSelected,
+                           "Place a Cross Section: first select, with the arrow, the line or polygon of this layer "
+                           "that the section follows."};
 const int registeredKind = RegisterOverlayKind(&gRecord);
 const int registeredStream = RegisterStreamFactory(&MakeCrossSectionForStream, AStreamTag("CSOv"));
 

@@ -46,6 +46,11 @@ bool AOverlayKindAvailable(const std::string& kindName, APictLayer* layer) {
     return record->available == nullptr || record->available(layer);
 }
 
+std::string AOverlayKindNeeds(const std::string& kindName) {
+    const AOverlayKindRecord* record = FindOverlayKind(kindName);
+    return record != nullptr ? record->needs : std::string();
+}
+
 void ListOverlayKinds(std::vector<std::string>& names) {
     for (const auto& [name, record] : Registry()) names.push_back(name);
 }

@@ -20,6 +20,9 @@ struct AOverlayKindRecord {
     AOverlay* (*factory)() = nullptr;
     // Whether the kind may go on the pictures layer; null: always.
     bool (*available)(APictLayer* layer) = nullptr;
+    // What the user must do before the kind can be placed where it is not
+    // available, said to the user; empty for a kind always available.
+    std::string needs = {};
 };
 
 // Enters the record under its kind name (a second record of the name
@@ -28,6 +31,8 @@ struct AOverlayKindRecord {
 int RegisterOverlayKind(AOverlayKindRecord* record);
 // False for an unknown name; true without a test; else the test's answer.
 bool AOverlayKindAvailable(const std::string& kindName, APictLayer* layer);
+// The record's "needs" text; empty for an unknown name.
+std::string AOverlayKindNeeds(const std::string& kindName);
 // Appends every kind name in byte-wise order.
 void ListOverlayKinds(std::vector<std::string>& names);
 // A new overlay of the kind bound to the layer; null for an unknown name.

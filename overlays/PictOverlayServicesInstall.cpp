@@ -24,7 +24,7 @@ APictObject* NewFrame(APictLayer& layer, const std::string& kindName, const ARea
 }
 
 const bool gInstalled = [] {
-    SetPictOverlayServices({&AOverlayKindAvailable, &NewFrame});
+    SetPictOverlayServices({&AOverlayKindAvailable, &NewFrame, &AOverlayKindNeeds});
     return true;
 }();
 

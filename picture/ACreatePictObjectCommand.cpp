@@ -8,6 +8,7 @@
 #include "document/layers/AScaleManager.h"
 #include "framework/ADialogBox.h"
 #include "framework/AOIResource.h"
+#include "framework/Alerts.h"
 #include "picture/APictArc.h"
 #include "picture/APictCircle.h"
 #include "picture/APictLayer.h"
@@ -21,6 +22,8 @@ constexpr const char* kTextModule = "OverlayMod";
 // The kit's pen of the circle and arc rubber bands.
 constexpr int kFeedbackPen = 2;
 constexpr const char* kVectorTextDialog = "dTextInfoDBox";
+constexpr const char* kOffTheDrawingText =
+    "An overlay is placed on the drawing: drag its rectangle over the drawing area, not beside it.";
 
 ARealRect SpannedRect(const ARealPoint& a, const ARealPoint& b) {
     return ARealRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
@@ -187,7 +190,15 @@ void ACreatePictCircleCommand::GetName(std::string& name, bool) const { name = "
 APictObject* ACreatePictPPCommand::CreateObject(const ARealPoint& press, const ARealPoint& release) {
     const APictOverlayServices& services = PictOverlayServices();
     if (services.newFrame == nullptr) return nullptr;
-    return services.newFrame(*GetPictLayer(), fKindName, SpannedRect(press, release));
+    // An overlay outside the drawing would not be seen: it takes the part
+    // of the rectangle that lies on the drawing, and none is refused.
+    ARealRect rect = SpannedRect(press, release);
+    if (AScaleManager* scale = GetPictLayer()->GetScaleManager()) rect.IntersectWith(scale->GetDrawingArea());
+    if (rect.width <= 0.0 || rect.height <= 0.0) {
+        InfoAlert(kOffTheDrawingText);
+        return nullptr;
+    }
+    return services.newFrame(*GetPictLayer(), fKindName, rect);
 }
 
 void ACreatePictPPCommand::GetName(std::string& name, bool) const { name = "Create Post Proc. Object"; }

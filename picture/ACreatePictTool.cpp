@@ -88,6 +88,12 @@ int ACreatePPPTool::IsVariantEnabled(int, const std::string& iconName) {
     return services.kindAvailable(iconName.substr(1), GetLayer() != nullptr ? GetPictLayer() : nullptr) ? 1 : 0;
 }
 
+std::string ACreatePPPTool::VariantHint(int, const std::string& iconName) {
+    const APictOverlayServices& services = PictOverlayServices();
+    if (services.kindNeeds == nullptr || iconName.empty()) return {};
+    return services.kindNeeds(iconName.substr(1));
+}
+
 std::string ACreatePPPTool::ChosenKind() {
     AToolButton* button = fManager != nullptr ? fManager->FindToolButton(kPostProcButton) : nullptr;
     const std::string text = button != nullptr ? button->GetIconToolName() : std::string();

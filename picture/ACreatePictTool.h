@@ -39,6 +39,8 @@ public:
     // The overlay kind of the icon (its name without the first character)
     // must be available for the layer.
     int IsVariantEnabled(int iconIndex, const std::string& iconName) override;
+    // What the kind of the icon needs before it can be placed.
+    std::string VariantHint(int iconIndex, const std::string& iconName) override;
     ACommand* MakeCommand(APictLayer* layer, ALocalPoint point) override;
     // The overlay kind that the tool's button shows now.
     std::string ChosenKind();

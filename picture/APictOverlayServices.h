@@ -18,6 +18,9 @@ struct APictOverlayServices {
     // run for the layer: on OK the frame that owns it, else null (the
     // overlay discarded).
     APictObject* (*newFrame)(APictLayer& layer, const std::string& kindName, const ARealRect& rect) = nullptr;
+    // What the user must do before a kind that is not available can be
+    // placed; empty when nothing is known.
+    std::string (*kindNeeds)(const std::string& kindName) = nullptr;
 };
 
 void SetPictOverlayServices(const APictOverlayServices& services);

@@ -126,7 +126,7 @@ void APIEManager::RemoveCollidingPIEs() {
         if (collides) continue;
         for (const auto& [name, descriptor] : module->Descriptors()) fRegistry.emplace(name, descriptor);
     }
-    if (!fProblems.empty()) InfoAlert("Some problem encounted during PIE loading:\n" + fProblems);
+    if (!fProblems.empty()) CriticalOkAlert("Some problem encounted during PIE loading:\n" + fProblems);
 }
 
 void APIEManager::ListPIEsOfCategory(std::int32_t category, std::vector<const APIEDescriptor*>& descriptors) const {

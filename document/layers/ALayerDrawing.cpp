@@ -57,6 +57,8 @@ constexpr double kMarkerEnd = 3.0;
 constexpr int kMarkerDelayMs = 100;
 // The part of the visible area in which a marked point needs no scrolling.
 constexpr double kInnerMargin = 0.1;
+// Around a marking circle: what is repainted to take it away.
+constexpr std::int32_t kMarkerMargin = 2;
 constexpr double kImportMargin = 0.05;
 // The ring around a highlighted icon.
 constexpr std::int32_t kHighlightMargin = 2;
@@ -540,12 +542,17 @@ void ALayer::ShowPosition(const ARealPoint& point, std::int32_t) {
         ALocalPoint screen;
         RealToScreen(target, screen);
         if (auto* scroller = dynamic_cast<AScroller*>(FindScroller(0))) {
+            // The part of the drawing that the scroller shows, against the
+            // point in the scroller's own coordinates.
             ALocalRect visible;
-            AView::GetVisibleRect(visible);
+            scroller->GetVisibleRect(visible);
+            ALocalPoint shown = screen;
+            LocalToAbs(shown);
+            scroller->AbsToLocal(shown);
             const double insetX = visible.width * kInnerMargin;
             const double insetY = visible.height * kInnerMargin;
-            const bool inside = screen.x >= visible.x + insetX && screen.x <= visible.x + visible.width - insetX &&
-                                screen.y >= visible.y + insetY && screen.y <= visible.y + visible.height - insetY;
+            const bool inside = shown.x >= visible.x + insetX && shown.x <= visible.x + visible.width - insetX &&
+                                shown.y >= visible.y + insetY && shown.y <= visible.y + visible.height - insetY;
             if (!inside && fScaleManager != nullptr) {
                 fScaleManager->SetZoom(fScaleManager->GetZoom(), scroller, &target, 0);
                 RealToScreen(target, screen);
@@ -556,12 +563,17 @@ void ALayer::ShowPosition(const ARealPoint& point, std::int32_t) {
         SetStockColors(port, stock::kColorBlack, stock::kColorWhite);
         DRAW_SetPen(port, PEN_Solid());
         for (double s = kMarkerStart; s > kMarkerEnd; s *= kMarkerShrink) {
-            // Inverting ink: the second drawing takes the circle away.
             DRAW_SetColors(port, COLOR_Invert(DRAW_GetOnColor(port)), DRAW_GetOffColor(port));
-            DrawMarker(screen, static_cast<std::int32_t>(s), 0);
+            const auto size = static_cast<std::int32_t>(s);
+            DrawMarker(screen, size, 0);
             EVENT_ProcessPending();
             EVENT_WaitDelay(kMarkerDelayMs);
-            DrawMarker(screen, static_cast<std::int32_t>(s), 0);
+            // The circle goes by repainting what lies under it: drawing it
+            // again in inverting ink would draw it back where a repaint of the
+            // scrolled view (the display's, late) took it away meanwhile.
+            InvalidateScreenRect(ALocalRect{screen.x - size / 2 - kMarkerMargin, screen.y - size / 2 - kMarkerMargin,
+                                            size + 2 * kMarkerMargin, size + 2 * kMarkerMargin});
+            EVENT_Update();
             SetStockColors(port, stock::kColorBlack, stock::kColorWhite);
         }
         SetStockColors(port, stock::kColorInk, stock::kColorPaper);
@@ -620,6 +632,6 @@ std::int32_t ALayer::FitImportExtent(const ARealRect& extent, std::int32_t docum
         }
         return 1;
     }
-    InfoAlert("Sorry, couldn't extend Drawing Size to the required extent!");
+    CriticalOkAlert("Sorry, couldn't extend Drawing Size to the required extent!");
     return 0;
 }

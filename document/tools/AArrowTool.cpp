@@ -133,7 +133,7 @@ int AArrowTool::DoDrag(ALocalPoint point) {
     }
     // Shown to the user: the failure ends here.
     const bool dragged = kit::CatchFrame([&] { StartDrag(point); },
-                                         [] { InfoAlert("Cant perform this operation"); });
+                                         [] { CriticalOkAlert("Cant perform this operation"); });
     if (!dragged) ERR_Clear();
     return dragged ? 1 : 0;
 }

@@ -12,6 +12,7 @@
 #include "kit/draw/draw.h"
 #include "kit/draw/pen.h"
 #include "kit/events/event.h"
+#include "kit/objects/wgt.h"
 
 namespace {
 
@@ -24,9 +25,13 @@ constexpr int kClearKey2 = 5;
 constexpr int kRemoveMargin = 4;
 constexpr int kRemoveExtent = 1 + 9;
 
-// The time of the last key that removed a vertex, for every polygon
-// tracker: one key event seen in two steps removes one vertex.
-std::int64_t gLastRemoveKeyTime = -1;
+// Around the sides and vertex marks drawn so far: what an abandoned
+// polygon repaints.
+constexpr int kDrawnMargin = 6;
+
+// The time of the last key that a polygon tracker acted on, for every
+// polygon tracker: one key event seen in two steps acts once.
+std::int64_t gLastKeyTime = -1;
 
 int SquaredDistance(const ALocalPoint& a, const ALocalPoint& b) {
     const int dx = a.x - b.x, dy = a.y - b.y;
@@ -91,7 +96,7 @@ void AStretchPolygon::ConstrainPoint(std::int32_t phase, const ALocalPoint&, con
 
 void AStretchPolygon::RemoveLastVertex() {
     if (fPolygon.VertexCount() == 0) {
-        fCancelled = 1;
+        Abandon();
         return;
     }
     const ALocalPoint old = fLastVertex;
@@ -107,7 +112,66 @@ void AStretchPolygon::RemoveLastVertex() {
                                           std::abs(old.y - fLastVertex.y) + kRemoveExtent});
         EVENT_Update();
     }
-    if (fPolygon.VertexCount() == 0) fCancelled = 1;
+    if (fPolygon.VertexCount() == 0) Abandon();
+}
+
+void AStretchPolygon::Abandon() {
+    if (fLayer != nullptr && !fScreenVertices.empty()) {
+        int left = fScreenVertices.front().x, right = left;
+        int top = fScreenVertices.front().y, bottom = top;
+        for (const ALocalPoint& v : fScreenVertices) {
+            left = std::min(left, v.x);
+            right = std::max(right, v.x);
+            top = std::min(top, v.y);
+            bottom = std::max(bottom, v.y);
+        }
+        // Nothing of it is drawn again when the layer repaints.
+        fScreenVertices.clear();
+        fLayer->InvalidateRect(ALocalRect{left - kDrawnMargin, top - kDrawnMargin,
+                                          right - left + 2 * kDrawnMargin + 1, bottom - top + 2 * kDrawnMargin + 1});
+        EVENT_Update();
+    }
+    fScreenVertices.clear();
+    fPolygon = APolygon();
+    fCancelled = 1;
+    // An abandoned polygon is no command: the last one stays to undo.
+    SetCanUndo(false);
+    SetCausesChange(false);
+}
+
+void AStretchPolygon::EndByUser(const ALocalPoint& first) {
+    if (fClosed == 0) {
+        fFinished = 1;
+    } else if (fPolygon.VertexCount() >= 3 && AddVertex(first) != 0) {
+        fFinished = 1;
+    } else {
+        DSPLY_Beep();
+    }
+}
+
+bool AStretchPolygon::PressIsOffTheDrawing() {
+    const kit::Event* event = EVENT_GetCurEvent();
+    if (event == nullptr || event->type != kit::kEvPress || fLayer == nullptr) return false;
+    kit::Widget* port = fLayer->GetPort();
+    if (port == nullptr || event->window != port->GetWindow()) return true;
+    const auto outside = [](const ALocalPoint& p, const ALocalRect& r) {
+        return p.x < r.x || p.y < r.y || p.x >= r.x + r.width || p.y >= r.y + r.height;
+    };
+    ALocalPoint at;
+    fLayer->PortToLocal(WGT_QueryUserEventLoc(port), at);
+    ALocalRect drawing;
+    fLayer->GetVisibleRect(drawing);
+    if (outside(at, drawing)) return true;
+    // The drawing goes on beyond what the scroller shows (its bars, its
+    // rulers lie there).
+    AView* scroller = GetScroller();
+    if (scroller == nullptr) return false;
+    ALocalPoint shown = at;
+    fLayer->LocalToAbs(shown);
+    scroller->AbsToLocal(shown);
+    ALocalRect visible;
+    scroller->GetVisibleRect(visible);
+    return outside(shown, visible);
 }
 
 ATracker* AStretchPolygon::TrackStep(std::int32_t phase, ALocalPoint& anchor, ALocalPoint&, ALocalPoint& current,
@@ -118,9 +182,19 @@ ATracker* AStretchPolygon::TrackStep(std::int32_t phase, ALocalPoint& anchor, AL
         fLastVertex = anchor;
     }
     const bool buttonDown = IsButtonReleased() == 0;
-    if (fButtonWasDown == 0 && buttonDown && fIgnorePress == 0) {
-        if (PressedButton() == 3) {
+    const bool drawing = fFinished == 0 && fCancelled == 0;
+    if (drawing && fButtonWasDown == 0 && buttonDown && fIgnorePress == 0) {
+        if (PressIsOffTheDrawing()) {
+            // A press on the palette, a menu or anywhere off the drawing
+            // adds no vertex: it ends the polygon and goes on to what it
+            // was made on.
+            Abandon();
+            EVENT_RepostCurrent();
+        } else if (PressedButton() == 3) {
             RemoveLastVertex();
+        } else if (EVENT_MouseUserIsClickDouble()) {
+            // The first click of the two placed the last vertex.
+            EndByUser(anchor);
         } else if (SquaredDistance(fLastVertex, current) <= kCloseDistanceSquared) {
             if (fClosed == 0) {
                 fFinished = 1;
@@ -139,12 +213,16 @@ ATracker* AStretchPolygon::TrackStep(std::int32_t phase, ALocalPoint& anchor, AL
         }
     }
     int code = 0, character = 0, modifiers = 0;
-    if (GetKeyEvent(code, character, modifiers) != 0 &&
-        (code == kClearKey1 || code == kClearKey2 || character == 'd')) {
+    if (fFinished == 0 && fCancelled == 0 && GetKeyEvent(code, character, modifiers) != 0) {
+        const bool remove = code == kClearKey1 || code == kClearKey2 || character == 'd';
+        const bool escape = code == kit::kKeyEscape;
+        const bool end = code == kit::kKeyReturn || code == kit::kKeyEnter;
         const std::int64_t time = KeyEventTime();
-        if (time != gLastRemoveKeyTime) {
-            gLastRemoveKeyTime = time;
-            RemoveLastVertex();
+        if ((remove || escape || end) && time != gLastKeyTime) {
+            gLastKeyTime = time;
+            if (remove) RemoveLastVertex();
+            if (escape) Abandon();
+            if (end) EndByUser(anchor);
         }
     }
     if (fButtonWasDown != 0 && !buttonDown) fIgnorePress = 0;

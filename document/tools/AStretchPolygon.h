@@ -1,8 +1,13 @@
 // A polygon clicked vertex by vertex: every press adds a vertex; a second
-// click on the last vertex ends an open polygon, a click on the first vertex
-// closes and ends a closed one.  The right button, the Clear keys or "d"
-// remove the last vertex; removing from an empty polygon cancels.  What a
-// finished or cancelled polygon does belongs to the subclass's DoIt.
+// click on the last vertex, a double click or Return ends an open polygon,
+// a click on the first vertex (a double click or Return, from three
+// vertices on) closes and ends a closed one.  The right button, the Clear
+// keys or "d" remove the last vertex; removing from an empty polygon
+// cancels.  Escape abandons the polygon, and so does a press off the
+// drawing (on the palette, a menu, another window), which then goes on to
+// what it was made on: an abandoned polygon leaves nothing drawn and is no
+// command to undo.  What a finished or cancelled polygon does belongs to
+// the subclass's DoIt.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +58,16 @@ protected:
     // Removes the last vertex and repaints around it; cancels when none is
     // left.
     void RemoveLastVertex();
+    // Cancels: what was drawn is repainted away and the command will
+    // neither change the document nor be kept for undo.
+    void Abandon();
+    // The user's end of the polygon (Return, a double click): an open one
+    // ends; a closed one of three vertices or more is closed at the first
+    // vertex and ends; otherwise a beep.
+    void EndByUser(const ALocalPoint& first);
+    // Whether the event being tracked is a press outside the part of the
+    // layer that the user sees.
+    bool PressIsOffTheDrawing();
     // Draws the fixed part within the feedback clip.
     void DrawFixedNow();
     // The time of the key event being handled.

@@ -70,7 +70,7 @@ void ADXFImpCommand::DoIt() {
     // A drawing that cannot be read whole is named to the user and nothing
     // changes.
     if (!in) {
-        InfoAlert("Couldn't open the file " + Quoted(path) + " for import.");
+        CriticalOkAlert("Couldn't open the file " + Quoted(path) + " for import.");
         return;
     }
     in.seekg(0, std::ios::end);
@@ -92,15 +92,15 @@ void ADXFImpCommand::DoIt() {
     if (progress.display != nullptr) progress.display->Close(0);
     if (converter.Aborted()) return;
     if (converter.Reader().OverLimit()) {
-        InfoAlert("Couldn't import " + Quoted(path) + ": its blocks are inserted into each other too often.");
+        CriticalOkAlert("Couldn't import " + Quoted(path) + ": its blocks are inserted into each other too often.");
         return;
     }
     if (converter.Overflowed()) {
-        InfoAlert("Couldn't import " + Quoted(path) + ": its insertions carry coordinates past the largest number.");
+        CriticalOkAlert("Couldn't import " + Quoted(path) + ": its insertions carry coordinates past the largest number.");
         return;
     }
     if (!converter.Complete()) {
-        InfoAlert("Couldn't import " + Quoted(path) + ": it is not a DXF drawing, or it ends early.");
+        CriticalOkAlert("Couldn't import " + Quoted(path) + ": it is not a DXF drawing, or it ends early.");
         return;
     }
     // Entities of kinds that the import does not convert are named, never

@@ -279,12 +279,16 @@ std::string PrintStreamDouble(double value) {
     return text;
 }
 
-bool ScanInteger(std::string_view text, std::int32_t& value) {
+namespace {
+
+// The scanf conversions, answering how many characters they read (0 when
+// nothing converts).
+std::size_t ScanIntegerPrefix(std::string_view text, std::int32_t& value) {
     std::size_t i = 0;
     while (i < text.size() && IsCSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i >= text.size() || !IsDigit(text[i])) return false;
+    if (i >= text.size() || !IsDigit(text[i])) return 0;
     std::int64_t magnitude = 0;
     const std::int64_t limit = std::int64_t{1} << 31;
     while (i < text.size() && IsDigit(text[i])) {
@@ -297,26 +301,56 @@ bool ScanInteger(std::string_view text, std::int32_t& value) {
         result = std::numeric_limits<std::int32_t>::max();
     }
     value = static_cast<std::int32_t>(result);
-    return true;
+    return i;
 }
 
-bool ScanReal(std::string_view text, double& value) {
+std::size_t ScanRealPrefix(std::string_view text, double& value) {
     std::size_t i = 0;
     while (i < text.size() && IsCSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i >= text.size() || text[i] == '+' || text[i] == '-') return false;
+    if (i >= text.size() || text[i] == '+' || text[i] == '-') return 0;
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
     double result = 0.0;
     auto converted = std::from_chars(first, last, result, std::chars_format::general);
-    if (converted.ec == std::errc::invalid_argument) return false;
+    if (converted.ec == std::errc::invalid_argument) return 0;
     if (converted.ec == std::errc::result_out_of_range) {
         result = Overflows(std::string_view(first, static_cast<std::size_t>(converted.ptr - first)))
                      ? std::numeric_limits<double>::infinity()
                      : 0.0;
     }
     value = negative ? -result : result;
+    return static_cast<std::size_t>(converted.ptr - text.data());
+}
+
+// Whether only blanks follow the first `read` characters.
+bool OnlyBlanksAfter(std::string_view text, std::size_t read) {
+    for (std::size_t i = read; i < text.size(); ++i) {
+        if (!IsCSpace(text[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ScanInteger(std::string_view text, std::int32_t& value) { return ScanIntegerPrefix(text, value) != 0; }
+
+bool ScanWholeInteger(std::string_view text, std::int32_t& value) {
+    std::int32_t read = 0;
+    const std::size_t length = ScanIntegerPrefix(text, read);
+    if (length == 0 || !OnlyBlanksAfter(text, length)) return false;
+    value = read;
+    return true;
+}
+
+bool ScanReal(std::string_view text, double& value) { return ScanRealPrefix(text, value) != 0; }
+
+bool ScanWholeReal(std::string_view text, double& value) {
+    double read = 0.0;
+    const std::size_t length = ScanRealPrefix(text, read);
+    if (length == 0 || !OnlyBlanksAfter(text, length)) return false;
+    value = read;
     return true;
 }
 

@@ -89,6 +89,11 @@ bool ScanInteger(std::string_view text, std::int32_t& value);
 // scanf "%lf": true when a number was converted.
 bool ScanReal(std::string_view text, double& value);
 
+// A number typed into a field: the whole text, blanks around it aside, must
+// be the number ("1o0" is not 1).  The value is left alone on failure.
+bool ScanWholeInteger(std::string_view text, std::int32_t& value);
+bool ScanWholeReal(std::string_view text, double& value);
+
 // Reads the longest prefix of a real number from the stream (as the stream
 // extraction of a double does) and converts it; false when nothing converts.
 bool ReadReal(std::istream& in, double& value);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "kit/backend/DisplayWorkArea.h"
 #include "kit/backend/XWindowHints.h"
 #include "kit/draw/DisplayScale.h"
@@ -81,8 +83,11 @@ WindowRole SdlBackend::RoleOf(const Window& window) const {
         return role;
     }
     role.resizable = window.resizable;
-    role.minWidth = window.minSize.x * DisplayScale();
-    role.minHeight = window.minSize.y * DisplayScale();
+    // The window manager is not asked to keep a window larger than the
+    // screen's work area.
+    const Rect area = WorkArea();
+    role.minWidth = (area.w > 0 ? std::min<int>(window.minSize.x, area.w) : window.minSize.x) * DisplayScale();
+    role.minHeight = (area.h > 0 ? std::min<int>(window.minSize.y, area.h) : window.minSize.y) * DisplayScale();
     // A window with its own menu bar is a top-level window, and so is a
     // tool window (it minimises alone); every other one belongs to its
     // parent or to the window in front of it.

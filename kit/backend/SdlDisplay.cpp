@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <cmath>
@@ -558,7 +559,11 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
                 }
                 if (e.type == SDL_KEYDOWN) altAlone_ = false;
                 const KitKey key = MapSdlKey(e.key.keysym.sym, e.key.keysym.mod);
+                keyMadeChar_ = 0;
                 if (key.code == 0) break;  // a character comes as text input
+                if (e.type == SDL_KEYDOWN && key.code == 1 && (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0) {
+                    keyMadeChar_ = std::tolower(e.key.keysym.sym);
+                }
                 in.kind = e.type == SDL_KEYDOWN ? SdlInput::Kind::Key : SdlInput::Kind::KeyUp;
                 in.window = e.key.windowID;
                 in.keyCode = key.code;
@@ -569,7 +574,10 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
             }
             case SDL_TEXTINPUT: {
                 const int ch = FirstChar(e.text.text);
-                if (!ch) break;
+                // The key with Alt (Alt+P) has made its character already.
+                const bool again = keyMadeChar_ != 0 && ch > 0 && ch < 128 && std::tolower(ch) == keyMadeChar_;
+                keyMadeChar_ = 0;
+                if (!ch || again) break;
                 in.kind = SdlInput::Kind::Key;
                 in.window = e.text.windowID;
                 in.keyCode = 1;

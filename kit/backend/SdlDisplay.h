@@ -106,6 +106,9 @@ private:
     void* cursor_ = nullptr;  // the SDL_Cursor in use
     int buttons_ = 0;         // buttons held, as modifier bits
     bool altAlone_ = false;   // Alt is down and nothing else was pressed since
+    // The character that the last key press with Control or Alt made
+    // itself: X11 may bring it again as text input, which must not act twice.
+    int keyMadeChar_ = 0;
     std::uint32_t grabbed_ = 0;  // the window that holds the pointer
     // SDL's own reports of pointer events outside the grabbing window, which
     // are given from the X events instead: one each to pass over.

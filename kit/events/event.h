@@ -187,6 +187,9 @@ void EVENT_CxtCurSetBlocking(int on);
 void EVENT_CxtCurSetTrackDelay(int milliseconds);
 // Whether a track pass is running.
 bool EVENT_IsTracking();
+// Queues the current event again, first, to be dispatched as if it had not
+// been seen: a press that ends a gesture reaches what it was made on.
+void EVENT_RepostCurrent();
 // Follows a press on the widget until the button comes up: true when it came
 // up over the widget and the widget takes input (how buttons activate).
 bool EVENT_TrackPressOver(kit::Widget* w);

@@ -113,6 +113,15 @@ void EVENT_CxtCurSetTrackDelay(int milliseconds) {
 
 bool EVENT_IsTracking() { return !ES().tracks.empty(); }
 
+void EVENT_RepostCurrent() {
+    EventState& s = ES();
+    const kit::Event ev = s.current;
+    if (ev.type == kit::kEvIdle) return;
+    // Seen again, a press must not make a double click with itself.
+    if (ev.type == kit::kEvPress && !ev.doubleClick) s.havePress = false;
+    s.queue.push_front({ev, ++s.seq});
+}
+
 bool EVENT_TrackPressOver(kit::Widget* w) {
     auto over = [w] {
         const kit::Point p = EVENT_GetCurAbsLoc();

@@ -388,16 +388,22 @@ void WIN_ConfigureAbsFrame(Window* window, int x, int y, int width, int height) 
     if (!window) return;
     // The frame holds the menu bar above the client area.
     const int top = MenuBarHeight(window);
+    const kit::Rect area = kit::WorkArea();
     if (window->resizable) {
         width = std::max<int>(width, window->minSize.x);
         height = std::max<int>(height, window->minSize.y);
+        // A window that a person may resize is never made larger than the
+        // work area (a big one on a small or scaled screen): its smallest
+        // size gives way to the screen.
+        if (area.w > 0) width = std::min<int>(width, area.w);
+        if (area.h > 0) height = std::min<int>(height, area.h);
     }
     // Every frame given here is one the program chose (a person's moves and
     // resizes come from the display): it lies wholly in the work area.
     const kit::Rect placed = kit::FitIntoArea(
         kit::Rect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(width),
                   static_cast<std::int16_t>(height)},
-        kit::WorkArea());
+        area);
     x = placed.x;
     y = placed.y;
     SetClientBox(window, {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top),

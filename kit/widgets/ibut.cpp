@@ -16,6 +16,8 @@ namespace {
 
 // How much of the face covers the icon of a disabled button.
 constexpr double kDisabledFade = 0.6;
+// The sides of the corner triangle that marks a button with variants.
+constexpr double kVariantMarkSize = 5.0;
 
 [[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<IconButton>("iconbutton");
 
@@ -86,6 +88,16 @@ void IconButton::Draw() {
         const look::Rgb frame = on ? RgbOf(fgColor, look::kBorderColor) : look::kDimmedColor;
         const int width = pen != nullptr ? std::max(1, pen->Width()) : 1;
         for (int i = 0; i < width; ++i) look::FrameBox(cr, i, i, box.w - 2 * i, box.h - 2 * i, frame);
+        if (variantMark) {
+            // Inside the frame, clear of the icon of a 28-pixel button.
+            const double right = box.w - width - 1.0, bottom = box.h - width - 1.0;
+            look::Set(cr, on ? look::kTextColor : look::kDimmedColor);
+            cairo_move_to(cr, right, bottom - kVariantMarkSize);
+            cairo_line_to(cr, right, bottom);
+            cairo_line_to(cr, right - kVariantMarkSize, bottom);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }
     });
 }
 
@@ -124,6 +136,18 @@ void IBUT_Unselect(kit::Widget* button) {
 bool IBUT_IsSelected(kit::Widget* button) {
     kit::IconButton* b = kit::AsIconButton(button);
     return b != nullptr && b->selected;
+}
+
+void IBUT_SetVariantMark(kit::Widget* button, bool shown) {
+    kit::IconButton* b = kit::AsIconButton(button);
+    if (b == nullptr || b->variantMark == shown) return;
+    b->variantMark = shown;
+    WGT_Inval(button, nullptr);
+}
+
+bool IBUT_HasVariantMark(kit::Widget* button) {
+    kit::IconButton* b = kit::AsIconButton(button);
+    return b != nullptr && b->variantMark;
 }
 
 std::string IBUT_GetIconName(kit::Widget* button, int index) {

@@ -19,7 +19,8 @@ namespace kit {
 // comes up; released over the enabled button, the button is told 150
 // (activation).  It draws the icon that its value picks on its background
 // colour (the pressed colour while selected), framed with its pen in its
-// foreground colour.
+// foreground colour; a button that holds variants to choose from shows a
+// small triangle in its bottom right corner, as drawing programs mark them.
 class IconButton : public Widget {
 public:
     IconButton();
@@ -32,6 +33,7 @@ public:
     std::vector<std::string>& Names();
     std::vector<bool>& Enabled();
     bool selected = false;
+    bool variantMark = false;
 
 private:
     void Load();
@@ -53,6 +55,9 @@ void IBUT_SetValue(kit::Widget* button, std::int32_t value);
 void IBUT_Select(kit::Widget* button);
 void IBUT_Unselect(kit::Widget* button);
 bool IBUT_IsSelected(kit::Widget* button);
+// The corner mark of a button whose variants can be chosen.
+void IBUT_SetVariantMark(kit::Widget* button, bool shown);
+bool IBUT_HasVariantMark(kit::Widget* button);
 // The resource name of icon `index` ("" outside the list).
 std::string IBUT_GetIconName(kit::Widget* button, int index);
 // The enabled state of one icon (every icon starts enabled).

@@ -52,6 +52,17 @@ void TextButton::Draw() {
                 }
             }
             ShowText(cr, this, shown.text, size + 5, 0, width - size - 5, height, Align::Left, true, shown.mark);
+            Window* window = GetWindow();
+            if (window != nullptr && window->focus == this && enabled) {
+                // The keyboard's place: a dotted frame around the label.
+                const double dash = 1.0;
+                Set(cr, kTextColor);
+                cairo_set_line_width(cr, 1);
+                cairo_set_dash(cr, &dash, 1, 0);
+                cairo_rectangle(cr, size + 2.5, 0.5, std::max(0.0, width - size - 3), std::max(0.0, height - 1));
+                cairo_stroke(cr);
+                cairo_set_dash(cr, nullptr, 0, 0);
+            }
             return;
         }
         FillBox(cr, 0, 0, width, height, value ? kPressedColor : kFaceColor);
@@ -81,6 +92,12 @@ void TextButton::Press() {
 }
 
 std::intptr_t TextButton::HandleInput(int code) {
+    if (code == kNfyKey && (style == kButtonCheck || style == kButtonRadio) && EVENT_KbUserGetCode() == kKeyChar &&
+        EVENT_KbUserGetAsciiChar() == ' ' && (EVENT_KbUserGetMods() & (kModControl | kModAlt)) == 0) {
+        Press();
+        WGT_KeyHandled(this);
+        return 1;
+    }
     if (code != kNfyPress) return Widget::HandleInput(code);
     if (!EVENT_TrackPressOver(this)) return 0;
     Press();

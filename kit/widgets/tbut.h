@@ -13,7 +13,8 @@ namespace kit {
 // A text button.  Its default handling of a press follows the pointer until
 // the button comes up; released over the button, a check box (style 1)
 // toggles, a radio button (style 2) becomes selected, and the button is told
-// 150 (activation).  "&" in the label marks the letter that Alt and the
+// 150 (activation); Space does the same for a check box or radio button that
+// has the keyboard focus, which it shows with a dotted frame.  "&" in the label marks the letter that Alt and the
 // letter press the button by (drawn underlined; "&&" is an ampersand).
 class TextButton : public Widget {
 public:

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,29 @@ protected:
         ClickRow(Child("Second*ListBox"), entryRow, true);
     }
     std::string Selection() { return TED_GetSelStr(Child("Expr*TField")); }
+    // OK in the editor, the parser's message looked at and closed, then what
+    // the editor shows looked at and Cancel; answers the editor's modal run.
+    int OkThroughTheParseErrors(const std::function<void(ADialogBox&)>& atErrors, const std::function<void()>& after) {
+        Steps steps;
+        steps.steps = {
+            [&] { kit::testing::Click(Child("Ok*TButton")); },
+            [&] {
+                auto* errors = editortest::OpenDialog(AExprDialog::kParseErrorsDialog);
+                ASSERT_NE(errors, nullptr);
+                atErrors(*errors);
+                kit::testing::Click(kit::testing::FindChild(errors->GetKitWindow(), "Ok*TButton"));
+            },
+            [&] {
+                after();
+                kit::testing::Click(Child("Cancel*TButton"));
+            },
+        };
+        kit::SetInputSupplier(&steps);
+        const int answer = dialog->RunModal();
+        kit::SetInputSupplier(nullptr);
+        EXPECT_TRUE(steps.AllTaken());
+        return answer;
+    }
 
     ALayerManager* manager = nullptr;
     std::vector<ALayer*> layers;
@@ -197,26 +221,51 @@ TEST_F(ExprDialogTest, ATextThatDoesNotParseShowsTheParserAndKeepsTheEditorOpen)
     Open("1 +");
     std::string shown;
     bool editorOpenAfter = false;
-    Steps steps;
-    steps.steps = {
-        [&] { kit::testing::Click(Child("Ok*TButton")); },
-        [&] {
-            auto* errors = editortest::OpenDialog(AExprDialog::kParseErrorsDialog);
-            ASSERT_NE(errors, nullptr);
-            errors->GetFieldText("Errors", shown);
-            kit::testing::Click(kit::testing::FindChild(errors->GetKitWindow(), "Ok*TButton"));
-        },
-        [&] {
-            editorOpenAfter = editortest::OpenDialog(AExprDialog::kResourceName) != nullptr &&
-                              editortest::OpenDialog(AExprDialog::kParseErrorsDialog) == nullptr;
-            kit::testing::Click(Child("Cancel*TButton"));
-        },
-    };
-    kit::SetInputSupplier(&steps);
-    EXPECT_EQ(dialog->RunModal(), 0);
-    EXPECT_TRUE(steps.AllTaken());
+    EXPECT_EQ(OkThroughTheParseErrors([&](ADialogBox& errors) { errors.GetFieldText("Errors", shown); },
+                                      [&] {
+                                          editorOpenAfter =
+                                              editortest::OpenDialog(AExprDialog::kResourceName) != nullptr &&
+                                              editortest::OpenDialog(AExprDialog::kParseErrorsDialog) == nullptr;
+                                      }),
+              0);
     EXPECT_FALSE(shown.empty()) << "the parser's message is shown";
     EXPECT_TRUE(editorOpenAfter);
+}
+
+// After the parser's message, the editor points at the fault: the
+// character it could not take selected, the caret at the end of a text that
+// ended too early, the unknown name selected; the field has the focus.
+TEST_F(ExprDialogTest, AFaultyTextIsPointedAtInTheField) {
+    const struct {
+        const char* text;
+        const char* selected;
+        std::int32_t caret;  // where the selection starts
+    } cases[] = {
+        {"2 * 4 ? 3", "?", 6},
+        {"1 + ", "", 4},
+        {"1 + Nowhere", "Nowhere", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Open(c.text);
+        std::string selected = "not seen";
+        std::int32_t first = -1;
+        bool focused = false;
+        EXPECT_EQ(OkThroughTheParseErrors([](ADialogBox&) {},
+                                          [&] {
+                                              selected = Selection();
+                                              std::int32_t last = 0;
+                                              TED_QuerySelRange(Child("Expr*TField"), first, last);
+                                              focused = WGT_GetFocus(dialog->GetKitWindow()) == Child("Expr*TField");
+                                          }),
+                  0);
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(first, c.caret);
+        EXPECT_TRUE(focused);
+        dialog->Close(0);
+        dialog = nullptr;
+        AErrorState::Clear();
+    }
 }
 
 TEST_F(ExprDialogTest, OkWithoutTheLayerChoiceNeverWritesTheChosenLayer) {

@@ -124,6 +124,7 @@ TEST_F(AArrowToolTest, AFailureAsADragStartsIsShownAndPostsNothing) {
     EXPECT_TRUE(application->QueueIsEmpty());
     ASSERT_EQ(kit::testing::Alerts().size(), 1u);
     EXPECT_EQ(kit::testing::Alerts()[0].text, "Cant perform this operation");
+    EXPECT_EQ(kit::testing::Alerts()[0].title, "Error");
     EXPECT_FALSE(ERR_InError());
 }
 

@@ -250,7 +250,7 @@ TEST_F(ScaleDialogTest, ANonUniformScaleStretchesX) {
     EXPECT_EQ(again.shown[0].at("RealUnitsYCount"), "1");
 }
 
-TEST_F(ScaleDialogTest, CountsMustBePositiveNumbersAndAreReadAsFarAsTheyGo) {
+TEST_F(ScaleDialogTest, CountsMustBePositiveNumbersWrittenWhole) {
     const struct {
         const char* name;
         Fields typed;
@@ -261,7 +261,10 @@ TEST_F(ScaleDialogTest, CountsMustBePositiveNumbersAndAreReadAsFarAsTheyGo) {
         {"real count -2", {{"RealUnitsCount", "-2"}}, "Please type a positive number", 1.0},
         {"empty", {{"ScreenUnitsCount", ""}}, "Please type a valid number", 1.0},
         {"letters first", {{"RealUnitsCount", "x3"}}, "Please type a valid number", 1.0},
-        {"3abc", {{"ScreenUnitsCount", "3abc"}}, nullptr, 3.0},
+        // A typo is no number: 1o0 is not read as 1, nor 3abc as 3.
+        {"a typo", {{"RealUnitsCount", "1o0"}}, "Please type a valid number", 1.0},
+        {"3abc", {{"ScreenUnitsCount", "3abc"}}, "Please type a valid number", 1.0},
+        {"blanks around", {{"ScreenUnitsCount", " 3 "}}, nullptr, 3.0},
         {"too large", {{"ScreenUnitsCount", "5000"}}, ADoScaleNUnitsDialogCommand::kTooLarge, 1.0},
     };
     for (const auto& c : cases) {

@@ -440,6 +440,8 @@ TEST_F(ProjectTest, ANewProjectsWindowLooksAsStored) {
 // overview and the colours keep to the right edge, the status line to the
 // bottom, and nothing of the new area is left undrawn.
 TEST_F(ProjectTest, AWindowMadeLargerGivesTheMapTheNewRoom) {
+    // A screen with room for the larger window.
+    kit::InstallBackend(std::make_unique<windows_test::SizedScreen>(1600, 1000));
     AMeshDocument* document = NewProject();
     document->Rename("untitled");
     ALoomwrightWindow* window = document->GetMainWindow();

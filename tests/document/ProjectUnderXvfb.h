@@ -57,8 +57,11 @@ protected:
         env.reset();
         server.Stop();
     }
-    virtual int ScreenWidth() const { return 800; }
-    virtual int ScreenHeight() const { return 600; }
+    // A screen that holds the whole project window (920 x 700): a window a
+    // person may resize is made to fit a smaller one, and would then differ
+    // from the pictures the headless tests store.
+    virtual int ScreenWidth() const { return 1024; }
+    virtual int ScreenHeight() const { return 768; }
     // The whole screen.
     kit::CairoSurface WholeScreen() {
         kit::CairoSurface shot;

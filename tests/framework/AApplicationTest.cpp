@@ -406,10 +406,12 @@ TEST_F(ReportErrorTest, PicksTheMessageOfThePoolAndShowsItBySeverity) {
         {0, 5, 1, "", 0, 0, 0, ""},
         {0, -998, 0, "", 0, 0, 0, ""},
         {3, -998, 0, "Error -998 occured", 3, 3, 0, "Error"},
-        {1, 42, 0, "Error 42 occured", 0, 0, 0, "Information"},
-        {1, 7, 3, "Bad message 3 (0/3) for error 7, VelmoMessages", 0, 0, 0, "Information"},
-        {1, 7, 4000, "Bad message 4000 (4/0) for error 7, Pool4Messages", 0, 0, 0, "Information"},
-        {2, 7, 9005, "Bad message 9005 (9/5) for error 7, Pool9Messages", 0, 0, 0, "Information"},
+        // Without a message to show, an error is titled and marked so
+        // whatever its severity.
+        {1, 42, 0, "Error 42 occured", 3, 3, 0, "Error"},
+        {1, 7, 3, "Bad message 3 (0/3) for error 7, VelmoMessages", 3, 3, 0, "Error"},
+        {1, 7, 4000, "Bad message 4000 (4/0) for error 7, Pool4Messages", 3, 3, 0, "Error"},
+        {2, 7, 9005, "Bad message 9005 (9/5) for error 7, Pool9Messages", 3, 3, 0, "Error"},
         {3, 0x18002, 0, "Error -32766 occured", 3, 3, 0, "Error"},
     };
     for (const Case& c : cases) {

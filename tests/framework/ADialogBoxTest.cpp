@@ -7,6 +7,7 @@
 
 #include "WindowsTestSupport.h"
 #include "framework/AAlert.h"
+#include "kit/dialogs/answers.h"
 #include "kit/events/event.h"
 #include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
@@ -90,12 +91,15 @@ TEST_F(ADialogBoxTest, ReturnAndEnterConfirmAndEscapeCancels) {
     }
 }
 
-TEST_F(ADialogBoxTest, TabAndShiftTabWalkTheShownEnabledTextFieldsRoundTheEnd) {
-    // The renumber dialog: two text fields among check buttons.
+TEST_F(ADialogBoxTest, TabAndShiftTabWalkTheShownEnabledFieldsAndCheckBoxesRoundTheEnd) {
+    // The renumber dialog: two text fields among check boxes.
     RecordingDialog* dialog = Open("dRenumberDBox", "Mesh");
     kit::Window* window = dialog->GetKitWindow();
     kit::Widget* elements = Kit(dialog, "MinElemNum*TField");
     kit::Widget* nodes = Kit(dialog, "MinNodeNum*TField");
+    kit::Widget* renumberElements = Kit(dialog, "RenumElems*TButton");
+    kit::Widget* renumberNodes = Kit(dialog, "RenumNodes*TButton");
+    kit::Widget* optimize = Kit(dialog, "Optimize*TButton");
     dialog->SetFieldText("MinElemNum", "10");
     dialog->SetFieldText("MinNodeNum", "20");
     log.clear();
@@ -104,23 +108,62 @@ TEST_F(ADialogBoxTest, TabAndShiftTabWalkTheShownEnabledTextFieldsRoundTheEnd) {
         kit::testing::Drain();
         return WGT_GetFocus(window);
     };
-    EXPECT_EQ(press(0), elements) << "from no focus, the first field";
+    EXPECT_EQ(press(0), renumberElements) << "from no focus, the first";
+    EXPECT_EQ(press(0), elements);
     EXPECT_EQ(dialog->GetFieldSelection("MinElemNum"), "10") << "its text selected";
+    EXPECT_EQ(press(0), renumberNodes);
     EXPECT_EQ(press(0), nodes);
     EXPECT_EQ(dialog->GetFieldSelection("MinNodeNum"), "20");
-    EXPECT_EQ(press(0), elements) << "round the end";
-    EXPECT_EQ(press(kit::kModShift), nodes) << "and back";
+    EXPECT_EQ(press(0), optimize);
+    EXPECT_EQ(press(0), renumberElements) << "round the end";
+    EXPECT_EQ(press(kit::kModShift), optimize) << "and back";
+    EXPECT_EQ(press(kit::kModShift), nodes);
     kit::testing::Type(window, "7");
     kit::testing::Drain();
     std::string typed;
     dialog->GetFieldText("MinNodeNum", typed);
     EXPECT_EQ(typed, "7") << "typing replaces the selected text";
-    dialog->DisableChild("MinElemNum*TField");
-    EXPECT_EQ(press(0), nodes) << "a disabled field is passed over";
-    dialog->EnableChild("MinElemNum*TField");
-    dialog->HideChild("MinNodeNum*TField");
-    EXPECT_EQ(press(kit::kModShift), elements) << "so is a hidden one";
+    dialog->DisableChild("RenumNodes*TButton");
+    EXPECT_EQ(press(kit::kModShift), elements) << "a disabled child is passed over";
+    dialog->HideChild("RenumElems*TButton");
+    EXPECT_EQ(press(kit::kModShift), optimize) << "so is a hidden one";
     EXPECT_TRUE(log.empty()) << "Tab neither confirms nor cancels";
+    dialog->Close(0);
+}
+
+// Space ticks the check box that has the focus, and takes off the tick;
+// a radio button becomes chosen.
+TEST_F(ADialogBoxTest, SpaceTicksTheFocusedCheckBox) {
+    RecordingDialog* dialog = Open("dRenumberDBox", "Mesh");
+    kit::Window* window = dialog->GetKitWindow();
+    dialog->SetButtonSelected("RenumElems", 0);
+    log.clear();
+    kit::testing::Key(window, kit::kKeyTab);
+    kit::testing::Drain();
+    ASSERT_EQ(WGT_GetFocus(window), Kit(dialog, "RenumElems*TButton"));
+    for (int ticked : {1, 0}) {
+        kit::testing::Type(window, " ");
+        kit::testing::Drain();
+        EXPECT_EQ(dialog->IsButtonSelected("RenumElems"), ticked);
+    }
+    EXPECT_TRUE(log.empty()) << "Space neither confirms nor cancels";
+    dialog->Close(0);
+}
+
+// A dialog that nobody gave a focus starts its modal run with its first
+// text field focused and its text selected, ready to be typed over.
+TEST_F(ADialogBoxTest, AModalRunStartsAtTheFirstTextField) {
+    RecordingDialog* dialog = Open("dRenumberDBox", "Mesh");
+    kit::Window* window = dialog->GetKitWindow();
+    dialog->SetFieldText("MinElemNum", "10");
+    EXPECT_EQ(WGT_GetFocus(window), nullptr);
+    kit::testing::Type(window, "25");
+    kit::testing::Key(window, kit::kKeyEscape);
+    EXPECT_EQ(dialog->RunModal(), 0);
+    EXPECT_EQ(WGT_GetFocus(window), Kit(dialog, "MinElemNum*TField"));
+    std::string typed;
+    dialog->GetFieldText("MinElemNum", typed);
+    EXPECT_EQ(typed, "25");
     dialog->Close(0);
 }
 
@@ -226,24 +269,69 @@ TEST_F(ADialogBoxTest, FieldsShowAndReadNumbers) {
     dialog->SetFieldInteger("Value", 42);
     EXPECT_EQ(TED_GetStr(field), "42");
 
+    // The whole text, blanks around it aside, is the number or none is read.
     const struct {
         const char* text;
-        int ok;
+        int realRead;
         double real;
+        int integerRead;
         std::int32_t integer;
     } reads[] = {
-        {"", 0, 0.0, 0}, {"  12abc", 1, 12.0, 12}, {"-2.5e1", 1, -25.0, -2}, {"abc", 0, 0.0, 0},
+        {"", 0, 0.0, 0, 0},          {"  12 ", 1, 12.0, 1, 12},  {"  12abc", 0, 0.0, 0, 0},
+        {"1o0", 0, 0.0, 0, 0},       {"-2.5e1", 1, -25.0, 0, 0}, {"abc", 0, 0.0, 0, 0},
+        {"12 m", 0, 0.0, 0, 0},
     };
     for (const auto& r : reads) {
         dialog->SetFieldText("Value", r.text);
         double real = 99.0;
         std::int32_t integer = 99;
-        EXPECT_EQ(dialog->GetFieldReal("Value", real), r.ok) << r.text;
+        EXPECT_EQ(dialog->GetFieldReal("Value", real), r.realRead) << r.text;
         EXPECT_EQ(real, r.real) << r.text;
-        EXPECT_EQ(dialog->GetFieldInteger("Value", integer), r.ok) << r.text;
+        EXPECT_EQ(dialog->GetFieldInteger("Value", integer), r.integerRead) << r.text;
         EXPECT_EQ(integer, r.integer) << r.text;
     }
     dialog->Close(0);
+}
+
+// A field given a number refuses, at OK, a text that is no number: the
+// alert, the dialog open with the field's text selected; an empty field is
+// the dialog's to judge; a field given a text is no number field.
+TEST_F(ADialogBoxTest, OkRefusesANumberFieldThatHoldsNoNumber) {
+    const struct {
+        const char* name;
+        bool giveNumber;
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {"a typo", true, "1o0", true},         {"a number", true, "100", false},
+        {"nothing", true, "", false},          {"a text field", false, "1o0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::dialogs::ClearRecords();
+        RecordingDialog* dialog = Open("dValues");
+        if (c.giveNumber) {
+            dialog->SetFieldReal("Value", 1.0);
+        } else {
+            dialog->SetFieldText("Value", "a name");
+        }
+        TED_SetStr(Kit(dialog, "Value*TField"), c.typed);
+        log.clear();
+        if (c.refused) kit::testing::AnswerAlert(1);
+        dialog->DoOK(nullptr, 0);
+        const auto& alerts = kit::testing::Alerts();
+        if (c.refused) {
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0].text, "Please type a valid number");
+            EXPECT_EQ(log, Log{"validate"}) << "not applied";
+            EXPECT_EQ(WGT_GetFocus(dialog->GetKitWindow()), Kit(dialog, "Value*TField"));
+            EXPECT_EQ(dialog->GetFieldSelection("Value"), c.typed);
+        } else {
+            EXPECT_TRUE(alerts.empty());
+            EXPECT_EQ(log, (Log{"validate", "apply", "end editing"}));
+        }
+        dialog->Close(0);
+    }
 }
 
 TEST_F(ADialogBoxTest, FieldSelectionsAndInsertion) {

@@ -10,7 +10,7 @@ namespace {
 
 using Step = StepSupplier::Action;
 
-// A tool whose variants 3 and up may not be chosen.
+// A tool whose variants 3 and up may not be chosen, and says why.
 class VariantTool : public ACursorTool {
 public:
     using ACursorTool::ACursorTool;
@@ -18,6 +18,7 @@ public:
         Log().push_back("variant " + std::to_string(index) + " " + iconName);
         return index < 3 ? 1 : 0;
     }
+    std::string VariantHint(int, const std::string& iconName) override { return "Select first for " + iconName + "."; }
 };
 
 class AIButtonTest : public ToolsTest {
@@ -121,12 +122,37 @@ TEST(VariantLabelTest, EachVariantShowsItsOwnText) {
     EXPECT_EQ(VariantLabel(label, 3), label);
 }
 
+// A button with variants carries the kit's corner mark; one without does
+// not.  While its pop-up is open, the status line says what the dimmed
+// variants need; then it shows what it showed before.
+TEST_F(AIButtonTest, AButtonWithVariantsIsMarkedAndItsDimmedVariantsSayWhatTheyNeed) {
+    EXPECT_TRUE(IBUT_HasVariantMark(zoomButton->GetKitWidget()));
+    EXPECT_FALSE(IBUT_HasVariantMark(arrowButton->GetKitWidget()));
+    manager->UpdateButtons();
+    window->SetStatusString("before");
+    kit::testing::Drain();
+    std::string whileOpen;
+    std::vector<Step> steps{{Step::Idle, 451}};
+    StepSupplier input(zoomButton->GetKitWidget(), steps);
+    input.onPopUp = [&] {
+        whileOpen = window->GetStatusString();
+        kit::testing::DismissPopUp();
+        return true;
+    };
+    kit::testing::Press(zoomButton->GetKitWidget());
+    EVENT_ProcessNext();
+    ASSERT_EQ(kit::testing::PopUps().size(), 1u);
+    EXPECT_EQ(whileOpen, "Select first for iZoomIn. Select first for iZoomOut.");
+    EXPECT_EQ(window->GetStatusString(), "before");
+}
+
 TEST_F(AIButtonTest, TheStatusLineShowsTheCurrentVariantsText) {
     manager->SelectTool("ZoomTool");
     zoomButton->SetValue(2);  // the second variant
     kit::testing::Move(zoomButton->GetKitWidget());
     kit::testing::Drain();
-    EXPECT_EQ(window->GetStatusString(), "Zoom out");
+    // The text of the variant, then how to choose another.
+    EXPECT_EQ(window->GetStatusString(), "Zoom out (hold the mouse button down on the button to choose another kind)");
 }
 
 TEST_F(AIButtonTest, RadioButtonsDeselectEachOtherThroughUpdate150) {

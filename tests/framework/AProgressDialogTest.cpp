@@ -257,9 +257,10 @@ TEST_F(AProgressDialogTest, CtrlCAbortsWorkOnlyWhereBreakingIsAllowed) {
     }
 }
 
-// A modal dialog whose key "p" starts work with a progress dialog, during
+// A modal dialog whose key Alt+P starts work with a progress dialog, during
 // which the user presses Return and Escape; after the work the user presses
-// Escape in the dialog.
+// Escape in the dialog.  (Alt: the dialog's focused text field takes a plain
+// letter.)
 class StartsWork : public ADialogBox {
 public:
     StartsWork() : ADialogBox(nullptr, 0, windows_test::kModule, "dNoOk") {}
@@ -279,7 +280,7 @@ TEST_F(AProgressDialogTest, ReturnAndEscapeInTheProgressDialogLeaveTheModalRunAl
     auto* dialog = new StartsWork;
     dialog->OpenWindow();
     dialog->Show();
-    kit::testing::Key(dialog->GetKitWindow(), kit::kKeyChar, 'p');
+    kit::testing::Key(dialog->GetKitWindow(), kit::kKeyChar, 'p', kit::kModAlt);
     EXPECT_EQ(dialog->RunModal(), 0) << "the run ends with the dialog's own Escape";
     dialog->Close(0);
 }

@@ -87,16 +87,72 @@ TEST_F(AWindowTest, WindowsWithoutSavedFrameAreCentredOrPlacedBesideTheirParent)
     // The frame holds the menu bar above the 200 rows of the resource box.
     EXPECT_EQ(frame, (kit::Rect{250, 190, 300, 220})) << "centred, size kept";
 
-    // A parent touching the right edge leaves its child no room at its right.
-    WIN_ConfigureAbsFrame(parent->GetKitWindow(), 500, 80, 300, 200);
-    AWindow* child = Load("wChild", nullptr, parent);
-    EXPECT_EQ(child->IsChildWindow(), 1);
-    EXPECT_EQ(child->GetParentWindow(), parent);
-    child->OpenWindow();
-    frame = WIN_QueryAbsFrame(child->GetKitWindow());
-    EXPECT_EQ(frame, (kit::Rect{680, 140, 120, 80}));
-    child->Close(0);
+    // Beside the parent, centred on it vertically: at its right where there
+    // is room, else at its left, else over its right part at the screen's
+    // edge; whole on the screen in every case.
+    const struct {
+        const char* what;
+        kit::Rect parent;
+        kit::Rect child;
+    } cases[] = {
+        {"room at the right", {100, 80, 300, 200}, {400, 140, 120, 80}},
+        {"room only at the left", {500, 80, 300, 200}, {380, 140, 120, 80}},
+        {"room at neither side", {60, 80, 700, 200}, {680, 140, 120, 80}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WIN_ConfigureAbsFrame(parent->GetKitWindow(), c.parent.x, c.parent.y, c.parent.w, c.parent.h);
+        AWindow* child = Load("wChild", nullptr, parent);
+        EXPECT_EQ(child->IsChildWindow(), 1);
+        EXPECT_EQ(child->GetParentWindow(), parent);
+        child->OpenWindow();
+        EXPECT_EQ(WIN_QueryAbsFrame(child->GetKitWindow()), c.child);
+        child->Close(0);
+    }
     parent->Close(0);
+}
+
+// A second window of a kind, beside the same parent, steps down and right
+// by a title bar's height instead of hiding the first; a third steps again.
+TEST_F(AWindowTest, ASecondWindowOfAKindStepsClearOfTheFirst) {
+    kit::InstallBackend(std::make_unique<windows_test::SizedScreen>(800, 600));
+    AWindow* parent = Load("wPlain");
+    parent->OpenWindow();
+    std::vector<AWindow*> children;
+    std::vector<kit::Rect> frames;
+    for (int i = 0; i < 3; ++i) {
+        children.push_back(Load("wChild", nullptr, parent));
+        children.back()->OpenWindow();
+        children.back()->Show();
+        frames.push_back(WIN_QueryAbsFrame(children.back()->GetKitWindow()));
+    }
+    // Right of the parent at (250, 190, 300, 220), centred on it.
+    EXPECT_EQ(frames[0], (kit::Rect{550, 260, 120, 80}));
+    EXPECT_EQ(frames[1], (kit::Rect{574, 284, 120, 80}));
+    EXPECT_EQ(frames[2], (kit::Rect{598, 308, 120, 80}));
+    // Another kind takes its own place.
+    AWindow* other = Load("wOther", nullptr, parent);
+    other->OpenWindow();
+    EXPECT_EQ(WIN_QueryAbsFrame(other->GetKitWindow()), (kit::Rect{550, 250, 200, 100}));
+    other->Close(0);
+    for (AWindow* child : children) child->Close(0);
+    parent->Close(0);
+}
+
+// A window that a person may resize is never opened larger than the screen
+// (a large window at twice the scale on a small screen): it is made to fit,
+// its smallest size giving way, and its children follow its edges.
+TEST_F(AWindowTest, AResizableWindowLargerThanTheScreenIsMadeToFit) {
+    kit::InstallBackend(std::make_unique<windows_test::SizedScreen>(800, 600));
+    AWindow* window = Load("wLarge");
+    window->OpenWindow();
+    const kit::Rect frame = WIN_QueryAbsFrame(window->GetKitWindow());
+    EXPECT_EQ(frame, (kit::Rect{0, 0, 800, 600}));
+    kit::Widget* child = PANEL_FindChild(window->GetKitWindow(), "Corner");
+    ASSERT_NE(child, nullptr);
+    const kit::Rect corner = WGT_GetBox(child);
+    EXPECT_EQ(corner.x + corner.w, frame.w);
+    window->Close(0);
 }
 
 TEST_F(AWindowTest, AMaximisedWindowReportsSevenEighthsOfItsFrame) {

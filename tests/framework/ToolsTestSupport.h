@@ -192,9 +192,11 @@ protected:
 class StepSupplier : public kit::InputSupplier {
 public:
     struct Action {
-        enum Kind { Move, Release, Idle, Press } kind;
-        int x = 0;  // an idle step: milliseconds to pass (0: one track delay)
-        int y = 0;
+        enum Kind { Move, Release, Idle, Press, Key } kind;
+        int x = 0;  // an idle step: milliseconds to pass (0: one track delay); a key: its code
+        int y = 0;  // a key: its character
+        // A pointer event on another widget than the target, at its centre.
+        kit::Widget* on = nullptr;
     };
     StepSupplier(kit::Widget* target, std::vector<Action> actions) : target_(target), actions_(std::move(actions)) {
         kit::SetInputSupplier(this);
@@ -208,10 +210,12 @@ public:
         if (beforeAction && next_ == hookAt) beforeAction();
         const Action a = actions_[next_++];
         kit::testing::Pointer p;
-        p.at = kit::Point{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
-        if (a.kind == Action::Move) kit::testing::Move(target_, p);
-        if (a.kind == Action::Release) kit::testing::Release(target_, p);
-        if (a.kind == Action::Press) kit::testing::Press(target_, p);
+        if (a.on == nullptr) p.at = kit::Point{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
+        kit::Widget* target = a.on != nullptr ? a.on : target_;
+        if (a.kind == Action::Move) kit::testing::Move(target, p);
+        if (a.kind == Action::Release) kit::testing::Release(target, p);
+        if (a.kind == Action::Press) kit::testing::Press(target, p);
+        if (a.kind == Action::Key) kit::testing::Key(target, a.x, a.y);
         // An idle step with a time lets that much kit time pass.
         kit::clock::Advance(a.kind == Action::Idle && a.x > 0 ? a.x : kit::kDefaultTrackDelayMs);
         return true;

@@ -566,6 +566,14 @@ TEST_F(DataLayerTest, TheImportDialogKeepsItsPanelsWithTheKindChosen) {
         EXPECT_FALSE(Shown(dialog, "InactiveMesh*Panel"));
         EXPECT_TRUE(Shown(dialog, "InactiveGrid*Panel"));
         EXPECT_EQ(dialog.IsButtonSelected("Scattered"), 0);
+        // The kind of the file's elements is asked only while the elements
+        // come from the file.
+        for (const auto& [source, fromFile] : {std::pair{"ImportMesh*TButton", false},
+                                               std::pair{"ImportMeshNGeometry*TButton", true}}) {
+            ClickChild(dialog, source);
+            EXPECT_EQ(Enabled(dialog, "MeshType*CBox"), fromFile) << source;
+            EXPECT_EQ(Enabled(dialog, "MeshTypeTitle*TArea"), fromFile) << source;
+        }
         ClickChild(dialog, "Grid*TButton");
         EXPECT_FALSE(Enabled(dialog, "Mesh*Panel"));
         EXPECT_TRUE(Enabled(dialog, "Grid*Panel"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/base/XProgress.h"
+#include "kit/dialogs/answers.h"
 #include "kit/testing/testing.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 
@@ -133,7 +134,7 @@ TEST_F(RenumberTest, TheCheckBoxesAndFirstNumbersDecideWhatChanges) {
          {-7, -6, -5, -4, -3, -2}},
         {"minus one is a number like any other", TypeInto("MinElemNum", "-1") + kOk, {-1, 0, 1, 2},
          {1, 2, 3, 4, 5, 6}},
-        {"leading digits", TypeInto("MinElemNum", "12abc") + kOk, {12, 13, 14, 15}, {1, 2, 3, 4, 5, 6}},
+        {"blanks around", TypeInto("MinElemNum", " 12 ") + kOk, {12, 13, 14, 15}, {1, 2, 3, 4, 5, 6}},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,14 +159,22 @@ TEST_F(RenumberTest, TheCheckBoxesAndFirstNumbersDecideWhatChanges) {
 }
 
 TEST_F(RenumberTest, AnInvalidNumberAlertsAndBothFieldsShowOneAgain) {
-    BuildNumberedStrip();
-    // After the alert the fields hold "1": a typed 7 follows it.
-    ASSERT_FALSE(Renumber(TypeInto("MinElemNum", "abc") + TypeInto("MinNodeNum", "4") + kOk + "alert OK\n" +
-                          "type dRenumberDBox/MinNodeNum*TField 7\n" + kOk));
-    ASSERT_EQ(AlertCount(), 1u);
-    EXPECT_EQ(kit::testing::Alerts()[0].text, "Please type a valid number");
-    EXPECT_EQ(ElementNumbers(), (std::vector<std::int32_t>{1, 2, 3, 4}));
-    EXPECT_EQ(NodeNumbers().front(), 17);
+    // Letters, and letters after digits (a typo is not read as its digits).
+    for (const char* typed : {"abc", "12abc", "1o0"}) {
+        SCOPED_TRACE(typed);
+        mesh->RemoveAll();
+        BuildNumberedStrip();
+        kit::dialogs::ClearRecords();
+        // After the alert the fields hold "1": a typed 7 follows it.
+        ASSERT_FALSE(Renumber(TypeInto("MinElemNum", typed) + TypeInto("MinNodeNum", "4") + kOk + "alert OK\n" +
+                              "type dRenumberDBox/MinNodeNum*TField 7\n" + kOk));
+        ASSERT_EQ(AlertCount(), 1u);
+        EXPECT_EQ(kit::testing::Alerts()[0].text, "Please type a valid number");
+        EXPECT_EQ(ElementNumbers(), (std::vector<std::int32_t>{1, 2, 3, 4}));
+        EXPECT_EQ(NodeNumbers().front(), 17);
+        document->CommitLastCommand();
+        kit::testing::StopScript();
+    }
 }
 
 TEST_F(RenumberTest, AFirstNumberWhoseLastNumberOverflowsIsRefused) {

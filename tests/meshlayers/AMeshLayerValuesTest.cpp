@@ -154,11 +154,41 @@ TEST_F(MeshValuesTest, OverrideValuesOfEitherTableCount) {
     EXPECT_TRUE(valued->HasOverrideValues(ALayer::kAllParameters, 0));
 }
 
-TEST_F(MeshValuesTest, LayerAndElementParametersColourTheElements) {
-    EXPECT_EQ(valued->IsColorableParameter("L"), 1);
-    EXPECT_EQ(valued->IsColorableParameter("K"), 1);
-    EXPECT_EQ(valued->IsColorableParameter("H"), 0);
+// Every parameter of a mesh colours its elements: layer and element ones by
+// the element's own value, a node one by the mean of its nodes' values.
+TEST_F(MeshValuesTest, EveryParameterIsOfferedForColouringANodeOneByItsNodesMean) {
+    std::vector<std::string> menu;
+    valued->FillParameterMenu(menu);
+    EXPECT_EQ(menu, (std::vector<std::string>{"L", "K", "H"}));
     EXPECT_EQ(valued->IsColorableParameter("Z"), 0);
+
+    Fill();
+    document->SetColorPanelOpen(1);
+    valued->InitColoringParameter("H");
+    ASSERT_NE(valued->IsColoredByParameter(), 0);
+    EXPECT_TRUE(valued->ColoursByNodeParameter());
+    // An override on node 1 counts; the range is the nodes' (H = Y()).
+    own->GetNodeOverrides().SetValueFor(h, n[0], GeneralValue::Real(0.3));
+    double minimum = -1.0;
+    double maximum = -1.0;
+    valued->GetAutoRange(minimum, maximum);
+    EXPECT_EQ(minimum, 0.0);
+    EXPECT_EQ(maximum, 1.0);
+    valued->SetColorRange(0.0, 1.0);
+    // The index of a value v over 0..1 is the integer part of v / 0.02 + 0.5.
+    const auto indexOf = [](double v) { return static_cast<std::int32_t>(v / 0.02 + 0.5); };
+    EXPECT_EQ(own->GetElementHandle(0)->GetColourIndex(*valued, 1), indexOf((0.3 + 0.0 + 1.0) / 3));
+    EXPECT_EQ(own->GetElementHandle(1)->GetColourIndex(*valued, 1), indexOf((0.3 + 1.0 + 1.0) / 3));
+    EXPECT_EQ(own->GetElementHandle(2)->GetColourIndex(*valued, 1), indexOf((0.0 + 0.0 + 1.0) / 3));
+    // A node without a number leaves its elements uncoloured.
+    own->GetNodeOverrides().SetValueFor(h, n[4], GeneralValue::Special(valuetype::kNaN));
+    EXPECT_EQ(own->GetElementHandle(2)->GetColourIndex(*valued, 1), AGraphicElement::ColourIndexKey(-1, false));
+    EXPECT_EQ(own->GetElementHandle(0)->GetColourIndex(*valued, 1), indexOf((0.3 + 0.0 + 1.0) / 3));
+
+    // An element parameter keeps the element's own value.
+    valued->InitColoringParameter("K");
+    EXPECT_FALSE(valued->ColoursByNodeParameter());
+    EXPECT_EQ(own->GetElementHandle(1)->GetColourIndex(*valued, 1), indexOf(KOf(1)));
 }
 
 TEST_F(MeshValuesTest, TopologyTakesTheNodesInOrderAndSplitsQuadrilaterals) {

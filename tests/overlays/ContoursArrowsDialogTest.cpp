@@ -112,12 +112,13 @@ TEST_F(KindDialogTest, ContoursLevelsAreProposedEnteredAndRefused) {
     // Levels 0.1, 10.1, ..., 40.1 (the last without lines).
     EXPECT_EQ(contours->GetLevels().size(), 5u);
 
-    // A delta that is no positive number is a tenth of the range; the
-    // copy button puts the chart's lines on the clipboard.
+    // A delta left empty or not positive is a tenth of the range (a text
+    // that is no number is refused as in every number field); the copy
+    // button puts the chart's lines on the clipboard.
     std::string lines = contours->LevelsText();
     lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
     ASSERT_EQ(lines.substr(0, 4), "9\t0\n") << "a line of 9 points at the level of 0 first";
-    for (const char* delta : {"0", "-2", "x"}) {
+    for (const char* delta : {"0", "-2", ""}) {
         SCOPED_TRACE(delta);
         Steps again;
         again.steps = {[&] {

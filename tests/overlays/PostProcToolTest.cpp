@@ -5,6 +5,7 @@
 #include "document/layers/ALayerManager.h"
 #include "framework/AToolButton.h"
 #include "framework/AToolManager.h"
+#include "kit/dialogs/answers.h"
 #include "kit/draw/icon.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
@@ -67,6 +68,21 @@ protected:
         const std::string tool = iconName.substr(0, iconName.find('*'));
         return tool.empty() ? tool : tool.substr(1);
     }
+    // A new project with the overlay tool on the aquifer (above); its
+    // button, its "Maps" layer.
+    AToolButton* ToolOnAquifer(AMeshDocument*& project, APictLayer*& maps) {
+        project = NewProject();
+        AToolButton* button = OverlayToolOnAquifer(*project, maps);
+        ProcessQueue();
+        return button;
+    }
+    // The pair of the kind's pictures on the button (its variant less 1); -1
+    // for none.
+    static int PairOf(const std::string& kind) {
+        const std::vector<std::string> kinds = ProgramKinds();
+        const auto found = std::find(kinds.begin(), kinds.end(), kind);
+        return found == kinds.end() ? -1 : static_cast<int>(found - kinds.begin());
+    }
     // The program's kinds in the registry's order, without the tests' own.
     static std::vector<std::string> ProgramKinds() {
         std::vector<std::string> kinds;
@@ -99,21 +115,46 @@ TEST_F(PostProcToolTest, TheButtonOffersTheRegisteredKindsInTheirOrder) {
     EXPECT_EQ(offered, kinds);
 }
 
+// Without a selected line on the "Maps" layer, "Place a Cross Section" is
+// dimmed in the pop-up, and the status line says what would enable it
+// while the pop-up is open.
+TEST_F(PostProcToolTest, TheDimmedCrossSectionSaysInTheStatusLineWhatEnablesIt) {
+    AMeshDocument* project = nullptr;
+    APictLayer* maps = nullptr;
+    AToolButton* button = ToolOnAquifer(project, maps);
+    ASSERT_NE(button, nullptr);
+    AWindow* window = project->GetMainWindow();
+    std::string whileOpen;
+    {
+        tools_test::StepSupplier hold(button->GetKitWidget(), {{Step::Idle, 500}});
+        hold.onPopUp = [&] {
+            whileOpen = window->GetStatusString();
+            kit::testing::DismissPopUp();
+            return true;
+        };
+        kit::testing::Press(button->GetKitWidget());
+        ProcessQueue();
+    }
+    ASSERT_EQ(kit::testing::PopUps().size(), 1u);
+    const std::vector<std::string>& labels = kit::testing::PopUps()[0].labels;
+    ASSERT_NE(std::find(labels.begin(), labels.end(), "Place a Cross Section"), labels.end());
+    EXPECT_NE(whileOpen.find("Place a Cross Section: first select"), std::string::npos) << whileOpen;
+    EXPECT_EQ(window->GetStatusString().find("Cross Section"), std::string::npos) << "gone when the pop-up closes";
+}
+
 // A mesh with a node parameter below the current "Maps" layer: "Contours
 // Map" chosen in the pop-up, a rectangle dragged, the dialog answered OK.
 TEST_F(PostProcToolTest, AContoursMapIsChosenDraggedAndPlacedThroughItsDialog) {
-    AMeshDocument* project = NewProject();
+    AMeshDocument* project = nullptr;
     APictLayer* maps = nullptr;
-    AToolButton* button = OverlayToolOnAquifer(*project, maps);
+    AToolButton* button = ToolOnAquifer(project, maps);
     ASSERT_NE(button, nullptr);
-    ProcessQueue();
     AToolManager* tools = project->GetToolManager();
 
     // Held, the button pops up a picture per kind; the fourth is "Contours Map".
     const std::vector<std::string> kinds = ProgramKinds();
-    const auto contours = std::find(kinds.begin(), kinds.end(), "Contours Map");
-    ASSERT_NE(contours, kinds.end());
-    const int pair = static_cast<int>(contours - kinds.begin());
+    const int pair = PairOf("Contours Map");
+    ASSERT_GE(pair, 0);
     kit::testing::ChoosePopUpId(2 * pair + 1);
     {
         tools_test::StepSupplier hold(button->GetKitWidget(), {{Step::Idle, 500}});
@@ -159,6 +200,96 @@ TEST_F(PostProcToolTest, AContoursMapIsChosenDraggedAndPlacedThroughItsDialog) {
     ASSERT_NE(project->GetLastCommand(), nullptr);
     project->GetLastCommand()->GetName(name, true);
     EXPECT_EQ(name, "Create Post Proc. Object");
+
+    // Dragged with the arrow out into the grey area right of the drawing
+    // (14 wide): the frame stops where the drag meets the drawing's edge,
+    // whole and in sight.
+    tools->SelectToolButton("ArrowButton");
+    ProcessQueue();
+    const ALocalPoint grab = projecttest::PortPointOf(*maps, 4, 7);
+    const ALocalPoint edge = projecttest::PortPointOf(*maps, 14, 7);
+    const int beyond = std::min<int>(edge.x + 60, WGT_GetBox(area).w - 2);
+    ASSERT_GT(beyond, edge.x) << "no grey area right of the drawing";
+    for (const bool select : {true, false}) {
+        tools_test::StepSupplier drag(area, select ? std::vector<Step>{{Step::Release, grab.x, grab.y}}
+                                                   : std::vector<Step>{{Step::Move, grab.x + 20, grab.y},
+                                                                       {Step::Move, beyond, grab.y},
+                                                                       {Step::Release, beyond, grab.y}});
+        kit::testing::Pointer press;
+        press.at = kit::Point{static_cast<std::int16_t>(grab.x), static_cast<std::int16_t>(grab.y)};
+        kit::testing::Press(area, press);
+        ProcessQueue();
+        // The click that selects, then time enough for the press that drags
+        // not to make a double click.
+        kit::testing::StepClock(1000);
+    }
+    const ARealRect dragged = overlay->GetBoundRect();
+    EXPECT_GT(dragged.x, placed.x + 1.0) << "the frame moved right";
+    EXPECT_NEAR(dragged.x + dragged.width, 14.0, 0.1) << "to the drawing's edge, not beyond";
+    EXPECT_NEAR(dragged.width, placed.width, 1e-9);
+}
+
+// The rectangle of a new overlay dragged partly in the grey area beside the
+// drawing (14 x 12) keeps the part on the drawing; one wholly beside it is
+// refused with a word, and no dialog opens.
+TEST_F(PostProcToolTest, AnOverlayDraggedBesideTheDrawingIsPlacedOnItOrRefused) {
+    AMeshDocument* project = nullptr;
+    APictLayer* maps = nullptr;
+    AToolButton* button = ToolOnAquifer(project, maps);
+    ASSERT_NE(button, nullptr);
+    // The tool on "Contours Map".
+    ASSERT_GE(PairOf("Contours Map"), 0);
+    button->SetValue(2 * PairOf("Contours Map"));
+    kit::Widget* area = maps->GetPort();
+    const ALocalPoint edge = projecttest::PortPointOf(*maps, 14, 5);
+    const int grey = std::min<int>(edge.x + 50, WGT_GetBox(area).w - 4);
+    ASSERT_GT(grey, edge.x + 10) << "no grey area right of the drawing";
+    const ALocalPoint on = projecttest::PortPointOf(*maps, 10, 9), low = projecttest::PortPointOf(*maps, 10, 5);
+    const struct Case {
+        const char* name;
+        ALocalPoint from, to;
+        bool placed;
+    } cases[] = {
+        {"from the drawing into the grey area", on, {grey, low.y}, true},
+        {"wholly in the grey area", {grey, on.y}, {grey - 5, low.y}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::dialogs::ClearRecords();
+        const std::int32_t count = maps->GetContainer().Count();
+        bool dialogOpened = false;
+        {
+            tools_test::StepSupplier drag(area, {{Step::Move, (c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2},
+                                                 {Step::Move, c.to.x, c.to.y},
+                                                 {Step::Release, c.to.x, c.to.y}});
+            drag.dialogName = "dContoursInfoDBox";
+            drag.dialogStep = [&](kit::Window*) {
+                dialogOpened = true;
+                overlaytest::ClickInDialog("dContoursInfoDBox", "Ok*TButton");
+            };
+            if (!c.placed) kit::testing::AnswerAlert(1);
+            kit::testing::Pointer press;
+            press.at = kit::Point{static_cast<std::int16_t>(c.from.x), static_cast<std::int16_t>(c.from.y)};
+            kit::testing::Press(area, press);
+            ProcessQueue();
+        }
+        EXPECT_EQ(dialogOpened, c.placed);
+        if (!c.placed) {
+            EXPECT_EQ(maps->GetContainer().Count(), count);
+            ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+            EXPECT_NE(kit::testing::Alerts()[0].text.find("on the drawing"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(maps->GetContainer().Count(), count + 1);
+        auto* frame = dynamic_cast<APictPostProc*>(maps->GetContainer().GetObject(count));
+        ASSERT_NE(frame, nullptr);
+        const ARealRect placed = frame->GetOverlay()->GetBoundRect();
+        EXPECT_NEAR(placed.x, 10.0, 0.1);
+        EXPECT_NEAR(placed.x + placed.width, 14.0, 1e-9) << "up to the drawing's edge";
+        EXPECT_NEAR(placed.y, 5.0, 0.1);
+        EXPECT_NEAR(placed.height, 4.0, 0.1);
+        kit::testing::StepClock(1000);
+    }
 }
 
 class PostProcToolUnderXvfb : public projecttest::ProjectUnderXvfb {

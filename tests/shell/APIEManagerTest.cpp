@@ -73,6 +73,7 @@ TEST_F(APIEManagerTest, TheFirstFileNameKeepsAContestedNameAndTheOtherIsRemovedW
     Load(folder);
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Some problem encounted during PIE loading:\n"
                                                      "Module b.pie collides with another module.b.pie was removed.\n"});
+    EXPECT_EQ(kit::testing::Alerts()[0].title, "Error");
     APIEModule* a = manager.FindPIEModule("a.pie");
     APIEModule* b = manager.FindPIEModule("b.pie");
     ASSERT_NE(a, nullptr);

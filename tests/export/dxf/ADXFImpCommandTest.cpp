@@ -16,6 +16,7 @@
 #include "document/layers/LayerCommands.h"
 #include "framework/AFile.h"
 #include "framework/base/AErrorState.h"
+#include "kit/dialogs/AlertIcon.h"
 #include "kit/testing/testing.h"
 #include "tests/infolayers/dxf/DXFTestSupport.h"
 #include "tests/infolayers/ContourLayerFixture.h"
@@ -171,12 +172,15 @@ TEST_F(DXFImportTest, BrokenDrawingsAreNamedAndChangeNothing) {
     const struct Case {
         std::string path;
         std::string alert;
+        // A file that cannot be read as a drawing is an error, and its alert
+        // says so in its title and icon.
+        bool error;
     } cases[] = {
-        {WriteDrawing("cut.dxf", whole.substr(0, whole.size() / 2)), "not a DXF drawing, or it ends early"},
-        {WriteDrawing("words.dxf", "Lake shore\n"), "not a DXF drawing, or it ends early"},
-        {testing::TempDir() + "missing.dxf", "Couldn't open the file"},
+        {WriteDrawing("cut.dxf", whole.substr(0, whole.size() / 2)), "not a DXF drawing, or it ends early", true},
+        {WriteDrawing("words.dxf", "Lake shore\n"), "not a DXF drawing, or it ends early", true},
+        {testing::TempDir() + "missing.dxf", "Couldn't open the file", true},
         {WriteDrawing("texts.dxf", dxftest::Entities({{0, "TEXT"}, {1, "Lake"}, {10, "1"}, {20, "2"}})),
-         "holds nothing that this layer can import"},
+         "holds nothing that this layer can import", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -188,6 +192,10 @@ TEST_F(DXFImportTest, BrokenDrawingsAreNamedAndChangeNothing) {
         const std::string& alert = kit::testing::Alerts().back().text;
         EXPECT_NE(alert.find("\"" + c.path + "\""), std::string::npos) << alert;
         EXPECT_NE(alert.find(c.alert), std::string::npos) << alert;
+        EXPECT_EQ(kit::testing::Alerts().back().title, c.error ? "Error" : "Information");
+        if (c.error) {
+            EXPECT_EQ(kit::testing::Alerts().back().icon, kit::dialogs::kIconCritical);
+        }
         EXPECT_EQ(Contours(), before);
     }
 }

@@ -131,6 +131,33 @@ TEST_F(IconButtonAndScrollAreaTest, ADisabledButtonFadesItsIcon) {
     EXPECT_EQ(darkestBlueInside(), 0x10u);
 }
 
+// A button that holds variants carries a dark triangle in its bottom right
+// corner (the button at 4,4 of 24 x 24 in the window); dimmed with the
+// button, gone without the mark.
+TEST_F(IconButtonAndScrollAreaTest, AButtonWithVariantsShowsItsCornerMark) {
+    const auto darkInCorner = [&] {
+        const kit::CairoSurface shot = kit::testing::CaptureWindow(window);
+        int dark = 0;
+        for (int y = 4 + 16; y < 4 + 23; ++y)
+            for (int x = 4 + 16; x < 4 + 23; ++x) dark += (shot.Pixel(x, y) & 0xFFu) < 0x60u ? 1 : 0;
+        return dark;
+    };
+    EXPECT_FALSE(IBUT_HasVariantMark(button));
+    EXPECT_EQ(darkInCorner(), 0);
+    IBUT_SetVariantMark(button, true);
+    kit::testing::Drain();
+    EXPECT_TRUE(IBUT_HasVariantMark(button));
+    // A triangle of sides 5: from 15 pixels on, as anti-aliasing draws it.
+    EXPECT_GE(darkInCorner(), 10);
+    WGT_Disable(button);
+    kit::testing::Drain();
+    EXPECT_EQ(darkInCorner(), 0) << "dimmed, not black";
+    WGT_Enable(button);
+    IBUT_SetVariantMark(button, false);
+    kit::testing::Drain();
+    EXPECT_EQ(darkInCorner(), 0);
+}
+
 TEST_F(IconButtonAndScrollAreaTest, AReleaseOverTheButtonActivatesItOnce) {
     WGT_SetNfyProc(button, &kittest::RecordingProc);
     kit::testing::Click(button);
