@@ -138,8 +138,10 @@ void AExpression::EvaluateRealCode(const AProgram& program, AEvaluateContext& co
 }
 
 void AExpression::EvaluateCompiled(AEvaluateContext& context, GeneralValue& result) {
-    if (fTree != nullptr && fBusy == 0) {
-        AProgram& program = fTree->Program();
+    // A program there is no memory for is compiled again inside the guard,
+    // whose frame ends the language's error as the context asks.
+    if (AProgram* compiled = fTree != nullptr && fBusy == 0 ? fTree->TryProgram() : nullptr) {
+        AProgram& program = *compiled;
         if (program.IsClosed()) {
             program.RunClosed(result, context);
             return;
@@ -237,8 +239,8 @@ double AExpression::EvaluateRealCode(const AProgram& program, AEvaluateContext& 
 }
 
 double AExpression::EvaluateRealCompiled(AEvaluateContext& context, std::uint8_t* mark) {
-    if (fTree != nullptr && fBusy == 0) {
-        AProgram& program = fTree->Program();
+    if (AProgram* compiled = fTree != nullptr && fBusy == 0 ? fTree->TryProgram() : nullptr) {
+        AProgram& program = *compiled;
         if (program.IsClosed()) return program.RunClosedReal(context, mark);
         double value = 0.0;
         if (program.IsClosedButForShortcuts() && program.TryRunShortcutsReal(context, mark, value)) return value;
@@ -262,7 +264,7 @@ void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const A
     // Positions without a place for their value are left out.
     positions = positions.first(std::min(positions.size(), results.size()));
     AParseNode* tree = BuildTree(true);
-    AProgram* program = tree != nullptr ? &tree->Program() : nullptr;
+    AProgram* program = tree != nullptr ? tree->TryProgram() : nullptr;
     if (program != nullptr && fBusy == 0 && program->RunsInBlocks()) {
         // Plain arithmetic raises nothing that reaches this level.
         fBusy = 1;
@@ -284,7 +286,7 @@ void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const A
     if (!marks.empty()) count = std::min(count, marks.size());
     positions = positions.first(count);
     AParseNode* tree = BuildTree(true);
-    AProgram* program = tree != nullptr ? &tree->Program() : nullptr;
+    AProgram* program = tree != nullptr ? tree->TryProgram() : nullptr;
     if (program != nullptr && fBusy == 0 && program->RunsInBlocks()) {
         fBusy = 1;
         program->RunMany(context, positions, values, marks);
