@@ -71,17 +71,6 @@ with open(sys.argv[4], "w") as out:
             out.write("%d %s\n" % (len(p), " ".join("%.17g %.17g" % (x, y) for x, y in p)))
 )";
 
-// The peer's values at places (x y), "nan" outside its hull.
-constexpr const char* kPeerValues = R"(
-import sys
-import numpy as np
-from scipy.interpolate import CloughTocher2DInterpolator
-nodes = np.loadtxt(sys.argv[1], ndmin=2)
-places = np.loadtxt(sys.argv[2], ndmin=2)
-f = CloughTocher2DInterpolator(nodes[:, :2], nodes[:, 2], rescale=True)
-np.savetxt(sys.argv[3], f(places[:, 0], places[:, 1]), fmt="%.17g")
-)";
-
 using Field = std::function<double(double, double)>;
 
 // The nodes of a case on a topology, and as the contouring's arrays.
@@ -124,16 +113,6 @@ void WriteNodes(const Triangulated& t, const std::string& file) {
     std::ofstream out(file);
     out.precision(17);
     for (std::size_t i = 0; i < t.x.size(); ++i) out << t.x[i] << " " << t.y[i] << " " << t.z[i] << "\n";
-}
-
-bool RunPeer(const std::string& python, const char* script, const std::vector<std::string>& arguments) {
-    const std::string file = testsupport::PeerScratchFile("peer.py");
-    std::ofstream(file) << script;
-    std::string command = python + " " + file;
-    for (const std::string& argument : arguments) command += " " + argument;
-    const bool ran = std::system(command.c_str()) == 0;
-    std::remove(file.c_str());
-    return ran;
 }
 
 std::vector<ContourLevel> ReadPeerLines(const std::string& file) {
@@ -248,7 +227,7 @@ TEST_P(SmoothLinesAgainstCloughTocher, NoLevelRunsAlongTheHullAndThePiecesAreThe
         for (int j = 0; j < 20; ++j) out << min + j * step << "\n";
     }
     const auto cells = static_cast<int>(std::lround(4 / spacing));
-    ASSERT_TRUE(RunPeer(python, kPeerLines, {nodesFile, levelsFile, std::to_string(cells), linesFile}));
+    ASSERT_TRUE(testsupport::RunPeerScript(python, kPeerLines, {nodesFile, levelsFile, std::to_string(cells), linesFile}));
     const std::vector<ContourLevel> peer = ReadPeerLines(linesFile);
     for (const std::string& file : {nodesFile, levelsFile, linesFile}) std::remove(file.c_str());
     ASSERT_EQ(peer.size(), 20u);
@@ -378,13 +357,8 @@ TEST_P(SmoothSurfaceAlongTheHull, ErrorsAreWithinThePeers) {
         out.precision(17);
         for (const Place& p : places) out << p.x << " " << p.y << "\n";
     }
-    ASSERT_TRUE(RunPeer(python, kPeerValues, {nodesFile, placesFile, valuesFile}));
-    std::vector<double> theirs;
-    {
-        std::ifstream in(valuesFile);
-        std::string word;
-        while (in >> word) theirs.push_back(std::strtod(word.c_str(), nullptr));
-    }
+    ASSERT_TRUE(testsupport::RunPeerScript(python, testsupport::kCloughTocherValues, {nodesFile, placesFile, valuesFile}));
+    const std::vector<double> theirs = testsupport::ReadNumbers(valuesFile);
     for (const std::string& file : {nodesFile, placesFile, valuesFile}) std::remove(file.c_str());
     ASSERT_EQ(theirs.size(), places.size());
     double oursLargest = 0, peerLargest = 0, oursSquares = 0, peerSquares = 0;

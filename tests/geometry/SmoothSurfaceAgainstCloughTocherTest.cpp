@@ -30,18 +30,6 @@
 
 namespace {
 
-// The peer: reads the nodes (x y z) and the places (x y), writes the
-// interpolant's value at each place ("nan" outside its hull).
-constexpr const char* kCloughTocher = R"(
-import sys
-import numpy as np
-from scipy.interpolate import CloughTocher2DInterpolator
-nodes = np.loadtxt(sys.argv[1], ndmin=2)
-places = np.loadtxt(sys.argv[2], ndmin=2)
-f = CloughTocher2DInterpolator(nodes[:, :2], nodes[:, 2], rescale=True)
-np.savetxt(sys.argv[3], f(places[:, 0], places[:, 1]), fmt="%.17g")
-)";
-
 using testsupport::Franke;
 using testsupport::Front;
 using Layout = testsupport::NodeLayout;
@@ -155,7 +143,6 @@ TEST_P(SmoothSurfaceAgainstCloughTocher, TheErrorOverTheHullIsNearThePeersAndNoL
     const std::string nodesFile = testsupport::PeerScratchFile("nodes.txt");
     const std::string placesFile = testsupport::PeerScratchFile("places.txt");
     const std::string valuesFile = testsupport::PeerScratchFile("values.txt");
-    const std::string script = testsupport::PeerScratchFile("ct.py");
     {
         std::ofstream out(nodesFile);
         out.precision(17);
@@ -163,17 +150,10 @@ TEST_P(SmoothSurfaceAgainstCloughTocher, TheErrorOverTheHullIsNearThePeersAndNoL
         std::ofstream at(placesFile);
         at.precision(17);
         for (const Place& p : places) at << p.x << " " << p.y << "\n";
-        std::ofstream(script) << kCloughTocher;
     }
-    const std::string command = python + " " + script + " " + nodesFile + " " + placesFile + " " + valuesFile;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<double> theirs;
-    {
-        std::ifstream in(valuesFile);
-        std::string word;
-        while (in >> word) theirs.push_back(std::strtod(word.c_str(), nullptr));
-    }
-    for (const std::string& file : {nodesFile, placesFile, valuesFile, script}) std::remove(file.c_str());
+    ASSERT_TRUE(testsupport::RunPeerScript(python, testsupport::kCloughTocherValues, {nodesFile, placesFile, valuesFile}));
+    const std::vector<double> theirs = testsupport::ReadNumbers(valuesFile);
+    for (const std::string& file : {nodesFile, placesFile, valuesFile}) std::remove(file.c_str());
     ASSERT_EQ(theirs.size(), places.size());
 
     Errors ours, peer;

@@ -8,8 +8,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,38 @@ inline NodeSet NodesOf(NodeLayout layout, std::int32_t count, std::uint64_t seed
 // A scratch file of this process for the peer's scripts.
 inline std::string PeerScratchFile(const std::string& stem) {
     return testing::TempDir() + "velmo-ct-" + std::to_string(getpid()) + "-" + stem;
+}
+
+// The peer's values: reads the nodes (x y z) and the places (x y), writes
+// the interpolant's value at each place ("nan" outside its hull).
+inline constexpr const char* kCloughTocherValues = R"(
+import sys
+import numpy as np
+from scipy.interpolate import CloughTocher2DInterpolator
+nodes = np.loadtxt(sys.argv[1], ndmin=2)
+places = np.loadtxt(sys.argv[2], ndmin=2)
+f = CloughTocher2DInterpolator(nodes[:, :2], nodes[:, 2], rescale=True)
+np.savetxt(sys.argv[3], f(places[:, 0], places[:, 1]), fmt="%.17g")
+)";
+
+// Runs the peer's script with the arguments; false when it fails.
+inline bool RunPeerScript(const std::string& python, const char* script, const std::vector<std::string>& arguments) {
+    const std::string file = PeerScratchFile("peer.py");
+    std::ofstream(file) << script;
+    std::string command = python + " " + file;
+    for (const std::string& argument : arguments) command += " " + argument;
+    const bool ran = std::system(command.c_str()) == 0;
+    std::remove(file.c_str());
+    return ran;
+}
+
+// The numbers of a file, a word each ("nan" for a value the peer has not).
+inline std::vector<double> ReadNumbers(const std::string& file) {
+    std::vector<double> numbers;
+    std::ifstream in(file);
+    std::string word;
+    while (in >> word) numbers.push_back(std::strtod(word.c_str(), nullptr));
+    return numbers;
 }
 
 }  // namespace testsupport
