@@ -197,7 +197,10 @@ ALayer* ALayer::GetRootLayer() {
 
 // A layer's subviews are its sublayers and the widgets its objects place in
 // it (a chart object's chart): only the layers count.
+// While every subview is a layer, the sub-layers are the subviews: walks
+// over a root of a thousand layers take a look each, not a search each.
 std::int32_t ALayer::CountSubLayers() const {
+    if (fOtherSubViews == 0) return CountSubViews();
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < CountSubViews(); ++i)
         if (dynamic_cast<ALayer*>(GetSubView(i)) != nullptr) ++count;
@@ -205,6 +208,7 @@ std::int32_t ALayer::CountSubLayers() const {
 }
 
 ALayer* ALayer::GetSubLayer(std::int32_t index) const {
+    if (fOtherSubViews == 0) return static_cast<ALayer*>(GetSubView(index));
     for (std::int32_t i = 0; i < CountSubViews(); ++i) {
         auto* layer = dynamic_cast<ALayer*>(GetSubView(i));
         if (layer != nullptr && index-- == 0) return layer;
@@ -215,6 +219,17 @@ ALayer* ALayer::GetSubLayer(std::int32_t index) const {
 ALayer* ALayer::GetParentLayer() const {
     if (fIsRoot != 0) return nullptr;
     return dynamic_cast<ALayer*>(GetSuperView());
+}
+
+void ALayer::AddSubView(AView* view) {
+    if (view != nullptr && dynamic_cast<ALayer*>(view) == nullptr) ++fOtherSubViews;
+    AView::AddSubView(view);
+}
+
+void ALayer::RemoveSubView(AView* view) {
+    const std::int32_t before = CountSubViews();
+    AView::RemoveSubView(view);
+    if (CountSubViews() < before && dynamic_cast<ALayer*>(view) == nullptr) --fOtherSubViews;
 }
 
 void ALayer::AddSubLayer(ALayer* layer) { AddSubView(layer); }
