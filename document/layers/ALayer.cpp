@@ -9,6 +9,7 @@
 #include "document/layers/ASearchRequest.h"
 #include "document/layers/ATimeManager.h"
 #include "document/layers/XLayerDocument.h"
+#include "expression/AEvaluationChain.h"
 #include "expression/AExpression.h"
 #include "expression/AMathFunCx.h"
 #include "expression/AStringFunCx.h"
@@ -45,8 +46,22 @@ std::int32_t ReadFlag(AStream& stream) {
 // the updates of every layer until a resume arrives.
 bool gUpdatesSuspended = false;
 
+// A layer parameter's formula in a loop of references: "Layer.Parameter".
+std::string NameOfParameter(const AExpression& expression) {
+    auto* layer = dynamic_cast<ALayer*>(expression.FunctionOwner());
+    if (layer == nullptr) return {};
+    for (std::int32_t i = 0; i < layer->CountParameters(ALayer::kAllParameters); ++i) {
+        if (layer->GetParameterExpression(ALayer::kAllParameters, i) != &expression) continue;
+        std::string name;
+        layer->GetParameterName(name, ALayer::kAllParameters, i);
+        return layer->GetName() + "." + name;
+    }
+    return {};
+}
+
 const bool gRegistered = [] {
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new ALayer()); }, AStreamTag("layr"));
+    AEvaluationChain::SetNamer(&NameOfParameter);
     return true;
 }();
 
