@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,8 +139,9 @@ public:
     virtual int InterpolationChoiceIndex(std::int32_t row);
 
     // The record (a pasted block) as a new row after the layer row, under a
-    // name no other row has; applied at once.
-    virtual void AddLayerWithUniqueName(std::unique_ptr<ALayerInfo> record);
+    // name no other row has (`taken` holds the rows' names upper-cased and
+    // takes the new one); the paste applies its rows together.
+    virtual void AddLayerWithUniqueName(std::unique_ptr<ALayerInfo> record, std::set<std::string>& taken);
     // The combos' items again: with `all` also the two interpolation combos.
     virtual void FillChoiceCombos(bool all);
 

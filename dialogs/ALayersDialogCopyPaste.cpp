@@ -47,28 +47,37 @@ void ALayersDialog::DoPasteLayer(AOIWidget*, std::intptr_t) {
         DSPLY_Beep();
         return;
     }
+    // Every block becomes a row first and the rows are applied together:
+    // applying after each block made a paste of n layers take n² and more.
+    EndCellEdits();
+    std::set<std::string> taken;
+    for (std::int32_t row = 1; row <= CountRows(); ++row) taken.insert(UpperCaseKeyword(Row(row).GetName()));
+    std::vector<std::pair<std::int32_t, std::size_t>> gridRows;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const bool grid = entries[i]->Kind().gridFlags;
-        AddLayerWithUniqueName(std::move(entries[i]));
-        if (!grid || i >= parser.GridSwitches().size()) continue;
+        AddLayerWithUniqueName(std::move(entries[i]), taken);
+        if (grid && i < parser.GridSwitches().size()) gridRows.emplace_back(fLayerRow, i);
+    }
+    ApplyAndReload(0);
+    AfterRowsChanged();
+    SelectLayerRow(fLayerRow);
+    for (const auto& [row, i] : gridRows) {
         const AExtraLayerParseInfo& switches = parser.GridSwitches()[i];
-        if (auto* layer = dynamic_cast<XGridLayerFlags*>(Row(fLayerRow).GetOwner()))
+        if (auto* layer = dynamic_cast<XGridLayerFlags*>(Row(row).GetOwner()))
             layer->SetGridFlags(switches.reverseX, switches.reverseY, switches.blockCentered);
     }
     std::int32_t current = 1;
     fManager->FillLayerInfoList(fCopies, current);
 }
 
-void ALayersDialog::AddLayerWithUniqueName(std::unique_ptr<ALayerInfo> record) {
-    EndCellEdits();
+void ALayersDialog::AddLayerWithUniqueName(std::unique_ptr<ALayerInfo> record, std::set<std::string>& taken) {
     std::string name = record->GetName();
-    if (IsLayerNameTaken(name, 0))
-        name = NumberedName(name, [&](const std::string& candidate) { return IsLayerNameTaken(candidate, 0); });
+    if (taken.contains(UpperCaseKeyword(name))) {
+        name = NumberedName(name, [&](const std::string& candidate) { return taken.contains(UpperCaseKeyword(candidate)); });
+    }
+    taken.insert(UpperCaseKeyword(name));
     record->SetName(name);
     record->SetFunctionContext(this);
     fCopies.insert(fCopies.begin() + fLayerRow, std::move(record));
     ++fLayerRow;
-    ApplyAndReload(0);
-    AfterRowsChanged();
-    SelectLayerRow(fLayerRow);
 }

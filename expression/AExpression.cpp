@@ -1,6 +1,7 @@
 #include "expression/AExpression.h"
 
 #include "expression/AEvaluateContext.h"
+#include "expression/AEvaluationChain.h"
 #include "expression/AParseNode.h"
 #include "expression/AParser.h"
 #include "expression/AProgram.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace expr;
 
@@ -40,6 +43,39 @@ const bool gRegistered = [] {
 }();
 
 }  // namespace
+
+namespace {
+
+AEvaluationChain::Namer gNamer = nullptr;
+
+std::string NameInLoop(const AExpression& expression) {
+    std::string name = gNamer != nullptr ? gNamer(expression) : std::string();
+    return name.empty() ? "\"" + expression.Text() + "\"" : name;
+}
+
+}  // namespace
+
+void AEvaluationChain::SetNamer(Namer namer) { gNamer = namer; }
+
+std::string AEvaluationChain::DescribeLoop(const AExpression& closing) {
+    // The links from the innermost outwards, to the outermost of the
+    // closing expression.
+    std::vector<const AExpression*> loop;
+    std::size_t outermost = 0;
+    bool found = false;
+    for (const Link* link = sInnermost; link != nullptr; link = link->fOuter) {
+        loop.push_back(link->fExpression);
+        if (link->fExpression == &closing) {
+            outermost = loop.size();
+            found = true;
+        }
+    }
+    std::string text;
+    if (found) {
+        for (std::size_t k = outermost; k-- > 0;) text += NameInLoop(*loop[k]) + " -> ";
+    }
+    return text + NameInLoop(closing);
+}
 
 AExpression::AExpression(XFunctionAware* owner, ADataHandler* resultHandler)
     : fOwner(owner), fResultHandler(resultHandler) {}
@@ -107,6 +143,7 @@ bool AExpression::RunSingleCall(const AProgram& program, AEvaluateContext& conte
 // Whatever makes the real code leave, the guarded run starts over, as it
 // does after TryRunFast.
 [[gnu::always_inline]] inline bool AExpression::RunRestartingReal(const AProgram& program, AEvaluateContext& context, double& value) {
+    const AEvaluationChain::Link link(this);
     fBusy = 1;
     struct Idle {
         std::int32_t& busy;
@@ -138,8 +175,10 @@ void AExpression::EvaluateRealCode(const AProgram& program, AEvaluateContext& co
 }
 
 void AExpression::EvaluateCompiled(AEvaluateContext& context, GeneralValue& result) {
-    if (fTree != nullptr && fBusy == 0) {
-        AProgram& program = fTree->Program();
+    // A program there is no memory for is compiled again inside the guard,
+    // whose frame ends the language's error as the context asks.
+    if (AProgram* compiled = fTree != nullptr && fBusy == 0 ? fTree->TryProgram() : nullptr) {
+        AProgram& program = *compiled;
         if (program.IsClosed()) {
             program.RunClosed(result, context);
             return;
@@ -153,6 +192,7 @@ void AExpression::EvaluateCompiled(AEvaluateContext& context, GeneralValue& resu
         if (program.RestartsFast()) {
             bool done = false;
             {
+                const AEvaluationChain::Link link(this);
                 fBusy = 1;
                 struct Idle {
                     std::int32_t& busy;
@@ -180,10 +220,12 @@ void AExpression::Guarded(AEvaluateContext& context, Run&& run, Failed&& failed)
             // here: cut the chain off.
             failed();
             if (context.fQuiet == 0) {
-                kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, kSelfReferenceMessage, fText);
+                kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, kSelfReferenceMessage, fText,
+                           AEvaluationChain::DescribeLoop(*this));
             }
             return;
         }
+        const AEvaluationChain::Link link(this);
         fBusy = 1;
         run(tree);
         fBusy = 0;
@@ -237,8 +279,8 @@ double AExpression::EvaluateRealCode(const AProgram& program, AEvaluateContext& 
 }
 
 double AExpression::EvaluateRealCompiled(AEvaluateContext& context, std::uint8_t* mark) {
-    if (fTree != nullptr && fBusy == 0) {
-        AProgram& program = fTree->Program();
+    if (AProgram* compiled = fTree != nullptr && fBusy == 0 ? fTree->TryProgram() : nullptr) {
+        AProgram& program = *compiled;
         if (program.IsClosed()) return program.RunClosedReal(context, mark);
         double value = 0.0;
         if (program.IsClosedButForShortcuts() && program.TryRunShortcutsReal(context, mark, value)) return value;
@@ -262,9 +304,10 @@ void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const A
     // Positions without a place for their value are left out.
     positions = positions.first(std::min(positions.size(), results.size()));
     AParseNode* tree = BuildTree(true);
-    AProgram* program = tree != nullptr ? &tree->Program() : nullptr;
+    AProgram* program = tree != nullptr ? tree->TryProgram() : nullptr;
     if (program != nullptr && fBusy == 0 && program->RunsInBlocks()) {
         // Plain arithmetic raises nothing that reaches this level.
+        const AEvaluationChain::Link link(this);
         fBusy = 1;
         program->RunMany(context, positions, results);
         fBusy = 0;
@@ -284,8 +327,9 @@ void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const A
     if (!marks.empty()) count = std::min(count, marks.size());
     positions = positions.first(count);
     AParseNode* tree = BuildTree(true);
-    AProgram* program = tree != nullptr ? &tree->Program() : nullptr;
+    AProgram* program = tree != nullptr ? tree->TryProgram() : nullptr;
     if (program != nullptr && fBusy == 0 && program->RunsInBlocks()) {
+        const AEvaluationChain::Link link(this);
         fBusy = 1;
         program->RunMany(context, positions, values, marks);
         fBusy = 0;

@@ -26,16 +26,22 @@ void AParseNode::Evaluate(GeneralValue& result, AEvaluateContext& context) {
     Program().Run(result, context);
 }
 
-AProgram& AParseNode::CompileProgram() {
+AProgram* AParseNode::TryProgram() {
     if (fProgram == nullptr) {
         try {
             fProgram = AProgram::Compile(this).release();
         } catch (const std::bad_alloc&) {
-            // A tree too large for the memory left: the language's error,
-            // which the evaluation's frames end.
-            kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, AParser::kParseFailedMessage,
-                       AParser::kNoMemoryLine);
+            return nullptr;
         }
+    }
+    return fProgram;
+}
+
+AProgram& AParseNode::CompileProgram() {
+    // A tree too large for the memory left: the language's error, which
+    // the evaluation's frames end.
+    if (TryProgram() == nullptr) {
+        kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, AParser::kParseFailedMessage, AParser::kNoMemoryLine);
     }
     return *fProgram;
 }
@@ -112,32 +118,49 @@ bool VisitOperands(AParseNode* root, Visit&& visit) {
     return false;
 }
 
-// Takes the operands of an operator node of this library over.
-void TakeOperands(AParseNode* node, std::vector<AParseNode*>& into) {
-    const ANodeKind kind = node->Kind();
-    if (IsDyadKind(kind)) {
-        auto* dyad = static_cast<ADyad*>(node);
-        if (AParseNode* left = dyad->TakeLeft()) into.push_back(left);
-        if (AParseNode* right = dyad->TakeRight()) into.push_back(right);
-    } else if (IsUnaryKind(kind)) {
-        if (AParseNode* operand = static_cast<AUnary*>(node)->TakeOperand()) into.push_back(operand);
-    }
-}
-
 }  // namespace
 
+// Deleting never allocates: it runs while an exception for memory that
+// could not be had unwinds, where a second one would end the process.  A
+// left operand that is itself an operator is rotated up (its right operand
+// takes its place as the left one), so the chain becomes a right spine that
+// is deleted node by node; a unary operator in its way hands its operand
+// over first.  Each node is opened once, so the work is linear.
 void DeleteTree(AParseNode* root) {
-    if (root == nullptr) return;
-    if (!IsDyadKind(root->Kind()) && !IsUnaryKind(root->Kind())) {
-        delete root;
-        return;
-    }
-    std::vector<AParseNode*> pending{root};
-    while (!pending.empty()) {
-        AParseNode* node = pending.back();
-        pending.pop_back();
-        TakeOperands(node, pending);
-        delete node;
+    AParseNode* node = root;
+    while (node != nullptr) {
+        const ANodeKind kind = node->Kind();
+        if (IsUnaryKind(kind)) {
+            AParseNode* operand = static_cast<AUnary*>(node)->TakeOperand();
+            delete node;
+            node = operand;
+            continue;
+        }
+        if (!IsDyadKind(kind)) {
+            delete node;
+            break;
+        }
+        auto* dyad = static_cast<ADyad*>(node);
+        AParseNode* left = dyad->Left();
+        if (left == nullptr) {
+            node = dyad->TakeRight();
+            delete dyad;
+            continue;
+        }
+        const ANodeKind leftKind = left->Kind();
+        if (IsDyadKind(leftKind)) {
+            auto* lower = static_cast<ADyad*>(dyad->TakeLeft());
+            dyad->SetLeft(lower->TakeRight());
+            lower->SetRight(dyad);
+            node = lower;
+        } else if (IsUnaryKind(leftKind)) {
+            dyad->TakeLeft();
+            dyad->SetLeft(static_cast<AUnary*>(left)->TakeOperand());
+            delete left;
+        } else {
+            dyad->TakeLeft();
+            delete left;
+        }
     }
 }
 
@@ -360,54 +383,54 @@ std::int32_t AFunction::ResultType() const { return fResultType; }
 
 AParseNode* AsLogical(AParseNode* node) {
     if (node->ResultHandler() == BooleanHandler()) return node;
-    return new AConvertToInteger(node);
+    return NewOver<AConvertToInteger>(node);
 }
 
 AParseNode* AsReal(AParseNode* node) {
     if (node->ResultHandler() == RealHandler()) return node;
-    return new AConvertToFloat(node);
+    return NewOver<AConvertToFloat>(node);
 }
 
 AParseNode* MakeBinaryNode(std::int32_t op, std::int32_t type, AParseNode* left, AParseNode* right) {
     const int column = type == kStringType ? 2 : type == kRealType ? 1 : 0;
     switch (op) {
     case '+':
-        if (column == 2) return new AStringPlus(left, right);
-        if (column == 1) return new AFloatPlus(left, right);
-        return new AIntPlus(left, right);
+        if (column == 2) return NewOver<AStringPlus>(left, right);
+        if (column == 1) return NewOver<AFloatPlus>(left, right);
+        return NewOver<AIntPlus>(left, right);
     case '-':
-        if (column == 1) return new AFloatMinus(left, right);
-        return new AIntMinus(left, right);
+        if (column == 1) return NewOver<AFloatMinus>(left, right);
+        return NewOver<AIntMinus>(left, right);
     case '*':
-        if (column == 1) return new AFloatTimes(left, right);
-        return new AIntTimes(left, right);
+        if (column == 1) return NewOver<AFloatTimes>(left, right);
+        return NewOver<AIntTimes>(left, right);
     case AParser::kEqual:
-        if (column == 2) return new AStringRelationEQ(left, right);
-        if (column == 1) return new AFloatRelationEQ(left, right);
-        return new AIntRelationEQ(left, right);
+        if (column == 2) return NewOver<AStringRelationEQ>(left, right);
+        if (column == 1) return NewOver<AFloatRelationEQ>(left, right);
+        return NewOver<AIntRelationEQ>(left, right);
     case AParser::kNotEqual:
-        if (column == 2) return new AStringRelationNE(left, right);
-        if (column == 1) return new AFloatRelationNE(left, right);
-        return new AIntRelationNE(left, right);
+        if (column == 2) return NewOver<AStringRelationNE>(left, right);
+        if (column == 1) return NewOver<AFloatRelationNE>(left, right);
+        return NewOver<AIntRelationNE>(left, right);
     case AParser::kGreater:
-        if (column == 2) return new AStringRelationGT(left, right);
-        if (column == 1) return new AFloatRelationGT(left, right);
-        return new AIntRelationGT(left, right);
+        if (column == 2) return NewOver<AStringRelationGT>(left, right);
+        if (column == 1) return NewOver<AFloatRelationGT>(left, right);
+        return NewOver<AIntRelationGT>(left, right);
     case AParser::kGreaterEqual:
-        if (column == 2) return new AStringRelationGE(left, right);
-        if (column == 1) return new AFloatRelationGE(left, right);
-        return new AIntRelationGE(left, right);
+        if (column == 2) return NewOver<AStringRelationGE>(left, right);
+        if (column == 1) return NewOver<AFloatRelationGE>(left, right);
+        return NewOver<AIntRelationGE>(left, right);
     case AParser::kLessEqual:
-        if (column == 2) return new AStringRelationLE(left, right);
-        if (column == 1) return new AFloatRelationLE(left, right);
-        return new AIntRelationLE(left, right);
+        if (column == 2) return NewOver<AStringRelationLE>(left, right);
+        if (column == 1) return NewOver<AFloatRelationLE>(left, right);
+        return NewOver<AIntRelationLE>(left, right);
     case AParser::kLess:
-        if (column == 2) return new AStringRelationLT(left, right);
-        if (column == 1) return new AFloatRelationLT(left, right);
-        return new AIntRelationLT(left, right);
+        if (column == 2) return NewOver<AStringRelationLT>(left, right);
+        if (column == 1) return NewOver<AFloatRelationLT>(left, right);
+        return NewOver<AIntRelationLT>(left, right);
     default:
-        delete left;
-        delete right;
+        DeleteTree(left);
+        DeleteTree(right);
         return nullptr;
     }
 }

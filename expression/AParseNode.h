@@ -17,7 +17,9 @@
 #include "framework/base/AObject.h"
 #include "framework/base/GeneralValue.h"
 
+#include <cassert>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <utility>
@@ -88,7 +90,11 @@ public:
     virtual ANodeKind Kind() const { return ANodeKind::kOpaque; }
 
     // The subtree's program, compiled on first use and kept with the node.
+    // Without the memory for it the language's error is raised (message
+    // 5011): callers outside an evaluation's error frame use TryProgram.
     AProgram& Program() { return fProgram != nullptr ? *fProgram : CompileProgram(); }
+    // The same, or null when there is no memory for it (nothing raised).
+    AProgram* TryProgram();
     // The program when it is compiled already, or null.
     const AProgram* CompiledProgram() const { return fProgram; }
     // Drops the compiled program (after the subtree changed).
@@ -99,7 +105,8 @@ private:
     AProgram* fProgram = nullptr;
 };
 
-// Deletes a tree without recursing along its operator chains.
+// Deletes a tree without recursing along its operator chains and without
+// allocating.
 void DeleteTree(AParseNode* root);
 
 // The argument list of a call; it owns its nodes.  A context may replace a
@@ -163,6 +170,16 @@ public:
     AParseNode* Right() const { return fRight; }
     AParseNode* TakeLeft() { return std::exchange(fLeft, nullptr); }
     AParseNode* TakeRight() { return std::exchange(fRight, nullptr); }
+    // For DeleteTree, which rotates a tree into a chain: the slot must be
+    // empty.
+    void SetLeft(AParseNode* node) {
+        assert(fLeft == nullptr);
+        fLeft = node;
+    }
+    void SetRight(AParseNode* node) {
+        assert(fRight == nullptr);
+        fRight = node;
+    }
 
 protected:
     AParseNode* fLeft;
@@ -330,7 +347,31 @@ private:
 
 // --- Building helpers for the parser and the function contexts -------------
 
-// Wraps a node in AConvertToInteger unless its handler is "Boolean".
+// An operator node over operands that it takes over.  When there is no
+// memory for the node, the operands are deleted before the failure goes on,
+// so that a parse that runs out of memory frees all it built.
+template <class Node>
+AParseNode* NewOver(AParseNode* operand) {
+    try {
+        return new Node(operand);
+    } catch (const std::bad_alloc&) {
+        DeleteTree(operand);
+        throw;
+    }
+}
+template <class Node>
+AParseNode* NewOver(AParseNode* left, AParseNode* right) {
+    try {
+        return new Node(left, right);
+    } catch (const std::bad_alloc&) {
+        DeleteTree(left);
+        DeleteTree(right);
+        throw;
+    }
+}
+
+// Wraps a node in AConvertToInteger unless its handler is "Boolean".  Like
+// the two below it takes the node over (NewOver).
 AParseNode* AsLogical(AParseNode* node);
 // Wraps a node in AConvertToFloat unless its handler is "Real".
 AParseNode* AsReal(AParseNode* node);

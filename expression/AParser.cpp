@@ -286,6 +286,7 @@ AParseNode* AParser::Parse(ADataHandler* wanted, std::int32_t* /*dollarNames*/) 
                 Collect("* Unknown character encountered when expecting one of: +, -, *, /.\n", false);
             }
         }
+        if (tree && fMessages.empty() && fMessageCount == 0) ConvertToWanted(tree, wanted);
     } catch (const GiveUp&) {
         tree.reset();
     } catch (const std::bad_alloc&) {
@@ -309,25 +310,25 @@ AParseNode* AParser::Parse(ADataHandler* wanted, std::int32_t* /*dollarNames*/) 
         error.args[0] = fMessages;
         return nullptr;
     }
+    return tree.release();
+}
 
-    // Convert the result to the wanted type.
-    AParseNode* root = tree.release();
-    const bool reference = HandlerCode(root) == kLayerParamType;
+void AParser::ConvertToWanted(std::unique_ptr<AParseNode>& tree, ADataHandler* wanted) {
+    const bool reference = HandlerCode(tree.get()) == kLayerParamType;
     const std::int32_t want = wanted != nullptr ? wanted->TypeCode() : 0;
     if (reference && (wanted == nullptr || want != kLayerParamType)) {
-        if (wanted == nullptr || root->ResultType() == want) root = new AConvertToValue(root);
+        if (wanted == nullptr || tree->ResultType() == want) tree.reset(NewOver<AConvertToValue>(tree.release()));
     }
-    if (wanted != nullptr && root->ResultType() != want) {
+    if (wanted != nullptr && tree->ResultType() != want) {
         // Timed types and references take the tree as it is.
         switch (want & ~0xf) {
         case kBooleanType:
-        case kIntegerType: root = new AConvertToInteger(root); break;
-        case kRealType: root = new AConvertToFloat(root); break;
-        case kStringType: root = new AConvertToString(root); break;
+        case kIntegerType: tree.reset(NewOver<AConvertToInteger>(tree.release())); break;
+        case kRealType: tree.reset(NewOver<AConvertToFloat>(tree.release())); break;
+        case kStringType: tree.reset(NewOver<AConvertToString>(tree.release())); break;
         default: break;
         }
     }
-    return root;
 }
 
 AParseNode* AParser::ParseOr() {
@@ -339,7 +340,9 @@ AParseNode* AParser::ParseOr() {
             left.reset();
             continue;
         }
-        left.reset(new ABoolOr(AsLogical(left.release()), AsLogical(right.release())));
+        left.reset(AsLogical(left.release()));
+        right.reset(AsLogical(right.release()));
+        left.reset(NewOver<ABoolOr>(left.release(), right.release()));
     }
     return left.release();
 }
@@ -353,7 +356,9 @@ AParseNode* AParser::ParseAnd() {
             left.reset();
             continue;
         }
-        left.reset(new ABoolAnd(AsLogical(left.release()), AsLogical(right.release())));
+        left.reset(AsLogical(left.release()));
+        right.reset(AsLogical(right.release()));
+        left.reset(NewOver<ABoolAnd>(left.release(), right.release()));
     }
     return left.release();
 }
@@ -421,7 +426,9 @@ AParseNode* AParser::ParseMultiplicative() {
         }
         try {
             if (op == kDivide) {
-                left.reset(new AFloatDivide(AsReal(left.release()), AsReal(right.release())));
+                left.reset(AsReal(left.release()));
+                right.reset(AsReal(right.release()));
+                left.reset(NewOver<AFloatDivide>(left.release(), right.release()));
             } else {
                 left.reset(MakeTyped(op, left.release(), right.release(), false));
             }
@@ -450,13 +457,13 @@ AParseNode* AParser::MakeTyped(std::int32_t op, AParseNode* leftNode, AParseNode
     }
     auto adapt = [kind](std::unique_ptr<AParseNode>& node) {
         if (node->ResultType() == kind) {
-            if (IsReferenceToRead(node.get())) node.reset(new AConvertToValue(node.release()));
+            if (IsReferenceToRead(node.get())) node.reset(NewOver<AConvertToValue>(node.release()));
             return;
         }
         switch (kind) {
-        case kStringType: node.reset(new AConvertToString(node.release())); break;
-        case kRealType: node.reset(new AConvertToFloat(node.release())); break;
-        default: node.reset(new AConvertToInteger(node.release())); break;
+        case kStringType: node.reset(NewOver<AConvertToString>(node.release())); break;
+        case kRealType: node.reset(NewOver<AConvertToFloat>(node.release())); break;
+        default: node.reset(NewOver<AConvertToInteger>(node.release())); break;
         }
     };
     adapt(left);
@@ -485,7 +492,7 @@ AParseNode* AParser::ParsePrimary(XFunctionAware* owner, const Resolution* befor
         fToken = NextToken();
         AParseNode* operand = ParsePrimary(fOwner, nullptr);
         if (operand == nullptr) return nullptr;
-        return new ABoolNot(AsLogical(operand));
+        return NewOver<ABoolNot>(AsLogical(operand));
     }
     case kPlus:
         fToken = NextToken();
@@ -494,9 +501,9 @@ AParseNode* AParser::ParsePrimary(XFunctionAware* owner, const Resolution* befor
         fToken = NextToken();
         std::unique_ptr<AParseNode> operand(ParsePrimary(fOwner, nullptr));
         if (!operand) return nullptr;
-        if (IsReferenceToRead(operand.get())) operand.reset(new AConvertToValue(operand.release()));
-        if (operand->ResultType() == kIntegerType) return new AIntUMinus(operand.release());
-        if (operand->ResultType() == kRealType) return new AFloatUMinus(operand.release());
+        if (IsReferenceToRead(operand.get())) operand.reset(NewOver<AConvertToValue>(operand.release()));
+        if (operand->ResultType() == kIntegerType) return NewOver<AIntUMinus>(operand.release());
+        if (operand->ResultType() == kRealType) return NewOver<AFloatUMinus>(operand.release());
         return nullptr;
     }
     case kOpenRound:
@@ -583,8 +590,7 @@ AParseNode* AParser::ParseName(XFunctionAware* owner, const Resolution* before) 
         if (AnyMissing(*args)) gaveUp = true;
         if (!gaveUp && owner != nullptr &&
             ResolveName(owner, name, *args, round ? 1 : 2, found, lookupMessages)) {
-            node = std::make_unique<AFunction>(found.context, name, found.descriptor, found.handler, found.type,
-                                               args.release());
+            node = MakeCall(name, found, args);
         } else if (!gaveUp) {
             if (!lookupMessages.empty()) {
                 Collect(lookupMessages);
@@ -595,8 +601,7 @@ AParseNode* AParser::ParseName(XFunctionAware* owner, const Resolution* before) 
         if (pushed != 0) fFlags.pop_back();
     } else {
         if (owner != nullptr && ResolveName(owner, name, *args, 0, found, lookupMessages)) {
-            node = std::make_unique<AFunction>(found.context, name, found.descriptor, found.handler, found.type,
-                                               args.release());
+            node = MakeCall(name, found, args);
         } else if (!lookupMessages.empty()) {
             Collect(lookupMessages);
         } else {
@@ -617,6 +622,22 @@ AParseNode* AParser::ParseName(XFunctionAware* owner, const Resolution* before) 
         }
     }
     return node.release();
+}
+
+std::unique_ptr<AFunction> AParser::MakeCall(const std::string& name, Resolution& found,
+                                             std::unique_ptr<ParseNodeBlock>& args) {
+    std::unique_ptr<AFunction> node;
+    try {
+        node = std::make_unique<AFunction>(found.context, name, found.descriptor, found.handler, found.type,
+                                           args.get());
+    } catch (const std::bad_alloc&) {
+        // The context's descriptor goes back to it; the arguments are freed
+        // with their list.
+        found.context->ReleaseDescriptor(&found.descriptor);
+        throw;
+    }
+    args.release();
+    return node;
 }
 
 bool AParser::ResolveName(XFunctionAware* start, const std::string& name, ParseNodeBlock& args,

@@ -13,10 +13,12 @@
 #include "framework/base/AObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class ADataHandler;
+class AFunction;
 class AFunctionContext;
 class AParseNode;
 class ParseNodeBlock;
@@ -129,6 +131,12 @@ private:
     AParseNode* ParseMultiplicative();
     AParseNode* ParsePrimary(XFunctionAware* owner, const Resolution* before);
     AParseNode* ParseName(XFunctionAware* owner, const Resolution* before);
+
+    // The call node of a resolved name, taking the arguments over.
+    std::unique_ptr<AFunction> MakeCall(const std::string& name, Resolution& found,
+                                        std::unique_ptr<ParseNodeBlock>& args);
+    // Converts the finished tree to the type the caller wants.
+    static void ConvertToWanted(std::unique_ptr<AParseNode>& tree, ADataHandler* wanted);
 
     AParseNode* MakeTyped(std::int32_t op, AParseNode* left, AParseNode* right, bool stringsAllowed);
 

@@ -4,6 +4,7 @@
 // frame every time.
 #pragma once
 
+#include "expression/AEvaluationChain.h"
 #include "expression/AExpression.h"
 #include "expression/AFunctionContext.h"
 #include "expression/AParseNode.h"
@@ -71,6 +72,7 @@ inline std::int32_t ShortcutInteger(double value) {
 [[gnu::always_inline]] inline int AExpression::TryRunSingleCallBusy(const AProgram& program,
                                                                    AEvaluateContext& context, double& number,
                                                                    GeneralValue& result) {
+    const AEvaluationChain::Link link(this);
     fBusy = 1;
     struct Idle {
         std::int32_t& busy;

@@ -199,6 +199,13 @@ inline std::string TextOrSpecial(const GeneralValue& value) {
 inline void NoteArithmeticFailure(int messageId, const char* operation) {
     ERR_Catched();
     kit::ErrorRecord& error = kit::PendingError();
+    // A formula that leads back to itself through an operand keeps the
+    // message that names the loop; "an error occurred while adding" would
+    // say nothing of it.
+    if (error.code == AParser::kErrorCode && error.messageId == kSelfReferenceMessage) {
+        ERR_Recover();
+        return;
+    }
     error.severity = AParser::kErrorSeverity;
     error.code = AParser::kErrorCode;
     error.messageId = static_cast<std::uint16_t>(messageId);

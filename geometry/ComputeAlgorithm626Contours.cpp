@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include "geometry/AContourPieceCollector.h"
@@ -48,13 +50,33 @@ enum Selector : int {
 
 class EdgeQuintic;
 
+// A line that ends on a side bordering slivers, to go on to the hull side
+// beyond them: where it ends, the crossing, its level, the hull side's
+// nodes and the direction of the level line there.
+struct AHullExtension {
+    ARealPoint at;
+    AContourCrossing named;
+    std::int32_t level;
+    std::int32_t hullA, hullB;
+    double dx, dy;
+};
+
 // The working state of one triangle's contouring, as the published routine
 // keeps it in common blocks; arrays indexed from 1.
 class TriangleContourTracer {
 public:
     TriangleContourTracer(const double x[], const double y[], const double z[], const double pdd[],
-                          const std::uint8_t hullSides[], AContourPieceCollector* collector)
-        : xd_(x - 1), yd_(y - 1), zd_(z - 1), pdd_(pdd - 1), hullSides_(hullSides), collector_(collector) {}
+                          const std::uint8_t hullSides[], AContourPieceCollector* collector,
+                          const std::int32_t hullBeyond[] = nullptr,
+                          std::vector<AHullExtension>* extensions = nullptr)
+        : xd_(x - 1),
+          yd_(y - 1),
+          zd_(z - 1),
+          pdd_(pdd - 1),
+          hullSides_(hullSides),
+          hullBeyond_(hullBeyond),
+          extensions_(extensions),
+          collector_(collector) {}
 
     void Trace(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc);
     // The value of triangle it's quintic at (px, py).
@@ -68,6 +90,8 @@ private:
     void JoinCrossingsStraight(const int nz[4], double tzr[6][4], const ARealPoint at[6][4],
                                const AContourCrossing named[6][4], const EdgeQuintic edge[4],
                                const bool reversed[4], double level);
+    void ExtendToHull(const ARealPoint& at, const AContourCrossing& named, std::int32_t level,
+                      const std::int32_t hullSide[2]);
     double EvaluateContourPolynomial(double t) const;
     double FindRootInInterval(double ta, double tb, double f1, double f2, double er) const;
     void Plot(double x, double y, std::int32_t pen) { collector_->PlotContourPoint(x, y, pen); }
@@ -79,6 +103,10 @@ private:
     // Per triangle, the sides on the hull (HullSideBit of the corner
     // opposite), or none.
     const std::uint8_t* hullSides_;
+    // Per triangle, for each side the hull side beyond the slivers that
+    // border it (AHullSlivers::hullBeyond), or none.
+    const std::int32_t* hullBeyond_;
+    std::vector<AHullExtension>* extensions_;
     // The current triangle's.
     std::uint8_t hull_ = 0;
     // Where pieces go; none when only evaluating.
@@ -534,6 +562,39 @@ void TriangleContourTracer::JoinCrossingsStraight(const int nz[4], double tzr[6]
     }
 }
 
+// Notes a line that ends on a side bordering slivers, with the direction
+// in which the level line leaves the triangle there: across the gradient
+// of the triangle's quintic, taken a little inside.
+void TriangleContourTracer::ExtendToHull(const ARealPoint& at, const AContourCrossing& named, std::int32_t level,
+                                         const std::int32_t hullSide[2]) {
+    const int kk = kk_;
+    const double xx = xx4f_, yy = yy4f_, cor = cor_, sir = sir_, cl = cl_;
+    TriangleInteriorCoefficients();
+    kk_ = kInteriorQuintic;
+    cor_ = 0;
+    sir_ = 0;
+    cl_ = 0;
+    const double size = std::max({sl_[1], sl_[2], sl_[3]});
+    const double inward = 1e-3, step = 1e-4 * size;
+    const double cx = (x_[1] + x_[2]) / 3 - (2 * x_[3]) / 3, cy = (y_[1] + y_[2]) / 3 - (2 * y_[3]) / 3;
+    const double qx = (at.x - x_[3]) + inward * (cx - (at.x - x_[3]));
+    const double qy = (at.y - y_[3]) + inward * (cy - (at.y - y_[3]));
+    auto value = [&](double px, double py) {
+        xx4f_ = px;
+        yy4f_ = py;
+        return EvaluateContourPolynomial(0);
+    };
+    const double gx = value(qx + step, qy) - value(qx - step, qy);
+    const double gy = value(qx, qy + step) - value(qx, qy - step);
+    kk_ = kk;
+    xx4f_ = xx;
+    yy4f_ = yy;
+    cor_ = cor;
+    sir_ = sir;
+    cl_ = cl;
+    extensions_->push_back({at, named, level, hullSide[0], hullSide[1], -gy, gx});
+}
+
 double TriangleContourTracer::ValueAt(const std::int32_t ipt[], std::int32_t it, double px, double py) {
     LoadTriangle(ipt, it);
     TriangleQuinticCoefficients(ipt, it);
@@ -670,6 +731,17 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
             nz[side] = count;
         }
         if (nz[1] + nz[2] + nz[3] < 2) continue;
+        // A line that ends on a side bordering slivers goes on straight to
+        // the hull side beyond them.
+        if (hullBeyond_ != nullptr && extensions_ != nullptr) {
+            const std::int32_t* beyond = hullBeyond_ + 6 * static_cast<std::ptrdiff_t>(it - 1);
+            for (int side = 1; side <= 3; ++side) {
+                if (beyond[2 * (side - 1)] == 0) continue;
+                for (int j = 1; j <= nz[side]; ++j) {
+                    ExtendToHull(at[j][side], named[j][side], level, beyond + 2 * (side - 1));
+                }
+            }
+        }
         // Two crossings at one node, on two sides: the contour passes
         // through the node, and the triangle adds a piece of no length there.
         for (int s1 = 1; s1 <= 3; ++s1) {
@@ -922,17 +994,188 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     }
 }
 
+// Which crossings of a level the pieces traced so far join into one line:
+// a union of the crossings that each piece starts and ends at, made when
+// first asked for a level.
+class LineComponents {
+public:
+    explicit LineComponents(AContourPieceCollector& collector) : collector_(collector) {}
+
+    bool Joined(std::int32_t level, const AContourCrossing& a, const AContourCrossing& b) {
+        Level& l = Of(level);
+        return Find(l, Id(l, a)) == Find(l, Id(l, b));
+    }
+    void Join(std::int32_t level, const AContourCrossing& a, const AContourCrossing& b) {
+        Level& l = Of(level);
+        l.parent[static_cast<std::size_t>(Find(l, Id(l, a)))] = Find(l, Id(l, b));
+    }
+
+private:
+    struct Level {
+        std::map<AContourCrossing, std::int32_t> ids;
+        std::vector<std::int32_t> parent;
+    };
+    Level& Of(std::int32_t level) {
+        auto [at, made] = levels_.try_emplace(level);
+        if (made) {
+            for (const AContourPieceEnds& piece : collector_.PieceEnds(level - 1)) {
+                if (!piece.start.IsSet() || !piece.end.IsSet()) continue;
+                at->second.parent[static_cast<std::size_t>(Find(at->second, Id(at->second, piece.start)))] =
+                    Find(at->second, Id(at->second, piece.end));
+            }
+        }
+        return at->second;
+    }
+    static std::int32_t Id(Level& l, const AContourCrossing& c) {
+        auto [at, made] = l.ids.try_emplace(c, static_cast<std::int32_t>(l.parent.size()));
+        if (made) l.parent.push_back(at->second);
+        return at->second;
+    }
+    static std::int32_t Find(Level& l, std::int32_t i) {
+        while (l.parent[static_cast<std::size_t>(i)] != i) {
+            l.parent[static_cast<std::size_t>(i)] = l.parent[static_cast<std::size_t>(l.parent[static_cast<std::size_t>(i)])];
+            i = l.parent[static_cast<std::size_t>(i)];
+        }
+        return i;
+    }
+
+    AContourPieceCollector& collector_;
+    std::map<std::int32_t, Level> levels_;
+};
+
+// The lines that end on sides bordering slivers go on straight to the hull
+// side beyond the slivers, whose long sides say little of the surface: in
+// the direction in which each leaves its triangle, turned towards the hull
+// side where it would run along it for more than four times its way across
+// (the level lines are taken to go on as they are where they meet the
+// slivers).  Where two of these pieces under one hull side would cross, the
+// places where they reach it are moved apart as little as keeps their
+// order along it that of their starts, so that no two lines meet.
+void ExtendLinesToHull(const double x[], const double y[], std::vector<AHullExtension>& extensions,
+                       AContourPieceCollector& collector) {
+    constexpr double kMostAlongPerAcross = 4.0;
+    struct Reach {
+        std::size_t extension;
+        double start, end;  // along the hull side, from its first node
+        double across;      // from the hull side
+    };
+    std::sort(extensions.begin(), extensions.end(), [](const AHullExtension& a, const AHullExtension& b) {
+        return std::tie(a.hullA, a.hullB) < std::tie(b.hullA, b.hullB);
+    });
+    LineComponents lines(collector);
+    std::vector<Reach> reaches;
+    std::vector<double> ends;
+    std::vector<double> weights;
+    for (std::size_t first = 0; first < extensions.size();) {
+        std::size_t last = first;
+        while (last < extensions.size() && extensions[last].hullA == extensions[first].hullA &&
+               extensions[last].hullB == extensions[first].hullB) {
+            ++last;
+        }
+        const double ax = x[extensions[first].hullA - 1], ay = y[extensions[first].hullA - 1];
+        const double ex = x[extensions[first].hullB - 1] - ax, ey = y[extensions[first].hullB - 1] - ay;
+        const double length = std::hypot(ex, ey);
+        reaches.clear();
+        if (length > 0) {
+            const double ux = ex / length, uy = ey / length;
+            for (std::size_t k = first; k < last; ++k) {
+                const AHullExtension& e = extensions[k];
+                const double along = (e.at.x - ax) * ux + (e.at.y - ay) * uy;
+                // Across: from the start to the hull side (its normal
+                // towards the side).
+                const double across = (e.at.x - ax) * uy - (e.at.y - ay) * ux;
+                double end = along;
+                const double norm = std::hypot(e.dx, e.dy);
+                if (norm > 0 && across != 0) {
+                    // The direction's parts along the side and towards it.
+                    const double toward = (e.dx * uy - e.dy * ux) / norm * (across > 0 ? -1 : 1);
+                    const double alongDirection = (e.dx * ux + e.dy * uy) / norm;
+                    const double sign = toward < 0 ? -1.0 : 1.0;
+                    const double slope = std::abs(toward) > 0 ? sign * alongDirection / std::abs(toward) : 0.0;
+                    end = along + std::abs(across) * std::clamp(slope, -kMostAlongPerAcross, kMostAlongPerAcross);
+                }
+                reaches.push_back({k, along, std::clamp(end, 0.0, length), std::abs(across)});
+            }
+        }
+        // Their order along the side: that of the starts.  Two lines of one
+        // level next to each other there, closer to each other than half
+        // their way to the hull side, are one line that passes through a
+        // corner of the slivers (or a ripple of their side): they are joined
+        // there instead of both going on to the hull, unless they are the
+        // two ends of one line already, which that would close.
+        std::sort(reaches.begin(), reaches.end(), [](const Reach& a, const Reach& b) { return a.start < b.start; });
+        std::size_t left = 0;
+        for (std::size_t k = 0; k < reaches.size(); ++k) {
+            if (k + 1 < reaches.size()) {
+                const AHullExtension& a = extensions[reaches[k].extension];
+                const AHullExtension& b = extensions[reaches[k + 1].extension];
+                if (a.level == b.level &&
+                    std::sqrt(a.at.SquaredDistance(b.at)) < 0.5 * std::min(reaches[k].across, reaches[k + 1].across) &&
+                    !lines.Joined(a.level, a.named, b.named)) {
+                    lines.Join(a.level, a.named, b.named);
+                    collector.BeginContourLevel(a.level);
+                    collector.PlotContourPoint(a.at.x, a.at.y, AContourPieceCollector::kPenUp);
+                    collector.MarkCrossing(a.named, true);
+                    collector.PlotContourPoint(b.at.x, b.at.y, AContourPieceCollector::kPenDown);
+                    collector.MarkCrossing(b.named, false);
+                    ++k;
+                    continue;
+                }
+            }
+            reaches[left++] = reaches[k];
+        }
+        reaches.resize(left);
+        // The ends made to follow the order of the starts (pooling the
+        // neighbours that would not).
+        ends.clear();
+        weights.clear();
+        std::vector<std::size_t> pooled;
+        for (std::size_t k = 0; k < reaches.size(); ++k) {
+            ends.push_back(reaches[k].end);
+            weights.push_back(1);
+            pooled.push_back(1);
+            while (ends.size() > 1 && ends[ends.size() - 2] > ends.back()) {
+                const double w = weights[weights.size() - 2] + weights.back();
+                const double merged = (ends[ends.size() - 2] * weights[weights.size() - 2] + ends.back() * weights.back()) / w;
+                const std::size_t count = pooled[pooled.size() - 2] + pooled.back();
+                ends.pop_back();
+                weights.pop_back();
+                pooled.pop_back();
+                ends.back() = merged;
+                weights.back() = w;
+                pooled.back() = count;
+            }
+        }
+        std::size_t k = 0;
+        for (std::size_t block = 0; block < ends.size(); ++block) {
+            for (std::size_t i = 0; i < pooled[block]; ++i, ++k) reaches[k].end = ends[block];
+        }
+        for (const Reach& reach : reaches) {
+            const AHullExtension& e = extensions[reach.extension];
+            const double t = length > 0 ? reach.end / length : 0;
+            collector.BeginContourLevel(e.level);
+            collector.PlotContourPoint(e.at.x, e.at.y, AContourPieceCollector::kPenUp);
+            collector.MarkCrossing(e.named, true);
+            collector.PlotContourPoint(ax + t * ex, ay + t * ey, AContourPieceCollector::kPenDown);
+        }
+        first = last;
+    }
+}
+
 }  // namespace
 
 double TransferSign(double a, double b) { return b >= 0 ? std::abs(a) : -std::abs(a); }
 
 void TraceTriangleContours(const double x[], const double y[], const double z[], const double cn[],
                            const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
-                           const std::int32_t& nt, AContourPieceCollector& collector, const std::uint8_t hullSides[]) {
+                           const std::int32_t& nt, AContourPieceCollector& collector, const std::uint8_t hullSides[],
+                           const std::int32_t hullBeyond[]) {
+    std::vector<AHullExtension> extensions;
     for (std::int32_t it = 1; it <= nt; ++it) {
-        TriangleContourTracer tracer(x, y, z, pdd, hullSides, &collector);
+        TriangleContourTracer tracer(x, y, z, pdd, hullSides, &collector, hullBeyond, &extensions);
         tracer.Trace(ipt, it, cn, nc);
     }
+    ExtendLinesToHull(x, y, extensions, collector);
 }
 
 double EvaluateTriangleQuintic(const double x[], const double y[], const double z[], const std::int32_t ipt[],
@@ -1090,9 +1333,22 @@ std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, AP
         const std::int32_t traced = DropFlatTrianglesAtTheHull(n, x.data(), y.data(), iwk.items[0], iwk.items + 1);
         if (traced > 0 && EstimateSmoothSurfaceDerivatives(n, x.data(), y.data(), z.data(), traced, iwk.items + 1,
                                                            wk.items)) {
-            const std::vector<std::uint8_t> hull = FindHullSides(n, traced, iwk.items + 1);
-            TraceTriangleContours(x.data(), y.data(), z.data(), levels.data(), nc, iwk.items + 1, wk.items, traced,
-                                  collector, hull.data());
+            std::vector<std::uint8_t> hull = FindHullSides(n, traced, iwk.items + 1);
+            // The slivers along the hull are left out; lines that reach
+            // them go on straight to the hull.
+            AHullSlivers slivers = FindHullSlivers(n, x.data(), y.data(), traced, iwk.items + 1);
+            std::int32_t kept = 0;
+            for (std::int32_t t = 0; t < traced; ++t) {
+                if (slivers.sliver[static_cast<std::size_t>(t)] != 0) continue;
+                std::copy_n(iwk.items + 1 + 3 * static_cast<std::ptrdiff_t>(t), 3,
+                            iwk.items + 1 + 3 * static_cast<std::ptrdiff_t>(kept));
+                std::copy_n(slivers.hullBeyond.begin() + 6 * static_cast<std::ptrdiff_t>(t), 6,
+                            slivers.hullBeyond.begin() + 6 * static_cast<std::ptrdiff_t>(kept));
+                hull[static_cast<std::size_t>(kept)] = hull[static_cast<std::size_t>(t)];
+                ++kept;
+            }
+            TraceTriangleContours(x.data(), y.data(), z.data(), levels.data(), nc, iwk.items + 1, wk.items, kept,
+                                  collector, hull.data(), slivers.hullBeyond.data());
         }
         for (std::int32_t j = 0; j < nc; ++j) JoinContourPieces(*static_cast<APtrBlock*>(lists[j]), collector.PieceEnds(j));
         deliver();

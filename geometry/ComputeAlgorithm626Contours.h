@@ -48,8 +48,12 @@ inline constexpr std::int32_t kClosestNodesPerNode = 4;
 // (EstimatePartialDerivativesByQuadraticFits), not from the published
 // planes through three nodes: those reproduce planes only, and the smooth
 // lines were no closer to the true ones than straight lines; so no
-// closest-node lists are built.  Pieces are joined where they name the same
-// crossing.  The progress display is not used.
+// closest-node lists are built.  The slivers along the hull
+// (FindHullSlivers) are not contoured: their long sides say little of the
+// surface, and a level drawn across one ran along the hull; a line that
+// reaches them goes on straight to the hull (TraceTriangleContours).
+// Pieces are joined where they name the same crossing.  The progress
+// display is not used.
 std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, APtrBlock& result,
                                          std::int32_t useLayerTriangulation, const XValueFilter& filter,
                                          XProgress* progress);
@@ -117,10 +121,17 @@ std::int32_t ExchangeTest(const double x[], const double y[], const std::int32_t
 // hull carry cubics (see EvaluateTriangleQuintic).  In a triangle whose
 // smallest height is below a hundredth of its longest side the crossings
 // are joined by straight lines instead of walks.
+//
+// With `hullBeyond` (six node numbers per triangle, AHullSlivers) a line
+// that ends on a side bordering slivers left out along the hull goes on
+// straight to the hull side beyond them, in the direction in which it
+// leaves its triangle (turned towards the hull side where that would run
+// along it), without meeting another; two ends of one level close together
+// there, but of two lines, are joined instead.
 void TraceTriangleContours(const double x[], const double y[], const double z[], const double cn[],
                            const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
                            const std::int32_t& nt, AContourPieceCollector& collector,
-                           const std::uint8_t hullSides[] = nullptr);
+                           const std::uint8_t hullSides[] = nullptr, const std::int32_t hullBeyond[] = nullptr);
 
 // The value at (PX, PY) of the quintic that TraceTriangleContours contours
 // on triangle IT of IPT (with the derivatives PDD); a place outside the

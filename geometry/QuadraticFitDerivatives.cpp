@@ -35,6 +35,8 @@ constexpr double kCubicConditioning = 1e-4;
 constexpr int kMostSweeps = 30;
 // From this many nodes on, blocks of nodes go to several threads.
 constexpr std::int32_t kThreadedFrom = 4096;
+// Passes over the nodes on the hull for their gradients.
+constexpr int kHullSweeps = 4;
 constexpr int kMostThreads = 8;
 
 // The nodes binned in a uniform grid over their bounding box.
@@ -315,6 +317,50 @@ bool FiniteNodes(std::int32_t n, const double* x, const double* y) {
     return true;
 }
 
+// The gradient at each node on the hull, where all the nodes of its fit lie
+// to one side and the fit's slope along the hull is reached from the
+// inside: the one that bends the cubics along its sides (through the two
+// nodes' values and slopes) least, the others' gradients as they are, as
+// the minimum-curvature estimate of a Clough-Tocher surface has it.  Over
+// a side of length L with the rise d and the slopes s0 (here) and s1
+// (there) the cubic's bending, the integral of its second derivative
+// squared, is (4/L)(s0² + s0 s1 + s1²) - (12/L²) d (s0 + s1) + const; the
+// sum over the sides is least where
+//   sum (8/L) e eᵀ g = sum ((12 d / L²) - (4 / L) s1) e,
+// e the unit direction of each side.  Nodes on the hull next to each other
+// depend on each other: kHullSweeps passes in turn.  The second
+// derivatives stay those of the fit.
+void BendHullSidesLeast(std::int32_t n, const double* x, const double* y, const double* z,
+                        const ANodeNeighbours& neighbours, const std::vector<char>& onHull, double* pd) {
+    for (int sweep = 0; sweep < kHullSweeps; ++sweep) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            if (onHull[static_cast<std::size_t>(i)] == 0) continue;
+            double a11 = 0, a12 = 0, a22 = 0, b1 = 0, b2 = 0;
+            for (std::int32_t p = neighbours.start[static_cast<std::size_t>(i)];
+                 p < neighbours.start[static_cast<std::size_t>(i) + 1]; ++p) {
+                const std::int32_t j = neighbours.list[static_cast<std::size_t>(p)];
+                const double length = std::hypot(x[j] - x[i], y[j] - y[i]);
+                if (!(length > 0)) continue;
+                const double ex = (x[j] - x[i]) / length, ey = (y[j] - y[i]) / length;
+                const double there = pd[5 * static_cast<std::ptrdiff_t>(j)] * ex + pd[5 * static_cast<std::ptrdiff_t>(j) + 1] * ey;
+                const double w = 8 / length;
+                a11 += w * ex * ex;
+                a12 += w * ex * ey;
+                a22 += w * ey * ey;
+                const double r = 12 * (z[j] - z[i]) / (length * length) - 4 * there / length;
+                b1 += r * ex;
+                b2 += r * ey;
+            }
+            const double det = a11 * a22 - a12 * a12;
+            // Sides all along one line fix no slope across it: the fit's
+            // stays.
+            if (!(det > kRankTolerance * (a11 * a22))) continue;
+            pd[5 * static_cast<std::ptrdiff_t>(i)] = (b1 * a22 - b2 * a12) / det;
+            pd[5 * static_cast<std::ptrdiff_t>(i) + 1] = (a11 * b2 - a12 * b1) / det;
+        }
+    }
+}
+
 }  // namespace
 
 bool EstimatePartialDerivativesByQuadraticFits(const std::int32_t& n, const double x[], const double y[],
@@ -381,5 +427,6 @@ bool EstimatePartialDerivativesByPolynomialFits(const std::int32_t& n, const dou
             FitNode(i, x, y, z, near.data(), distance2.data(), count, cubic, pd + 5 * static_cast<std::ptrdiff_t>(i));
         }
     });
+    if (triangles > 0) BendHullSidesLeast(n, x, y, z, neighbours, onHull, pd);
     return true;
 }

@@ -155,3 +155,112 @@ std::int32_t DropFlatTrianglesAtTheHull(std::int32_t n, const double x[], const 
     }
     return kept;
 }
+
+namespace {
+
+// The triangle across side k (opposite corner k + 1, k = 0..2) of triangle
+// t, or -1.
+std::int32_t Across(const ANodeNeighbours& around, const std::int32_t ipt[], std::int32_t t, int k) {
+    const std::int32_t* c = ipt + 3 * static_cast<std::ptrdiff_t>(t);
+    const std::int32_t a = c[(k + 1) % 3];
+    const std::int32_t b = c[(k + 2) % 3];
+    for (std::int32_t p = around.start[static_cast<std::size_t>(a - 1)]; p < around.start[static_cast<std::size_t>(a)];
+         ++p) {
+        const std::int32_t other = around.list[static_cast<std::size_t>(p)];
+        if (other == t) continue;
+        const std::int32_t* d = ipt + 3 * static_cast<std::ptrdiff_t>(other);
+        if (d[0] == b || d[1] == b || d[2] == b) return other;
+    }
+    return -1;
+}
+
+// Side k of triangle t: the corner off it.
+std::int32_t Opposite(const std::int32_t ipt[], std::int32_t t, int k) { return ipt[3 * static_cast<std::ptrdiff_t>(t) + k]; }
+
+// Where p lies from the line a-b: the distance to it and the parameter of
+// its foot (0 at a, 1 at b).
+void FromLine(const double* x, const double* y, std::int32_t a, std::int32_t b, std::int32_t p, double& distance,
+              double& along, double& length) {
+    const double ex = x[b - 1] - x[a - 1];
+    const double ey = y[b - 1] - y[a - 1];
+    const double px = x[p - 1] - x[a - 1];
+    const double py = y[p - 1] - y[a - 1];
+    length = std::hypot(ex, ey);
+    distance = length > 0 ? std::abs(ex * py - ey * px) / length : 0;
+    along = length > 0 ? (ex * px + ey * py) / (length * length) : 0;
+}
+
+}  // namespace
+
+AHullSlivers FindHullSlivers(std::int32_t n, const double x[], const double y[], std::int32_t nt,
+                             const std::int32_t ipt[]) {
+    AHullSlivers slivers;
+    const auto triangles = static_cast<std::size_t>(std::max(nt, 0));
+    slivers.sliver.assign(triangles, 0);
+    slivers.hullBeyond.assign(6 * triangles, 0);
+    if (nt <= 0) return slivers;
+    std::vector<char> onEdge;
+    const std::vector<std::uint8_t> hull = FindHullSides(n, nt, ipt, &onEdge);
+    const ANodeNeighbours around = TrianglesAroundNodes(n, nt, ipt);
+    // Sides to look across: triangle, side, and the hull side they lie
+    // under.
+    struct Reach {
+        std::int32_t triangle;
+        int side;
+        std::int32_t hullA, hullB;
+    };
+    std::vector<Reach> pending;
+    for (std::int32_t t = 0; t < nt; ++t) {
+        const std::int32_t* c = ipt + 3 * static_cast<std::ptrdiff_t>(t);
+        if (!Valid(n, c)) continue;
+        for (int k = 0; k < 3; ++k) {
+            if ((hull[static_cast<std::size_t>(t)] & HullSideBit(k + 1)) == 0) continue;
+            pending.push_back({t, k, c[(k + 1) % 3], c[(k + 2) % 3]});
+        }
+    }
+    // Taken side by side in the order of the hull; each sliver makes the
+    // two sides beyond it the next to look across.
+    std::size_t next = 0;
+    while (next < pending.size()) {
+        const Reach reach = pending[next++];
+        const std::int32_t t = reach.triangle;
+        const std::int32_t* c = ipt + 3 * static_cast<std::ptrdiff_t>(t);
+        const std::int32_t a = c[(reach.side + 1) % 3];
+        const std::int32_t b = c[(reach.side + 2) % 3];
+        const std::int32_t corner = Opposite(ipt, t, reach.side);
+        double height = 0, along = 0, side = 0;
+        FromLine(x, y, a, b, corner, height, along, side);
+        double depth = 0, under = 0, hullSide = 0;
+        FromLine(x, y, reach.hullA, reach.hullB, corner, depth, under, hullSide);
+        const bool thin = height < kSliverShare * side && depth < kSliverShare * hullSide && under > 0 && under < 1 &&
+                          onEdge[static_cast<std::size_t>(corner - 1)] == 0;
+        if (!thin) {
+            // The first triangle that is no sliver: lines that end on this
+            // side go on to the hull side.
+            if (reach.hullA != a || reach.hullB != b) {
+                std::int32_t* beyond = slivers.hullBeyond.data() + 6 * static_cast<std::ptrdiff_t>(t);
+                beyond[2 * reach.side] = reach.hullA;
+                beyond[2 * reach.side + 1] = reach.hullB;
+            }
+            continue;
+        }
+        slivers.sliver[static_cast<std::size_t>(t)] = 1;
+        ++slivers.count;
+        onEdge[static_cast<std::size_t>(corner - 1)] = 1;
+        for (int k = 0; k < 3; ++k) {
+            if (k == reach.side) continue;
+            const std::int32_t other = Across(around, ipt, t, k);
+            if (other < 0 || slivers.sliver[static_cast<std::size_t>(other)] != 0) continue;
+            const std::int32_t* d = ipt + 3 * static_cast<std::ptrdiff_t>(other);
+            const std::int32_t from = c[(k + 1) % 3];
+            int side = 0;
+            while (side < 3 && (d[side] == from || d[side] == c[(k + 2) % 3])) ++side;
+            pending.push_back({other, side, reach.hullA, reach.hullB});
+        }
+    }
+    // A side recorded before its triangle became a sliver borders none.
+    for (std::size_t t = 0; t < triangles; ++t) {
+        if (slivers.sliver[t] != 0) std::fill_n(slivers.hullBeyond.begin() + 6 * static_cast<std::ptrdiff_t>(t), 6, 0);
+    }
+    return slivers;
+}

@@ -41,3 +41,26 @@ std::vector<std::uint8_t> FindHullSides(std::int32_t n, std::int32_t nt, const s
 // hull runs along their sides.
 std::int32_t DropFlatTrianglesAtTheHull(std::int32_t n, const double x[], const double y[], std::int32_t nt,
                                         std::int32_t ipt[]);
+
+// The thin triangles along the hull: where nodes lie along the data's edge,
+// the hull's sides are long and the triangles under them long slivers, each
+// side's values taken from its two far ends alone, so that the sides of a
+// sliver disagree and a level drawn across it runs along the hull.  Taken
+// from the hull inwards, a triangle is a sliver when its corner off the
+// side it is reached by lies within kSliverShare of that side's length from
+// it, within kSliverShare of the hull side's length from the hull side and
+// above that hull side (so a sliver lies under the hull side it is reached
+// from), and is not on the edge of the triangles left already.
+struct AHullSlivers {
+    // Per triangle of IPT: 1 for a sliver.
+    std::vector<char> sliver;
+    // Per triangle, six node numbers (from 1): for side k (opposite corner
+    // k, 1..3) the two ends of the hull side under which the slivers beyond
+    // it lie, or 0, 0 where a side borders no sliver.
+    std::vector<std::int32_t> hullBeyond;
+    std::int32_t count = 0;
+};
+inline constexpr double kSliverShare = 0.1;
+
+AHullSlivers FindHullSlivers(std::int32_t n, const double x[], const double y[], std::int32_t nt,
+                             const std::int32_t ipt[]);

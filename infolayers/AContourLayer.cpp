@@ -445,8 +445,8 @@ void AContourLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t c
     if (context.fOverrides != nullptr || (family_ && family_->ContourCount() != 0) || expression->Tree() == nullptr) {
         return nullptr;
     }
-    const AProgram& program = expression->Tree()->Program();
-    return program.IsConstant() ? &program : nullptr;
+    const AProgram* program = expression->Tree()->TryProgram();
+    return program != nullptr && program->IsConstant() ? program : nullptr;
 }
 
 void AContourLayer::EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AExpression* expression) {

@@ -64,8 +64,8 @@ bool RunsInBlocksOfAnyObject(AExpression& expression) {
     if (expression.Tree() == nullptr) expression.ResultHandler(1);
     AParseNode* tree = expression.Tree();
     if (tree == nullptr) return false;
-    const AProgram& program = tree->Program();
-    return program.RunsInBlocks() && program.IsClosed() && program.IgnoresObject();
+    const AProgram* program = tree->TryProgram();
+    return program != nullptr && program->RunsInBlocks() && program->IsClosed() && program->IgnoresObject();
 }
 
 // Every node's value of such a formula, in node order, a block of nodes at

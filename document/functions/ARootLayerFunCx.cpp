@@ -14,6 +14,18 @@ std::int32_t ParameterType(ALayer* layer, std::int32_t mask, std::int32_t index)
     return handler != nullptr ? handler->GetBaseTypeCode() : valuetype::kReal;
 }
 
+// Whether two names are equal once 'a' to 'z' are upper-cased.
+bool SameNameUpperCased(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 AExpression* FirstLayerParameter(ALayer* layer) {
     return layer->CountParameters(ALayer::kLayerParameters) >= 1
                ? layer->GetParameterExpression(ALayer::kLayerParameters, 0)
@@ -27,10 +39,11 @@ ARootLayerFunCx::ARootLayerFunCx(ALayer* root) : fRoot(root) {}
 ARootLayerFunCx::~ARootLayerFunCx() = default;
 
 ALayer* ARootLayerFunCx::SubLayerNamed(const std::string& name) const {
-    const std::string wanted = UpperCasedName(name);
-    for (std::int32_t i = 0; i < fRoot->CountSubLayers(); ++i) {
+    // One pass, comparing in place: names are looked up for every parse of
+    // every expression, and a chain of a thousand layers names them all.
+    for (std::int32_t i = 0, count = fRoot->CountSubLayers(); i < count; ++i) {
         ALayer* layer = fRoot->GetSubLayer(i);
-        if (UpperCasedName(layer->GetName()) == wanted) return layer;
+        if (SameNameUpperCased(layer->GetName(), name)) return layer;
     }
     return nullptr;
 }
@@ -59,7 +72,7 @@ AFunctionContext* ARootLayerFunCx::FindFunction(const std::string& name, ParseNo
         record->kind = 1;
         const std::string wanted = UpperCasedName(name);
         ALayer* last = nullptr;
-        for (std::int32_t i = 0; i < fRoot->CountSubLayers(); ++i) {
+        for (std::int32_t i = 0, count = fRoot->CountSubLayers(); i < count; ++i) {
             ALayer* layer = fRoot->GetSubLayer(i);
             long number = 0;
             if (!ALayerFunCx::FamilyNumber(wanted, UpperCasedName(layer->GetName()), number)) continue;

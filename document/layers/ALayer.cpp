@@ -9,6 +9,7 @@
 #include "document/layers/ASearchRequest.h"
 #include "document/layers/ATimeManager.h"
 #include "document/layers/XLayerDocument.h"
+#include "expression/AEvaluationChain.h"
 #include "expression/AExpression.h"
 #include "expression/AMathFunCx.h"
 #include "expression/AStringFunCx.h"
@@ -46,8 +47,22 @@ std::int32_t ReadFlag(AStream& stream) {
 // the updates of every layer until a resume arrives.
 bool gUpdatesSuspended = false;
 
+// A layer parameter's formula in a loop of references: "Layer.Parameter".
+std::string NameOfParameter(const AExpression& expression) {
+    auto* layer = dynamic_cast<ALayer*>(expression.FunctionOwner());
+    if (layer == nullptr) return {};
+    for (std::int32_t i = 0; i < layer->CountParameters(ALayer::kAllParameters); ++i) {
+        if (layer->GetParameterExpression(ALayer::kAllParameters, i) != &expression) continue;
+        std::string name;
+        layer->GetParameterName(name, ALayer::kAllParameters, i);
+        return layer->GetName() + "." + name;
+    }
+    return {};
+}
+
 const bool gRegistered = [] {
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new ALayer()); }, AStreamTag("layr"));
+    AEvaluationChain::SetNamer(&NameOfParameter);
     return true;
 }();
 
@@ -201,7 +216,10 @@ ALayer* ALayer::GetRootLayer() {
 
 // A layer's subviews are its sublayers and the widgets its objects place in
 // it (a chart object's chart): only the layers count.
+// While every subview is a layer, the sub-layers are the subviews: walks
+// over a root of a thousand layers take a look each, not a search each.
 std::int32_t ALayer::CountSubLayers() const {
+    if (fOtherSubViews == 0) return CountSubViews();
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < CountSubViews(); ++i)
         if (dynamic_cast<ALayer*>(GetSubView(i)) != nullptr) ++count;
@@ -209,6 +227,7 @@ std::int32_t ALayer::CountSubLayers() const {
 }
 
 ALayer* ALayer::GetSubLayer(std::int32_t index) const {
+    if (fOtherSubViews == 0) return static_cast<ALayer*>(GetSubView(index));
     for (std::int32_t i = 0; i < CountSubViews(); ++i) {
         auto* layer = dynamic_cast<ALayer*>(GetSubView(i));
         if (layer != nullptr && index-- == 0) return layer;
@@ -219,6 +238,17 @@ ALayer* ALayer::GetSubLayer(std::int32_t index) const {
 ALayer* ALayer::GetParentLayer() const {
     if (fIsRoot != 0) return nullptr;
     return dynamic_cast<ALayer*>(GetSuperView());
+}
+
+void ALayer::AddSubView(AView* view) {
+    if (view != nullptr && dynamic_cast<ALayer*>(view) == nullptr) ++fOtherSubViews;
+    AView::AddSubView(view);
+}
+
+void ALayer::RemoveSubView(AView* view) {
+    const std::int32_t before = CountSubViews();
+    AView::RemoveSubView(view);
+    if (CountSubViews() < before && dynamic_cast<ALayer*>(view) == nullptr) --fOtherSubViews;
 }
 
 void ALayer::AddSubLayer(ALayer* layer) { AddSubView(layer); }

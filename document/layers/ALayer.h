@@ -109,9 +109,14 @@ public:
     // --- Tree ---
     virtual ALayer* GetRootLayer();
     ALayer* FindRootLayer() { return GetRootLayer(); }
+    // A look each while every subview is a layer (all but the layers
+    // whose picture objects place widgets in them, such as a chart).
     std::int32_t CountSubLayers() const;
     // The index is taken as 16 bits; null outside the list.
     ALayer* GetSubLayer(std::int32_t index) const;
+    // They count the subviews that are no layers.
+    void AddSubView(AView* view) override;
+    void RemoveSubView(AView* view) override;
     // Null for the root.
     ALayer* GetParentLayer() const;
     void AddSubLayer(ALayer* layer);
@@ -697,6 +702,8 @@ private:
     // read or assigned.
     std::shared_ptr<AColorRangeBlock> fColorTable;
     std::int32_t fIsRoot = 0;
+    // Subviews that are no layers (a picture object's chart widget).
+    std::int32_t fOtherSubViews = 0;
     std::int32_t fSelectionShown = 1;
     ALayerManager* fLayerManager = nullptr;
     ATimeManager* fTimeManager = nullptr;

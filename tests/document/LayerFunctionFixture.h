@@ -99,6 +99,17 @@ protected:
         return testsupport::OutcomeOf(expression, context);
     }
 
+    // The outcome with the layer's name taken out of a loop that the error
+    // names ("Fast.Looped -> Fast.Looped"), as two layers alike differ there.
+    static EvaluationOutcome Unnamed(EvaluationOutcome outcome, ALayer* layer) {
+        std::string& loop = outcome.error.args[1];
+        const std::string name = layer->GetName() + ".";
+        for (std::size_t at = loop.find(name); at != std::string::npos; at = loop.find(name, at)) {
+            loop.replace(at, name.size(), "");
+        }
+        return outcome;
+    }
+
     // Expects the two expressions, of the same text in two layers alike, to
     // leave the same outcome, bit for bit, at each position, quiet or not.
     static void ExpectSameOutcomes(ALayer* oneLayer, AExpression& one, ALayer* otherLayer, AExpression& other,
@@ -107,8 +118,8 @@ protected:
         one.GetText(text);
         for (const ARealPoint& at : positions) {
             for (const std::int32_t quiet : {0, 1}) {
-                const EvaluationOutcome a = EvaluateWithErrors(oneLayer, one, at, quiet);
-                const EvaluationOutcome b = EvaluateWithErrors(otherLayer, other, at, quiet);
+                const EvaluationOutcome a = Unnamed(EvaluateWithErrors(oneLayer, one, at, quiet), oneLayer);
+                const EvaluationOutcome b = Unnamed(EvaluateWithErrors(otherLayer, other, at, quiet), otherLayer);
                 const std::string where =
                     text + " at " + std::to_string(at.x) + ", " + std::to_string(at.y) + " quiet " +
                     std::to_string(quiet);

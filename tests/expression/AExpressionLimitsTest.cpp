@@ -14,8 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +81,9 @@ std::vector<Case> Cases() {
         {"Sum10MB", sum.text, sum.value, ""},
         // 16.8 MB of "1+1+...": refused before a node is built.
         {"Ones8388608", Repeat("1+", 8388607) + "1", 0.0, kTooLong},
+        // The bound counts operands and operators alike: a sum of one term
+        // more than 4 194 304 is refused (the README says so).
+        {"Ones4194305", Repeat("1+", 4194304) + "1", 0.0, kTooLong},
         {"Name64KB", Repeat("n", 65536), 0.0,
          "* Unknown Layer or Parameter name encountered: '" + Repeat("n", 65536) + "'.\n"},
         {"InvalidUtf8", "1 + \xC3\x28 + \xFF\xFE", 0.0, kUnknownThenTrailing},

@@ -30,11 +30,16 @@ struct Quadratic {
 };
 
 // The largest error of the five estimated derivatives over the nodes.
-double LargestError(const testsupport::NodeSet& nodes, const Quadratic& field, const std::vector<double>& pd) {
+// The largest error of the derivatives of the nodes that `onHull` does not
+// mark (all with none), from the derivative `from` on (0: the slopes too, 2:
+// the second derivatives alone).
+double LargestError(const testsupport::NodeSet& nodes, const Quadratic& field, const std::vector<double>& pd,
+                    const std::vector<char>* onHull = nullptr, int from = 0) {
     double largest = 0;
     for (std::int32_t i = 0; i < nodes.Count(); ++i) {
+        if (onHull != nullptr && (*onHull)[static_cast<std::size_t>(i)] != 0) continue;
         const auto exact = field.Derivatives(nodes.x[i], nodes.y[i]);
-        for (int d = 0; d < 5; ++d) largest = std::max(largest, std::abs(pd[5 * i + d] - exact[d]));
+        for (int d = from; d < 5; ++d) largest = std::max(largest, std::abs(pd[5 * i + d] - exact[d]));
     }
     return largest;
 }
@@ -159,10 +164,12 @@ Triangles TrianglesOf(const testsupport::NodeSet& nodes) {
     return triangles;
 }
 
-TEST(PolynomialFitDerivativesTest, ACubicIsReproducedInsideAndAQuadraticEverywhere) {
+TEST(PolynomialFitDerivativesTest, ACubicIsReproducedInsideAndAQuadraticOffTheHull) {
     // Near the origin and at map coordinates.  The cubic's third
     // derivatives are about 1; a quadratic fit would be off by the spacing
-    // (0.02) in the second derivatives.
+    // (0.02) in the second derivatives.  A node on the hull keeps its
+    // fit's second derivatives; its slopes are those that bend its sides
+    // least (compared with the peer's in SmoothLinesAgainstCloughTocherTest).
     for (const double shift : {0.0, 5e5}) {
         testsupport::NodeSet nodes = testsupport::RandomNodes(2000, 119);
         for (double& x : nodes.x) x += shift;
@@ -189,7 +196,8 @@ TEST(PolynomialFitDerivativesTest, ACubicIsReproducedInsideAndAQuadraticEverywhe
         for (std::int32_t i = 0; i < n; ++i) z.push_back(quadratic.Value(nodes.x[i], nodes.y[i]));
         ASSERT_TRUE(EstimatePartialDerivativesByPolynomialFits(n, nodes.x.data(), nodes.y.data(), z.data(),
                                                                triangles.Count(), triangles.ipt.data(), pd.data()));
-        EXPECT_LT(LargestError(nodes, quadratic, pd), 1e-8) << shift;
+        EXPECT_LT(LargestError(nodes, quadratic, pd, &triangles.onHull), 1e-8) << shift;
+        EXPECT_LT(LargestError(nodes, quadratic, pd, nullptr, 2), 1e-8) << shift;
         z.clear();
         for (std::int32_t i = 0; i < n; ++i) z.push_back(cubic(nodes.x[i], nodes.y[i]));
         ASSERT_TRUE(EstimatePartialDerivativesByPolynomialFits(n, nodes.x.data(), nodes.y.data(), z.data(),
@@ -210,7 +218,8 @@ TEST(PolynomialFitDerivativesTest, ANodeOnASurveyLineGetsTheSlopeAcrossItFromThe
     // 12 lines 0.083 apart of 80 nodes 0.0125 apart: a node's 10 closest
     // nodes all lie on its own line, which fixes no slope across it.  The
     // rings of the triangles reach the next lines, and a quadratic comes
-    // out exact at every node, those of the outer lines too.
+    // out exact at every node off the hull, and its second derivatives at
+    // those of the outer lines too.
     testsupport::NodeSet nodes;
     for (int line = 0; line < 12; ++line) {
         for (int i = 0; i < 80; ++i) {
@@ -226,7 +235,8 @@ TEST(PolynomialFitDerivativesTest, ANodeOnASurveyLineGetsTheSlopeAcrossItFromThe
     for (std::int32_t i = 0; i < n; ++i) z.push_back(field.Value(nodes.x[i], nodes.y[i]));
     ASSERT_TRUE(EstimatePartialDerivativesByPolynomialFits(n, nodes.x.data(), nodes.y.data(), z.data(),
                                                            triangles.Count(), triangles.ipt.data(), pd.data()));
-    EXPECT_LT(LargestError(nodes, field, pd), 1e-8);
+    EXPECT_LT(LargestError(nodes, field, pd, &triangles.onHull), 1e-8);
+    EXPECT_LT(LargestError(nodes, field, pd, nullptr, 2), 1e-8);
     // The closest nodes alone give the slope along the line and nothing
     // across it.
     ASSERT_TRUE(EstimatePartialDerivativesByQuadraticFits(n, nodes.x.data(), nodes.y.data(), z.data(), closest.data()));

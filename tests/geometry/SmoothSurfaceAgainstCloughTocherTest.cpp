@@ -7,8 +7,6 @@
 // of two levels never cross or meet.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,7 +15,6 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,72 +25,14 @@
 #include "tests/support/ContourShape.h"
 #include "tests/support/NeededTools.h"
 #include "tests/support/PythonModule.h"
+#include "tests/support/SmoothFields.h"
 #include "tests/support/TriangulatedNodes.h"
 
 namespace {
 
-// The peer: reads the nodes (x y z) and the places (x y), writes the
-// interpolant's value at each place ("nan" outside its hull).
-constexpr const char* kCloughTocher = R"(
-import sys
-import numpy as np
-from scipy.interpolate import CloughTocher2DInterpolator
-nodes = np.loadtxt(sys.argv[1], ndmin=2)
-places = np.loadtxt(sys.argv[2], ndmin=2)
-f = CloughTocher2DInterpolator(nodes[:, :2], nodes[:, 2], rescale=True)
-np.savetxt(sys.argv[3], f(places[:, 0], places[:, 1]), fmt="%.17g")
-)";
-
-double Front(double x, double y) { return std::tanh(8 * (x + 0.5 * y - 0.75)); }
-
-double Franke(double x, double y) {
-    return 0.75 * std::exp(-((9 * x - 2) * (9 * x - 2) + (9 * y - 2) * (9 * y - 2)) / 4) +
-           0.75 * std::exp(-(9 * x + 1) * (9 * x + 1) / 49 - (9 * y + 1) / 10) +
-           0.5 * std::exp(-((9 * x - 7) * (9 * x - 7) + (9 * y - 3) * (9 * y - 3)) / 4) -
-           0.2 * std::exp(-(9 * x - 4) * (9 * x - 4) - (9 * y - 7) * (9 * y - 7));
-}
-
-enum class Layout { kRandom, kJittered, kTransects };
-
-testsupport::NodeSet Jittered(std::int32_t count) {
-    std::mt19937_64 engine(119);
-    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-    const auto side = static_cast<std::int32_t>(std::lround(std::sqrt(count)));
-    testsupport::NodeSet nodes;
-    for (std::int32_t j = 0; j < side; ++j) {
-        for (std::int32_t i = 0; i < side; ++i) {
-            nodes.x.push_back((i + 0.5 + jitter(engine)) / side);
-            nodes.y.push_back((j + 0.5 + jitter(engine)) / side);
-        }
-    }
-    return nodes;
-}
-
-// 12 survey lines, 0.083 apart and slightly slanted, of 80 nodes 0.0125
-// apart each.
-testsupport::NodeSet Transects() {
-    testsupport::NodeSet nodes;
-    for (int line = 0; line < 12; ++line) {
-        for (int i = 0; i < 80; ++i) {
-            const double x = 0.00625 + 0.0125 * i;
-            nodes.x.push_back(x);
-            nodes.y.push_back(0.04 + line / 12.0 + 0.03 * (x - 0.5) + 0.002 * (line % 3));
-        }
-    }
-    return nodes;
-}
-
-testsupport::NodeSet Nodes(Layout layout, std::int32_t count) {
-    switch (layout) {
-        case Layout::kRandom:
-            return testsupport::RandomNodes(count, 119);
-        case Layout::kJittered:
-            return Jittered(count);
-        case Layout::kTransects:
-            break;
-    }
-    return Transects();
-}
+using testsupport::Franke;
+using testsupport::Front;
+using Layout = testsupport::NodeLayout;
 
 struct SurfaceCase {
     const char* name;
@@ -110,10 +49,6 @@ struct Errors {
     double rms = 0;
 };
 
-std::string TempName(const std::string& stem) {
-    return testing::TempDir() + "velmo-ct-" + std::to_string(getpid()) + "-" + stem;
-}
-
 class SmoothSurfaceAgainstCloughTocher : public testing::TestWithParam<SurfaceCase> {};
 
 TEST_P(SmoothSurfaceAgainstCloughTocher, TheErrorOverTheHullIsNearThePeersAndNoLevelsMeet) {
@@ -123,7 +58,7 @@ TEST_P(SmoothSurfaceAgainstCloughTocher, TheErrorOverTheHullIsNearThePeersAndNoL
     const std::function<double(double, double)> field = c.franke ? Franke : Front;
     const double x0 = c.map ? 5e5 : 0;
     const double y0 = c.map ? 5.7e6 : 0;
-    testsupport::NodeSet unit = Nodes(c.layout, c.nodes);
+    testsupport::NodeSet unit = testsupport::NodesOf(c.layout, c.nodes);
     testsupport::NodeSet nodes = unit;
     for (double& x : nodes.x) x += x0;
     for (double& y : nodes.y) y += y0;
@@ -205,10 +140,9 @@ TEST_P(SmoothSurfaceAgainstCloughTocher, TheErrorOverTheHullIsNearThePeersAndNoL
         }
     }
 
-    const std::string nodesFile = TempName("nodes.txt");
-    const std::string placesFile = TempName("places.txt");
-    const std::string valuesFile = TempName("values.txt");
-    const std::string script = TempName("ct.py");
+    const std::string nodesFile = testsupport::PeerScratchFile("nodes.txt");
+    const std::string placesFile = testsupport::PeerScratchFile("places.txt");
+    const std::string valuesFile = testsupport::PeerScratchFile("values.txt");
     {
         std::ofstream out(nodesFile);
         out.precision(17);
@@ -216,17 +150,10 @@ TEST_P(SmoothSurfaceAgainstCloughTocher, TheErrorOverTheHullIsNearThePeersAndNoL
         std::ofstream at(placesFile);
         at.precision(17);
         for (const Place& p : places) at << p.x << " " << p.y << "\n";
-        std::ofstream(script) << kCloughTocher;
     }
-    const std::string command = python + " " + script + " " + nodesFile + " " + placesFile + " " + valuesFile;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<double> theirs;
-    {
-        std::ifstream in(valuesFile);
-        std::string word;
-        while (in >> word) theirs.push_back(std::strtod(word.c_str(), nullptr));
-    }
-    for (const std::string& file : {nodesFile, placesFile, valuesFile, script}) std::remove(file.c_str());
+    ASSERT_TRUE(testsupport::RunPeerScript(python, testsupport::kCloughTocherValues, {nodesFile, placesFile, valuesFile}));
+    const std::vector<double> theirs = testsupport::ReadNumbers(valuesFile);
+    for (const std::string& file : {nodesFile, placesFile, valuesFile}) std::remove(file.c_str());
     ASSERT_EQ(theirs.size(), places.size());
 
     Errors ours, peer;

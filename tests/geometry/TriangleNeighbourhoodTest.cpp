@@ -77,4 +77,35 @@ TEST(TriangleNeighbourhoodTest, FlatTrianglesReachingTheHullAreLeftOut) {
     }
 }
 
+TEST(TriangleNeighbourhoodTest, SliversUnderALongHullSideAreFoundFromItInwards) {
+    // The hull side A-B, 1 long, with C and D 0.02 and 0.025 above it, and
+    // E well above: A-B-D and A-D-C are slivers under A-B; D-B-E, C-D-E
+    // and A-C-E are not, and lines that reach them from the slivers go on
+    // to A-B.  Near the origin and at map coordinates.
+    for (const double shift : {0.0, 5e5}) {
+        std::vector<double> x = {0.0, 1.0, 0.4, 0.75, 0.5};
+        std::vector<double> y = {0.0, 0.0, 0.02, 0.025, 0.5};
+        for (double& v : x) v += shift;
+        const std::vector<std::int32_t> ipt = {1, 2, 4, 1, 4, 3, 4, 2, 5, 3, 4, 5, 1, 3, 5};
+        const AHullSlivers slivers = FindHullSlivers(5, x.data(), y.data(), 5, ipt.data());
+        EXPECT_EQ(slivers.sliver, (std::vector<char>{1, 1, 0, 0, 0})) << shift;
+        EXPECT_EQ(slivers.count, 2);
+        // Each kept triangle's side opposite E borders a sliver.
+        for (int t = 2; t < 5; ++t) {
+            EXPECT_EQ(std::vector<std::int32_t>(slivers.hullBeyond.begin() + 6 * t, slivers.hullBeyond.begin() + 6 * t + 6),
+                      (std::vector<std::int32_t>{0, 0, 0, 0, 1, 2}))
+                << t << " " << shift;
+        }
+        // Raised to 0.15 and 0.2 above the hull side, C and D make no
+        // slivers.
+        std::vector<double> moved = x, raised = y;
+        moved[3] = shift + 0.65;
+        raised[2] = 0.15;
+        raised[3] = 0.2;
+        const AHullSlivers none = FindHullSlivers(5, moved.data(), raised.data(), 5, ipt.data());
+        EXPECT_EQ(none.count, 0) << shift;
+        EXPECT_EQ(none.hullBeyond, std::vector<std::int32_t>(30, 0)) << shift;
+    }
+}
+
 }  // namespace
