@@ -17,6 +17,7 @@
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/OddPolygonCarry.h"
 #include "meshgen/QuadConversion.h"
+#include "meshgen/SliverNodes.h"
 
 namespace quadmesh {
 
@@ -1055,6 +1056,9 @@ std::int32_t quadmesh::PairTriangles(AQuendAMG& g, AMGState& s, AQuadTable& quad
 
 std::int32_t quadmesh::ConvertToQuads(AQuendAMG& g, AMGState& s) {
     s.quadCount = 0;
+    // Pairing keeps a sliver's flatness in its quadrilateral, and no
+    // smoothing of quadrilaterals takes it away again.
+    slivernodes::LiftSliverNodes(s);
     AQuadTable quads(s.wholeQuadScans);
     std::int32_t r = PairTriangles(g, s, quads);
     if (r != 0) return r;

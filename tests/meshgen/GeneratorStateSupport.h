@@ -4,6 +4,7 @@
 // order.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -111,6 +112,39 @@ inline void StartRun(AQuendAMG& g, AMGState& s) {
 
 // The stages from boundary discretisation to the triangle test, in the
 // driver's order, after bridging: 0 or the first stage's code.
+struct StateNode {
+    double x;
+    double y;
+    bool free;
+};
+
+// A state holding the nodes and, flagged as boundary triangles so that the
+// conversion finds their neighbours, the triangles.
+inline void LoadState(AMGState& s, const std::vector<StateNode>& nodes, const std::vector<std::vector<std::int32_t>>& triangles) {
+    s.nodes.New(sizeof(MeshPoint));
+    s.nodeFlags.New(sizeof(std::int32_t));
+    s.triangles.New(sizeof(TriangleNodes));
+    s.triangleFlags.New(sizeof(std::int32_t));
+    s.triangleNeighbours.New(sizeof(TriangleNeighbours));
+    s.nodeCount = 0;
+    for (const StateNode& n : nodes) {
+        s.nodes.Append(MeshPoint{n.x, n.y, 0.0});
+        s.nodeFlags.Append<std::int32_t>(n.free ? AMGState::kInteriorNode : 0);
+        ++s.nodeCount;
+    }
+    s.triangleCount = 0;
+    for (const auto& t : triangles) {
+        TriangleNodes tri;
+        std::copy(t.begin(), t.end(), tri.node);
+        s.triangles.Append(tri);
+        s.triangleFlags.Append<std::int32_t>(AMGState::kBoundaryTriangle);
+        s.triangleNeighbours.Append(TriangleNeighbours{});
+        ++s.triangleCount;
+    }
+    s.toReal.SetIdentity();
+    s.toLocal.SetIdentity();
+}
+
 inline std::int32_t MeshFromBoundary(AQuendAMG& g, AMGState& s) {
     std::int32_t r = g.DiscretiseBoundary(s);
     if (r != 0) return r;

@@ -1,8 +1,8 @@
 // Both generators on domains a modeller meets, at the preferences' defaults:
 // every mesh is valid by the validity check (the drawn outline, islands and
 // slits followed, wells as nodes, nothing outside the domain, nothing
-// inverted or overlapping, sizes as asked), and no quadrilateral has a
-// corner beyond 160 degrees.
+// inverted or overlapping, sizes as asked), no quadrilateral has a
+// corner beyond 160 degrees and no triangle is a needle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +123,9 @@ TEST_P(HardDomainsTest, TheMeshIsValid) {
     ARealPoint where;
     EXPECT_LE(meshvalidity::LargestQuadrilateralAngle(mesh, &where), 160.0)
         << "near " << where.x << ", " << where.y;
+    // Nor is any triangle a needle: the front's nodes that landed against
+    // a line are lifted off it before its triangles are paired.
+    EXPECT_GE(meshvalidity::SmallestTriangleAngle(mesh), 1.0);
     RecordProperty("elements", static_cast<int>(mesh.elements.size()));
     RecordProperty("smallestAngle", std::to_string(meshvalidity::SmallestTriangleAngle(mesh)));
     std::size_t triangles = 0;

@@ -24,38 +24,8 @@ namespace {
 
 using quadmesh::QuadAngle;
 
-struct Node {
-    double x;
-    double y;
-    bool free;
-};
-
-// A state holding the nodes and, flagged as boundary triangles so that the
-// conversion finds their neighbours, the triangles.
-void LoadState(AMGState& s, const std::vector<Node>& nodes, const std::vector<std::vector<std::int32_t>>& triangles) {
-    s.nodes.New(sizeof(MeshPoint));
-    s.nodeFlags.New(sizeof(std::int32_t));
-    s.triangles.New(sizeof(TriangleNodes));
-    s.triangleFlags.New(sizeof(std::int32_t));
-    s.triangleNeighbours.New(sizeof(TriangleNeighbours));
-    s.nodeCount = 0;
-    for (const Node& n : nodes) {
-        s.nodes.Append(MeshPoint{n.x, n.y, 0.0});
-        s.nodeFlags.Append<std::int32_t>(n.free ? AMGState::kInteriorNode : 0);
-        ++s.nodeCount;
-    }
-    s.triangleCount = 0;
-    for (const auto& t : triangles) {
-        TriangleNodes tri;
-        std::copy(t.begin(), t.end(), tri.node);
-        s.triangles.Append(tri);
-        s.triangleFlags.Append<std::int32_t>(AMGState::kBoundaryTriangle);
-        s.triangleNeighbours.Append(TriangleNeighbours{});
-        ++s.triangleCount;
-    }
-    s.toReal.SetIdentity();
-    s.toLocal.SetIdentity();
-}
+using Node = meshgentest::StateNode;
+using meshgentest::LoadState;
 
 std::vector<std::vector<std::int32_t>> QuadList(const AMGState& s) {
     std::vector<std::vector<std::int32_t>> out;
