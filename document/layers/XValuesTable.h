@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-class AValuesWindowState;
+struct AValuesWindowState;
 
 // One table of a layer, as its values window opens it.
 struct AValuesTable {
