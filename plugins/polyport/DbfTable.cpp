@@ -439,6 +439,17 @@ bool DbfTable::ReadHeader(ShapeStream& in) {
         running = field.offset + field.length;
         fields_.push_back(std::move(field));
     }
+    // Visual FoxPro counts each field's displacement from the record's
+    // start, its deletion flag included.
+    std::int32_t fromStart = 1;
+    bool countsFlag = !fields_.empty();
+    for (const DbfField& field : fields_) {
+        countsFlag = countsFlag && field.offset == fromStart;
+        fromStart += field.length;
+    }
+    if (countsFlag) {
+        for (DbfField& field : fields_) --field.offset;
+    }
     // The descriptors end with their terminator; the records follow.
     const std::int64_t descriptorsEnd = in.Position() + 1;
     in.ReadByte();

@@ -182,6 +182,25 @@ bool ShapeReader::CheckIndex(ShapeIndexReader& index) {
             return false;
         }
     }
+    // Nor may the index stop short of the records: one that follows the
+    // last entry's record (an index cut short, or records added after it)
+    // would be left out.
+    const std::int64_t last = entries == 0 ? kHeaderBytes
+                                           : offsets[order.back()] + kRecordHeaderBytes +
+                                                 std::max<std::int64_t>(contents[order.back()], 0);
+    if (last + kRecordHeaderBytes <= std::min(size, 2 * static_cast<std::int64_t>(fileWords_))) {
+        std::uint8_t header[kRecordHeaderBytes];
+        stream_.SeekTo(last);
+        stream_.ReadBytes(header, sizeof header);
+        stream_.SeekTo(resume);
+        const std::int64_t next = static_cast<std::int64_t>(entries) + 1;
+        if (stream_.IsGood() && shapebytes::Int32BE(header) == next) {
+            index.fault_ = "it has " + Number(static_cast<std::int64_t>(entries)) +
+                           (entries == 1 ? " entry" : " entries") + ", but the shape file holds record " +
+                           Number(next) + " at byte " + Number(last);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -4,10 +4,11 @@
 // for each point of a multipoint) for a sink that makes objects of them.
 //
 // An index is used only once it has been checked against the main file:
-// entry i must name record i + 1 with its length, and no two entries may
-// share a byte, so that reading through it never takes more than the main
-// file holds and each record keeps its place (its table row).  Entries
-// need not rise: a record that an editor grew may have moved to the end.
+// entry i must name record i + 1 with its length, no two entries may share
+// a byte, and no record may follow the last entry's, so that reading
+// through it never takes more than the main file holds, leaves no record
+// out, and each record keeps its place (its table row).  Entries need not
+// rise: a record that an editor grew may have moved to the end.
 #pragma once
 
 #include "plugins/polyport/ShapeStream.h"

@@ -410,12 +410,13 @@ TEST(DbfReader, RefusesTablesWhoseFieldsLeaveTheRecordOrWhoseLengthsDoNotFit) {
 
 // Between the descriptors and the records some writers leave zeros, and
 // Visual FoxPro the link to its database: the header length says so, and
-// the records are read where it says.
+// the records are read where it says.  Visual FoxPro also gives each
+// field's displacement counted from the deletion flag.
 TEST(DbfReader, HeadersThatKnownWritersPadAreRead) {
     const std::vector<std::uint8_t> plain = HandMadeTable({"   123456", "     -500"});
     std::vector<std::uint8_t> padded = HandMadeTable({"   123456", "     -500"}, 8, 2, 66);
     padded.insert(padded.begin() + 65, 0);
-    std::vector<std::uint8_t> foxPro = HandMadeTable({"   123456", "     -500"}, 8, 2, 65 + 263);
+    std::vector<std::uint8_t> foxPro = HandMadeTable({"   123456", "     -500"}, 8, 2, 65 + 263, 1);
     foxPro[0] = 0x30;
     std::vector<std::uint8_t> link(263, 0);
     const std::string database = "..\\data\\wells.dbc";

@@ -1,6 +1,7 @@
 // "Import Shapefile..." over a host: the targets offered, the new layer's
 // description, the chosen fields as values, sets without index or table,
 // companions in any letter case, and every way the import refuses.
+#include "plugins/polyport/ShapeStream.h"
 #include "plugins/polyport/ShapefileImport.h"
 #include "tests/plugins/polyport/FakeHost.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
@@ -333,8 +334,9 @@ TEST_F(ImportTest, ShapesWithoutARowComeInWithoutValuesAndAreCounted) {
 }
 
 // An index that lists the records backwards, or names one record many
-// times, would put rows on other shapes: it is not used, and the shapes
-// come in their order in the main file with their own rows.
+// times, would put rows on other shapes, and one cut short would leave
+// shapes out: it is not used, and the shapes come in their order in the
+// main file with their own rows.
 TEST_F(ImportTest, AnIndexThatDoesNotFitIsNamedAndEveryShapeKeepsItsRow) {
     const auto path = MakeSix();
     const std::vector<std::uint8_t> good = Bytes(folder / "six.shx");
@@ -344,10 +346,14 @@ TEST_F(ImportTest, AnIndexThatDoesNotFitIsNamedAndEveryShapeKeepsItsRow) {
     };
     const struct Case {
         std::vector<std::size_t> order;
-        const char* fault;
+        std::string fault;
     } cases[] = {
         {{5, 4, 3, 2, 1, 0}, "entry 1 points at record 6"},
         {{0, 0, 0, 0, 0, 0}, "entry 2 points at record 1"},
+        // Cut short: the header still gives six entries.
+        {{0, 1, 2, 3},
+         "it has 4 entries, but the shape file holds record 5 at byte " +
+             std::to_string(2 * shapebytes::Int32BE(good.data() + 100 + 8 * 4))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
