@@ -147,6 +147,30 @@ TEST(PictImageStream, APictureTooLargeToShowIsKeptAsItCame) {
     delete read;
 }
 
+// A header may claim the largest sides it can write, 2^32 - 1 pixels
+// each: the picture is refused with its size like any other too large.
+TEST(PictImageStream, APictureOfTheLargestSidesAHeaderGivesIsKeptWithItsSize) {
+    std::vector<std::uint8_t> block = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    block.resize(block.size() + APictImage::kBlockSlack, 0);
+    MemoryFile file = ImageRecordFile(-1, -1, static_cast<std::int32_t>(block.size()), block);
+    AVelmoStreamHelper helper;
+    APictImage* read = nullptr;
+    streamtest::ReadThrough(file, 1, [&](AStream& in) {
+        in.SetHelper(&helper);
+        ReadOwnedObjectRef(in, read);
+        in.SetHelper(nullptr);
+    });
+    EXPECT_FALSE(ERR_InError());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsUnshown());
+    EXPECT_EQ(helper.GetMessages(),
+              "* A picture of the project is 4294967295 x 4294967295 pixels (70368744144897 MB when shown), too "
+              "large: a picture may have at most 67108864 pixels (256 MB) and 32767 pixels a side. It is kept in "
+              "the project, not shown.");
+    delete read;
+}
+
 TEST(PictImage, ImagesAreHitInsideAndNeverExported) {
     APictImage image(IconOfSize(2, 2), ARealRect(0.0, 0.0, 2.0, 1.0));
     EXPECT_TRUE(image.HitTest(nullptr, {}, ARealPoint(2.0, 1.0), {}));
