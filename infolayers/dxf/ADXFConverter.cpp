@@ -488,11 +488,20 @@ void ADXFConverter::ArcPointsCarried(double cx, double cy, double cz, double rad
     }
 }
 
-void ADXFConverter::SectionedArcAsPolygon(const Entity& e, double start, double step, int n, bool closeRing) {
+void ADXFConverter::ArcAsPoints(const Entity& e, double start, double step, int n, bool closeRing) {
+    // The value is the height of the centre's image, as for a circle that
+    // the transform keeps.
+    double cx = e.x, cy = e.y, cz = e.z;
+    reader_.TransformPoint(cx, cy, cz);
     asPolygon_ = true;
-    Integer(n + 1), Char(' '), Number(e.z), Char('\n');
+    PlainName();
+    Integer(n + 1), Char(' '), Number(cz), Char('\n');
     ArcPointsCarried(e.x, e.y, e.z, e.size, start, step, n, closeRing);
-    Color(e.color, layer_);
+    if (sectioned_) {
+        Color(e.color, layer_);
+    } else {
+        Char('\n');
+    }
 }
 
 int ADXFConverter::ConvertCircle() {
@@ -503,16 +512,7 @@ int ADXFConverter::ConvertCircle() {
     const int n = StepCount(360.0, arcStep_);
     // A circle that the transform makes an ellipse: its points.
     if (e.hasSize && !reader_.KeepsCircles()) {
-        if (sectioned_) {
-            SectionedArcAsPolygon(e, 0.0, 2.0 * kPi / n, n, true);
-        } else {
-            PlainName();
-            double cx = e.x, cy = e.y, cz = e.z;
-            reader_.TransformPoint(cx, cy, cz);
-            Integer(n + 1), Char(' '), Number(cz), Char('\n');
-            ArcPointsCarried(e.x, e.y, e.z, e.size, 0.0, 2.0 * kPi / n, n, true);
-            Char('\n');
-        }
+        ArcAsPoints(e, 0.0, 2.0 * kPi / n, n, true);
         return reader_.ReadKeyword();
     }
     reader_.TransformPoint(e.x, e.y, e.z);
@@ -543,17 +543,7 @@ int ADXFConverter::ConvertArc() {
     const int n = std::max(StepCount(drawn, arcStep_), 3);
     // An arc that the transform makes part of an ellipse: its points.
     if (!reader_.KeepsCircles()) {
-        const double start = NormalDegrees(e.angle) * kDegrees;
-        if (sectioned_) {
-            SectionedArcAsPolygon(e, start, drawn / n * kDegrees, n, false);
-        } else {
-            PlainName();
-            double cx = e.x, cy = e.y, cz = e.z;
-            reader_.TransformPoint(cx, cy, cz);
-            Integer(n + 1), Char(' '), Number(cz), Char('\n');
-            ArcPointsCarried(e.x, e.y, e.z, e.size, start, drawn / n * kDegrees, n, false);
-            Char('\n');
-        }
+        ArcAsPoints(e, NormalDegrees(e.angle) * kDegrees, drawn / n * kDegrees, n, false);
         return reader_.ReadKeyword();
     }
     reader_.TransformPoint(e.x, e.y, e.z);

@@ -145,9 +145,10 @@ private:
     // through the transform (for transforms that make circles ellipses).
     void ArcPointsCarried(double cx, double cy, double cz, double radius, double start, double step, int n,
                           bool closeRing);
-    // The circle or arc of the entity as a polygon section, the points
-    // carried through the transform; in place of a CIRCLE or ARC section.
-    void SectionedArcAsPolygon(const Entity& e, double start, double step, int n, bool closeRing);
+    // The circle or arc of the entity as its points carried through the
+    // transform, valued by its centre's height; sectioned, a polygon section
+    // in place of a CIRCLE or ARC section.
+    void ArcAsPoints(const Entity& e, double start, double step, int n, bool closeRing);
     // A vertex of a polyline as read: its point and the bulge of the side
     // that starts at it (0 straight; the tangent of a quarter of the
     // included angle, positive counter-clockwise).

@@ -739,6 +739,27 @@ TEST(DXFInsert, EntitiesInObjectCoordinatesAndArraysLandWhereEzdxfPutsThem) {
               "1 paper-space LINE and 1 paper-space CIRCLE entities were not imported");
 }
 
+// A circle and an arc that an insertion stretches into parts of ellipses
+// are written as their points, valued by the height of the centre's image
+// in the sectioned text as in the plain one.
+TEST(DXFInsert, StretchedCirclesAndArcsAreValuedByTheirCentresHeight) {
+    const Groups stretched = {{0, "INSERT"}, {8, "0"}, {2, "C"}, {10, "10"}, {20, "10"}, {30, "5"}, {41, "2"}};
+    for (const Groups& entity : {Circle(1.0), Arc(0.0, 90.0, 1.0)}) {
+        SCOPED_TRACE(entity.front().second);
+        const std::string drawing = Text(BlocksSection({{"C", 0, 0, entity}}) +
+                                         Groups{{0, "SECTION"}, {2, "ENTITIES"}} + stretched +
+                                         Groups{{0, "ENDSEC"}, {0, "EOF"}});
+        const std::vector<PlainObject> plain = ReadPlain(Convert(drawing, false).text);
+        ASSERT_EQ(plain.size(), 1u);
+        EXPECT_EQ(plain[0].value, 5.0);
+        const std::vector<Section> sections = ReadSections(Convert(drawing, true).text);
+        ASSERT_FALSE(sections.empty());
+        EXPECT_EQ(sections[0].kind, "POLYGON");
+        ASSERT_GE(sections[0].numbers.size(), 2u);
+        EXPECT_EQ(sections[0].numbers[1], 5.0);
+    }
+}
+
 // --- Entities that are not converted ---
 
 TEST(DXFUnconverted, EntitiesOfOtherKindsAreCountedByKind) {
