@@ -387,9 +387,17 @@ bool ADXFConverter::ReadCommonGroup(int code, Entity& e) {
         case 210: e.extrusionX = reader_.ReadReal(); return true;
         case 220: e.extrusionY = reader_.ReadReal(); return true;
         case 230: e.extrusionZ = reader_.ReadReal(); return true;
+        case 102: {
+            // "{ACAD_REACTORS" ... "}": an application's group, whose 330
+            // groups name reactors, before the owner's.
+            const std::string mark = reader_.ReadString();
+            e.inAppGroup = !mark.empty() && mark.front() == '{';
+            return true;
+        }
         case 330:
-            // The first is the owner; later ones name reactors or sources.
-            if (e.owner.empty()) {
+            // The first outside the applications' groups is the owner;
+            // later ones name sources.
+            if (!e.inAppGroup && e.owner.empty()) {
                 e.owner = reader_.ReadString();
                 return true;
             }

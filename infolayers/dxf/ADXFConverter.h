@@ -90,9 +90,10 @@ private:
         double extrusionX = 0.0, extrusionY = 0.0, extrusionZ = 1.0;
         bool paperSpace = false;
         std::string owner;
+        bool inAppGroup = false;
     };
-    // Reads an entity group that every entity may have (8, 62, 67, 210-230,
-    // 330); false for other codes.
+    // Reads an entity group that every entity may have (8, 62, 67, 102,
+    // 210-230, 330); false for other codes.
     bool ReadCommonGroup(int code, Entity& entity);
     // Whether the entity lies in a paper-space layout: group 67 is 1, or its
     // owner is a layout's block record.  Only the ENTITIES section holds
