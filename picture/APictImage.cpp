@@ -86,11 +86,15 @@ void APictImage::Write(AStream& stream) {
 }
 
 std::string APictImage::TooLargeText(const std::string& what, const std::string& width, const std::string& height) {
-    std::int64_t w = 0;
-    std::int64_t h = 0;
+    // A header gives at most 2^32 - 1 pixels a side: their product, and
+    // the megabytes at 4 bytes a pixel rounded up, stay within 64 bits.
+    constexpr std::uint64_t kMostSide = 0xFFFFFFFFu;
+    std::uint64_t w = 0;
+    std::uint64_t h = 0;
     std::from_chars(width.data(), width.data() + width.size(), w);
     std::from_chars(height.data(), height.data() + height.size(), h);
-    const std::int64_t megabytes = w > 0 && h > 0 ? (w * h * 4 + (1 << 20) - 1) >> 20 : 0;
+    const std::uint64_t pixels = std::min(w, kMostSide) * std::min(h, kMostSide);
+    const std::uint64_t megabytes = (pixels + (std::uint64_t{1} << 18) - 1) >> 18;
     return what + " is " + width + " x " + height + " pixels (" + std::to_string(megabytes) +
            " MB when shown), too large: a picture may have at most " + std::to_string(kit::kMaxImagePixels) +
            " pixels (" + std::to_string(kit::kMaxImagePixels * 4 >> 20) + " MB) and " +

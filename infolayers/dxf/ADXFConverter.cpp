@@ -387,9 +387,17 @@ bool ADXFConverter::ReadCommonGroup(int code, Entity& e) {
         case 210: e.extrusionX = reader_.ReadReal(); return true;
         case 220: e.extrusionY = reader_.ReadReal(); return true;
         case 230: e.extrusionZ = reader_.ReadReal(); return true;
+        case 102: {
+            // "{ACAD_REACTORS" ... "}": an application's group, whose 330
+            // groups name reactors, before the owner's.
+            const std::string mark = reader_.ReadString();
+            e.inAppGroup = !mark.empty() && mark.front() == '{';
+            return true;
+        }
         case 330:
-            // The first is the owner; later ones name reactors or sources.
-            if (e.owner.empty()) {
+            // The first outside the applications' groups is the owner;
+            // later ones name sources.
+            if (!e.inAppGroup && e.owner.empty()) {
                 e.owner = reader_.ReadString();
                 return true;
             }
@@ -488,11 +496,20 @@ void ADXFConverter::ArcPointsCarried(double cx, double cy, double cz, double rad
     }
 }
 
-void ADXFConverter::SectionedArcAsPolygon(const Entity& e, double start, double step, int n, bool closeRing) {
+void ADXFConverter::ArcAsPoints(const Entity& e, double start, double step, int n, bool closeRing) {
+    // The value is the height of the centre's image, as for a circle that
+    // the transform keeps.
+    double cx = e.x, cy = e.y, cz = e.z;
+    reader_.TransformPoint(cx, cy, cz);
     asPolygon_ = true;
-    Integer(n + 1), Char(' '), Number(e.z), Char('\n');
+    PlainName();
+    Integer(n + 1), Char(' '), Number(cz), Char('\n');
     ArcPointsCarried(e.x, e.y, e.z, e.size, start, step, n, closeRing);
-    Color(e.color, layer_);
+    if (sectioned_) {
+        Color(e.color, layer_);
+    } else {
+        Char('\n');
+    }
 }
 
 int ADXFConverter::ConvertCircle() {
@@ -503,16 +520,7 @@ int ADXFConverter::ConvertCircle() {
     const int n = StepCount(360.0, arcStep_);
     // A circle that the transform makes an ellipse: its points.
     if (e.hasSize && !reader_.KeepsCircles()) {
-        if (sectioned_) {
-            SectionedArcAsPolygon(e, 0.0, 2.0 * kPi / n, n, true);
-        } else {
-            PlainName();
-            double cx = e.x, cy = e.y, cz = e.z;
-            reader_.TransformPoint(cx, cy, cz);
-            Integer(n + 1), Char(' '), Number(cz), Char('\n');
-            ArcPointsCarried(e.x, e.y, e.z, e.size, 0.0, 2.0 * kPi / n, n, true);
-            Char('\n');
-        }
+        ArcAsPoints(e, 0.0, 2.0 * kPi / n, n, true);
         return reader_.ReadKeyword();
     }
     reader_.TransformPoint(e.x, e.y, e.z);
@@ -543,17 +551,7 @@ int ADXFConverter::ConvertArc() {
     const int n = std::max(StepCount(drawn, arcStep_), 3);
     // An arc that the transform makes part of an ellipse: its points.
     if (!reader_.KeepsCircles()) {
-        const double start = NormalDegrees(e.angle) * kDegrees;
-        if (sectioned_) {
-            SectionedArcAsPolygon(e, start, drawn / n * kDegrees, n, false);
-        } else {
-            PlainName();
-            double cx = e.x, cy = e.y, cz = e.z;
-            reader_.TransformPoint(cx, cy, cz);
-            Integer(n + 1), Char(' '), Number(cz), Char('\n');
-            ArcPointsCarried(e.x, e.y, e.z, e.size, start, drawn / n * kDegrees, n, false);
-            Char('\n');
-        }
+        ArcAsPoints(e, NormalDegrees(e.angle) * kDegrees, drawn / n * kDegrees, n, false);
         return reader_.ReadKeyword();
     }
     reader_.TransformPoint(e.x, e.y, e.z);

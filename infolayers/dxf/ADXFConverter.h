@@ -90,9 +90,10 @@ private:
         double extrusionX = 0.0, extrusionY = 0.0, extrusionZ = 1.0;
         bool paperSpace = false;
         std::string owner;
+        bool inAppGroup = false;
     };
-    // Reads an entity group that every entity may have (8, 62, 67, 210-230,
-    // 330); false for other codes.
+    // Reads an entity group that every entity may have (8, 62, 67, 102,
+    // 210-230, 330); false for other codes.
     bool ReadCommonGroup(int code, Entity& entity);
     // Whether the entity lies in a paper-space layout: group 67 is 1, or its
     // owner is a layout's block record.  Only the ENTITIES section holds
@@ -145,9 +146,10 @@ private:
     // through the transform (for transforms that make circles ellipses).
     void ArcPointsCarried(double cx, double cy, double cz, double radius, double start, double step, int n,
                           bool closeRing);
-    // The circle or arc of the entity as a polygon section, the points
-    // carried through the transform; in place of a CIRCLE or ARC section.
-    void SectionedArcAsPolygon(const Entity& e, double start, double step, int n, bool closeRing);
+    // The circle or arc of the entity as its points carried through the
+    // transform, valued by its centre's height; sectioned, a polygon section
+    // in place of a CIRCLE or ARC section.
+    void ArcAsPoints(const Entity& e, double start, double step, int n, bool closeRing);
     // A vertex of a polyline as read: its point and the bulge of the side
     // that starts at it (0 straight; the tangent of a quarter of the
     // included angle, positive counter-clockwise).

@@ -120,6 +120,21 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The image of the record read as a project reads it, with the messages
+// that reading it left for the user.
+APictImage* ReadWithMessages(MemoryFile& file, std::string& messages) {
+    AVelmoStreamHelper helper;
+    APictImage* read = nullptr;
+    streamtest::ReadThrough(file, 1, [&](AStream& in) {
+        in.SetHelper(&helper);
+        ReadOwnedObjectRef(in, read);
+        in.SetHelper(nullptr);
+    });
+    EXPECT_FALSE(ERR_InError());
+    messages = helper.GetMessages();
+    return read;
+}
+
 // A project whose picture lies past the kit's bounds opens without
 // decoding it: the picture is kept unshown, the project says so, and the
 // next save writes it back as it came.
@@ -129,21 +144,33 @@ TEST(PictImageStream, APictureTooLargeToShowIsKeptAsItCame) {
     std::vector<std::uint8_t> block = png;
     block.resize(png.size() + APictImage::kBlockSlack, 0);
     MemoryFile file = ImageRecordFile(16384, 16384, static_cast<std::int32_t>(block.size()), block);
-    AVelmoStreamHelper helper;
-    APictImage* read = nullptr;
-    streamtest::ReadThrough(file, 1, [&](AStream& in) {
-        in.SetHelper(&helper);
-        ReadOwnedObjectRef(in, read);
-        in.SetHelper(nullptr);
-    });
-    EXPECT_FALSE(ERR_InError());
+    std::string messages;
+    APictImage* read = ReadWithMessages(file, messages);
     ASSERT_NE(read, nullptr);
     EXPECT_TRUE(read->IsUnshown());
     EXPECT_EQ(read->GetIconHandle(), nullptr);
-    EXPECT_EQ(helper.GetMessages(),
+    EXPECT_EQ(messages,
               std::string("* A picture of the project") + kTooLargeSize + " It is kept in the project, not shown.");
     const MemoryFile again = picturetest::WrittenAgain(read);
     EXPECT_NE(again.bytes.find(std::string(block.begin(), block.end())), std::string::npos);
+    delete read;
+}
+
+// A header may claim the largest sides it can write, 2^32 - 1 pixels
+// each: the picture is refused with its size like any other too large.
+TEST(PictImageStream, APictureOfTheLargestSidesAHeaderGivesIsKeptWithItsSize) {
+    std::vector<std::uint8_t> block = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    block.resize(block.size() + APictImage::kBlockSlack, 0);
+    MemoryFile file = ImageRecordFile(-1, -1, static_cast<std::int32_t>(block.size()), block);
+    std::string messages;
+    APictImage* read = ReadWithMessages(file, messages);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsUnshown());
+    EXPECT_EQ(messages,
+              "* A picture of the project is 4294967295 x 4294967295 pixels (70368744144897 MB when shown), too "
+              "large: a picture may have at most 67108864 pixels (256 MB) and 32767 pixels a side. It is kept in "
+              "the project, not shown.");
     delete read;
 }
 

@@ -739,6 +739,27 @@ TEST(DXFInsert, EntitiesInObjectCoordinatesAndArraysLandWhereEzdxfPutsThem) {
               "1 paper-space LINE and 1 paper-space CIRCLE entities were not imported");
 }
 
+// A circle and an arc that an insertion stretches into parts of ellipses
+// are written as their points, valued by the height of the centre's image
+// in the sectioned text as in the plain one.
+TEST(DXFInsert, StretchedCirclesAndArcsAreValuedByTheirCentresHeight) {
+    const Groups stretched = {{0, "INSERT"}, {8, "0"}, {2, "C"}, {10, "10"}, {20, "10"}, {30, "5"}, {41, "2"}};
+    for (const Groups& entity : {Circle(1.0), Arc(0.0, 90.0, 1.0)}) {
+        SCOPED_TRACE(entity.front().second);
+        const std::string drawing = Text(BlocksSection({{"C", 0, 0, entity}}) +
+                                         Groups{{0, "SECTION"}, {2, "ENTITIES"}} + stretched +
+                                         Groups{{0, "ENDSEC"}, {0, "EOF"}});
+        const std::vector<PlainObject> plain = ReadPlain(Convert(drawing, false).text);
+        ASSERT_EQ(plain.size(), 1u);
+        EXPECT_EQ(plain[0].value, 5.0);
+        const std::vector<Section> sections = ReadSections(Convert(drawing, true).text);
+        ASSERT_FALSE(sections.empty());
+        EXPECT_EQ(sections[0].kind, "POLYGON");
+        ASSERT_GE(sections[0].numbers.size(), 2u);
+        EXPECT_EQ(sections[0].numbers[1], 5.0);
+    }
+}
+
 // --- Entities that are not converted ---
 
 TEST(DXFUnconverted, EntitiesOfOtherKindsAreCountedByKind) {
@@ -780,8 +801,8 @@ TEST(DXFUnconverted, EntitiesOfOtherKindsAreCountedByKind) {
 
 // --- Paper space and meshes ---
 
-// Entities of a paper-space layout (group 67 is 1, or their owner is the
-// block record of a layout) are left out of every kind and counted; those
+// Entities of a paper-space layout (group 67 is 1, or their owner, after
+// any reactors, is the block record of a layout) are left out of every kind and counted; those
 // of the model space, and entities inserted from blocks, come in.
 TEST(DXFPaperSpace, EntitiesOfThePaperSpaceAreLeftOutAndCounted) {
     const Groups tables = {{0, "SECTION"},  {2, "TABLES"},      {0, "TABLE"},      {2, "BLOCK_RECORD"},
@@ -791,6 +812,11 @@ TEST(DXFPaperSpace, EntitiesOfThePaperSpaceAreLeftOutAndCounted) {
                            {0, "ENDTAB"},   {0, "ENDSEC"}};
     auto owned = [](Groups entity, const std::string& owner) {
         entity.insert(entity.begin() + 1, {330, owner});
+        return entity;
+    };
+    // The owner after a group of reactors, as CAD programs write it.
+    auto reacting = [](Groups entity, const std::string& owner) {
+        entity.insert(entity.begin() + 1, {{102, "{ACAD_REACTORS"}, {330, "3C"}, {102, "}"}, {330, owner}});
         return entity;
     };
     auto paper = [](Groups entity) {
@@ -803,7 +829,7 @@ TEST(DXFPaperSpace, EntitiesOfThePaperSpaceAreLeftOutAndCounted) {
     const std::string drawing =
         Text(tables + BlocksSection({{"B", 0, 0, paper(Point(1, 1))}}) + Groups{{0, "SECTION"}, {2, "ENTITIES"}} +
              paper(Line(0, 0, 1, 1)) + owned(Line(0, 0, 2, 2), "1E") + owned(Line(0, 0, 3, 3), "2A") +
-             owned(Line(5, 5, 6, 6), "1F") + paper(Insert("B", 10, 10)) + Insert("B", 20, 20) + paper(hatch) +
+             owned(Line(5, 5, 6, 6), "1F") + reacting(Line(0, 0, 4, 4), "1E") + paper(Insert("B", 10, 10)) + Insert("B", 20, 20) + paper(hatch) +
              paper(spline) + owned(Polyline(0, {{0, 0}, {4, 4}}), "1E") + Point(7, 7) +
              Groups{{0, "ENDSEC"}, {0, "EOF"}});
     for (const bool sectioned : {false, true}) {
@@ -814,7 +840,7 @@ TEST(DXFPaperSpace, EntitiesOfThePaperSpaceAreLeftOutAndCounted) {
         ASSERT_TRUE(converter.Complete());
         EXPECT_EQ(converter.ObjectCount(), 3);
         EXPECT_EQ(converter.UnconvertedText(),
-                  "3 paper-space LINE, 1 paper-space INSERT, 1 paper-space HATCH, 1 paper-space SPLINE and 1 "
+                  "4 paper-space LINE, 1 paper-space INSERT, 1 paper-space HATCH, 1 paper-space SPLINE and 1 "
                   "paper-space POLYLINE entities were not imported");
         if (!sectioned) {
             EXPECT_EQ(converter.Text(), "2 0\n5 5\n6 6\n\n1 0\n21 21\n\n1 0\n7 7\n\n\n");
