@@ -355,11 +355,7 @@ std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState& s) {
     if (*kept.New(sizeof(MeshPoint)) == nullptr || kept.SetCount(longest) != 0) return kNoMemory;
     // Every vertex's local size, taken before any vertex goes.
     std::vector<std::vector<double>> local;
-    ASizeTerms terms;
-    terms.wellToWell = s.wellToWell;
-    terms.contourToWell = s.contourToWell;
-    terms.contourToContour = s.contourToContour;
-    terms.smallSegments = s.smallSegments;
+    const ASizeTerms terms = ASizeTerms::Of(s);
     try {
         local = LocalSizes(s, terms);
     } catch (const std::bad_alloc&) {
