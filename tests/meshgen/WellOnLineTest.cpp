@@ -177,6 +177,15 @@ TEST(WellsOnOneSpot, PairsWithinTheToleranceOfTheFigure) {
     EXPECT_TRUE(wellsonlines::PairsOnOneSpot({}, 1000.0).empty());
 }
 
+TEST_F(WellOnLineTest, ASlitThatFoldsBackAlongItselfIsRefusedWithThePlace) {
+    meshgentest::AddContour(domain, PolygonOf(kOutline), kDensity, "L");
+    meshgentest::AddContour(domain, PolygonOf({{100, 700}, {300, 700}, {200, 700}}), 0.0, "Folded");
+    EXPECT_FALSE(Generate(mesh));
+    EXPECT_EQ(AErrorState::MessageId(), 2025);
+    EXPECT_EQ(AErrorState::Argument(1), "\"Folded\"");
+    EXPECT_EQ(AErrorState::Argument(3), "(300, 700)");
+}
+
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     const auto [c, crossing, quadrilaterals] = info.param;
     return std::string(c.where) + (crossing ? "Crossing" : "Plain") + (quadrilaterals ? "Quads" : "Triangles");
