@@ -1,6 +1,5 @@
 #include "meshgen/AAMGCommand.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <memory>
@@ -17,7 +16,6 @@
 #include "framework/base/AErrorState.h"
 #include "framework/base/NumberText.h"
 #include "geometry/AXformMatrix.h"
-#include "geometry/Predicates.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
@@ -282,26 +280,17 @@ void AAMGCommand::RefuseWellsOnOneSpot(const AMGLists& lists) const {
     const std::vector<AGraphicContour*>& wells = lists.wellContours;
     ARealRect box;
     domainContour_->Bounds(box);
-    const double extent = box.width + box.height;
-    std::vector<std::size_t> byX(wells.size());
-    for (std::size_t i = 0; i < byX.size(); ++i) byX[i] = i;
-    const auto at = [&lists](std::size_t i) { return lists.wellPositions[static_cast<int>(i)]; };
-    std::sort(byX.begin(), byX.end(), [&at](std::size_t a, std::size_t b) { return at(a).x < at(b).x; });
-    for (std::size_t k = 0; k < byX.size(); ++k) {
-        for (std::size_t m = k + 1; m < byX.size(); ++m) {
-            const ARealPoint p = at(std::min(byX[k], byX[m]));
-            const ARealPoint q = at(std::max(byX[k], byX[m]));
-            if (std::fabs(at(byX[m]).x - at(byX[k]).x) > geo::RelativeTolerance(extent)) break;
-            if (!wellsonlines::SameSpot(p, q, extent)) continue;
-            const auto label = [&wells](std::size_t i) {
-                const std::string& name = wells[i]->GetName();
-                return name.empty() ? std::string("a well without a name") : "\"" + name + "\"";
-            };
-            const std::string place = "(" + numtext::PrintMeasure(p.x) + ", " + numtext::PrintMeasure(p.y) + ")";
-            AErrorState::Raise(AErrorState::kCritical, kErrorCode, kWellsOnOneSpotMessage,
-                               label(std::min(byX[k], byX[m])), label(std::max(byX[k], byX[m])), place);
-        }
-    }
+    const std::vector<ARealPoint> positions(lists.wellPositions.begin(), lists.wellPositions.end());
+    const auto pairs = wellsonlines::PairsOnOneSpot(positions, box.width + box.height);
+    if (pairs.empty()) return;
+    const auto [first, second] = pairs.front();
+    const auto label = [&wells](std::size_t i) {
+        const std::string& name = wells[i]->GetName();
+        return name.empty() ? std::string("a well without a name") : "\"" + name + "\"";
+    };
+    const ARealPoint& p = positions[first];
+    const std::string place = "(" + numtext::PrintMeasure(p.x) + ", " + numtext::PrintMeasure(p.y) + ")";
+    AErrorState::Raise(AErrorState::kCritical, kErrorCode, kWellsOnOneSpotMessage, label(first), label(second), place);
 }
 
 void AAMGCommand::RemoveAllElements() {

@@ -117,11 +117,7 @@ public:
     StageRun(AQuendAMG& generator, AMGState& s) : g_(generator), s_(s) {}
 
     std::int32_t Run() {
-        ASizeTerms terms;
-        terms.wellToWell = s_.wellToWell;
-        terms.contourToWell = s_.contourToWell;
-        terms.contourToContour = s_.contourToContour;
-        terms.smallSegments = s_.smallSegments;
+        const ASizeTerms terms = ASizeTerms::Of(s_);
         const bool quads = s_.meshKind == AMGState::kQuads;
         std::int32_t r = AQuendAMG::kDone;
 

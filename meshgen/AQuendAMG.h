@@ -28,6 +28,15 @@ struct ASizeTerms {
     std::int32_t contourToContour = 0;
     std::int32_t smallSegments = 0;
     double weights[4] = {0.25, 0.25, 0.6, 1.3};
+    // The terms the run's switches in the state turn on.
+    static ASizeTerms Of(const AMGState& s) {
+        ASizeTerms terms;
+        terms.wellToWell = s.wellToWell;
+        terms.contourToWell = s.contourToWell;
+        terms.contourToContour = s.contourToContour;
+        terms.smallSegments = s.smallSegments;
+        return terms;
+    }
 };
 
 class AQuendAMG : public AMeshGeneratorGlue {

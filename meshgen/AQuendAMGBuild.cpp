@@ -9,7 +9,6 @@
 // as it was.
 #include <array>
 #include <cassert>
-#include <cmath>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -19,6 +18,7 @@
 #include "document/layers/APreferences.h"
 #include "framework/AProgressDialog.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/FrontGeometry.h"
 #include "meshgen/WorstAnglePass.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicNode.h"
@@ -172,11 +172,8 @@ double InnerAngle(const ARealPoint (&p)[4], int k, double turn) {
     const ARealPoint& at = p[k];
     const ARealPoint& next = p[(k + 1) % 4];
     const ARealPoint& previous = p[(k + 3) % 4];
-    const double cross = (next.x - at.x) * (previous.y - at.y) - (next.y - at.y) * (previous.x - at.x);
-    const double dot = (next.x - at.x) * (previous.x - at.x) + (next.y - at.y) * (previous.y - at.y);
-    double angle = std::atan2(turn * cross, dot) * AQuendAMG::kDegreesPerRadian;
-    if (angle < 0.0) angle += 360.0;
-    return angle;
+    return turn > 0.0 ? frontgeometry::SweepAngle(at.x, at.y, next.x, next.y, previous.x, previous.y)
+                      : frontgeometry::SweepAngle(at.x, at.y, previous.x, previous.y, next.x, next.y);
 }
 
 // Twice the signed area of a triangle.

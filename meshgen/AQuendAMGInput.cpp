@@ -355,11 +355,7 @@ std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState& s) {
     if (*kept.New(sizeof(MeshPoint)) == nullptr || kept.SetCount(longest) != 0) return kNoMemory;
     // Every vertex's local size, taken before any vertex goes.
     std::vector<std::vector<double>> local;
-    ASizeTerms terms;
-    terms.wellToWell = s.wellToWell;
-    terms.contourToWell = s.contourToWell;
-    terms.contourToContour = s.contourToContour;
-    terms.smallSegments = s.smallSegments;
+    const ASizeTerms terms = ASizeTerms::Of(s);
     try {
         local = LocalSizes(s, terms);
     } catch (const std::bad_alloc&) {
@@ -520,21 +516,8 @@ std::int32_t AQuendAMG::LoadWells(AMGState& s) {
         const ARealRect box = (*s.input.geometryContours)[0]->GetPolygon().Bounds();
         extent = box.width + box.height;
     }
-    std::vector<std::int32_t> byX(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) byX[static_cast<std::size_t>(i)] = i;
-    std::sort(byX.begin(), byX.end(), [&places](std::int32_t a, std::int32_t b) {
-        return places[static_cast<std::size_t>(a)].x < places[static_cast<std::size_t>(b)].x ||
-               (places[static_cast<std::size_t>(a)].x == places[static_cast<std::size_t>(b)].x && a < b);
-    });
-    const double tolerance = geo::RelativeTolerance(extent);
-    for (std::size_t k = 0; k < byX.size(); ++k) {
-        const ARealPoint& p = places[static_cast<std::size_t>(byX[k])];
-        for (std::size_t m = k + 1; m < byX.size(); ++m) {
-            const std::int32_t later = std::max(byX[k], byX[m]);
-            const ARealPoint& q = places[static_cast<std::size_t>(byX[m])];
-            if (q.x - p.x > tolerance) break;
-            if (wellsonlines::SameSpot(p, q, extent)) s.wellHeld[static_cast<std::size_t>(later)] = AMGState::kWellOnWell;
-        }
+    for (const auto& [earlier, later] : wellsonlines::PairsOnOneSpot(places, extent)) {
+        s.wellHeld[later] = AMGState::kWellOnWell;
     }
     for (std::int32_t i = 0; i < n; ++i) {
         const ARealPoint p = s.toLocal.MapPoint(places[static_cast<std::size_t>(i)]);

@@ -272,11 +272,7 @@ std::int32_t AQuendMWAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std
     if (prefs == nullptr || s.regionFamily == nullptr) return kNoMemory;
     ReadRunSettings(s, *prefs, kind);
     FindWellsOnLines(s);
-    ASizeTerms terms;
-    terms.wellToWell = s.wellToWell;
-    terms.contourToWell = s.contourToWell;
-    terms.contourToContour = s.contourToContour;
-    terms.smallSegments = s.smallSegments;
+    const ASizeTerms terms = ASizeTerms::Of(s);
     // Region contours are never thinned.
     s.removePoints = 0;
     try {

@@ -57,11 +57,28 @@ bool Meet(const Segment& s, const Segment& t, ARealPoint& at) {
 }
 
 // Whether two segments of one contour are neighbours: they share a vertex
-// by their order, which is no meeting.
+// by their order, which is no meeting unless one folds back along the
+// other.
 bool Neighbours(const Segment& s, const Segment& t) {
     const std::int32_t gap = std::abs(s.index - t.index);
     if (gap == 1) return true;
     return s.closed && gap == s.count - 1;
+}
+
+// Whether the second of two neighbours runs back along the first from the
+// vertex they share, and that vertex.
+bool FoldsBack(const Segment& s, const Segment& t, ARealPoint& at) {
+    const bool forward = s.b == t.a;
+    if (!forward && !(s.a == t.b)) return false;
+    const ARealPoint& shared = forward ? s.b : s.a;
+    const ARealPoint& one = forward ? s.a : s.b;
+    const ARealPoint& other = forward ? t.b : t.a;
+    if (Side(shared, one, other) != 0 ||
+        geo::DotProductSign(shared.x, shared.y, one.x, one.y, other.x, other.y) <= 0) {
+        return false;
+    }
+    at = shared;
+    return true;
 }
 
 }  // namespace
@@ -107,9 +124,8 @@ Meeting Find(const std::vector<const APolygon*>& contours) {
         for (const std::int32_t j : near) {
             if (static_cast<std::size_t>(j) <= i) continue;
             const Segment& t = segments[static_cast<std::size_t>(j)];
-            if (s.contour == t.contour && Neighbours(s, t)) continue;
             ARealPoint at;
-            if (!Meet(s, t, at)) continue;
+            if (s.contour == t.contour && Neighbours(s, t) ? !FoldsBack(s, t, at) : !Meet(s, t, at)) continue;
             const std::int32_t first = std::min(s.contour, t.contour);
             const std::int32_t second = std::max(s.contour, t.contour);
             if (best.Found() && (first > best.first || (first == best.first && second >= best.second))) continue;

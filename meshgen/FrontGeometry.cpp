@@ -103,4 +103,24 @@ double TwiceArea(double xa, double ya, double xb, double yb, double xc, double y
     return std::fabs((yb - yc) * (xb - xa) - (xb - xc) * (yb - ya));
 }
 
+double CornerAngle(double x, double y, double ux, double uy, double vx, double vy) {
+    const double cross = (ux - x) * (vy - y) - (uy - y) * (vx - x);
+    const double dot = (ux - x) * (vx - x) + (uy - y) * (vy - y);
+    return std::atan2(std::fabs(cross), dot) * kDegreesPerRadian;
+}
+
+double SweepAngle(double x, double y, double fromX, double fromY, double toX, double toY) {
+    const double cross = (fromX - x) * (toY - y) - (fromY - y) * (toX - x);
+    const double dot = (fromX - x) * (toX - x) + (fromY - y) * (toY - y);
+    const double angle = std::atan2(cross, dot) * kDegreesPerRadian;
+    return angle < 0.0 ? angle + 360.0 : angle;
+}
+
+double SmallestAngle(double xa, double ya, double xb, double yb, double xc, double yc) {
+    double smallest = 180.0;
+    smallest = std::min(smallest, CornerAngle(xa, ya, xb, yb, xc, yc));
+    smallest = std::min(smallest, CornerAngle(xb, yb, xc, yc, xa, ya));
+    return std::min(smallest, CornerAngle(xc, yc, xa, ya, xb, yb));
+}
+
 }  // namespace frontgeometry

@@ -8,6 +8,8 @@
 namespace frontgeometry {
 
 constexpr double kPi = 3.14159265358979323846;
+// Degrees in a radian.
+constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // The direction from point 1 to point 2 in radians, in [0, 2 pi); equal
 // points give 3 pi / 2.
@@ -38,5 +40,16 @@ NearestOnSegment NearestPointOnSegment(double px, double py, double ax, double a
 
 // Twice the area of the triangle, unsigned.
 double TwiceArea(double xa, double ya, double xb, double yb, double xc, double yc);
+
+// The angle at (x, y) between the directions to (ux, uy) and to (vx, vy),
+// in degrees from 0 to 180.
+double CornerAngle(double x, double y, double ux, double uy, double vx, double vy);
+// The angle at (x, y) turned counter-clockwise from the direction to
+// (fromX, fromY) to the direction to (toX, toY), in degrees from 0 to 360:
+// a counter-clockwise polygon's inner angle at a corner, from the next
+// corner to the previous one.
+double SweepAngle(double x, double y, double fromX, double fromY, double toX, double toY);
+// The smallest corner angle of the triangle, degrees; 0 when it is flat.
+double SmallestAngle(double xa, double ya, double xb, double yb, double xc, double yc);
 
 }  // namespace frontgeometry

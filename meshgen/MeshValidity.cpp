@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "geometry/AMesh.h"
+#include "meshgen/FrontGeometry.h"
 
 namespace meshvalidity {
 
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kDegrees = 57.29577951308232;
 // Two elements overlap when they share more than this share of an edge's
 // length along every axis that could part them.
 constexpr double kOverlapShare = 1e-9;
@@ -490,14 +490,7 @@ double SmallestTriangleAngle(const Mesh& mesh) {
     for (const std::vector<std::int32_t>& element : mesh.elements) {
         if (element.size() != 3) continue;
         const std::vector<ARealPoint> c = Corners(mesh, element);
-        for (int k = 0; k < 3; ++k) {
-            const ARealPoint& p = c[static_cast<std::size_t>(k)];
-            const ARealPoint& a = c[static_cast<std::size_t>((k + 1) % 3)];
-            const ARealPoint& b = c[static_cast<std::size_t>((k + 2) % 3)];
-            const double angle = std::atan2(std::fabs(Cross(p, a, b)),
-                                            (a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y));
-            smallest = std::min(smallest, angle * kDegrees);
-        }
+        smallest = std::min(smallest, frontgeometry::SmallestAngle(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y));
     }
     return smallest;
 }
@@ -511,11 +504,7 @@ double LargestQuadrilateralAngle(const Mesh& mesh, ARealPoint* where) {
             const ARealPoint& p = c[static_cast<std::size_t>(k)];
             const ARealPoint& next = c[static_cast<std::size_t>((k + 1) % 4)];
             const ARealPoint& previous = c[static_cast<std::size_t>((k + 3) % 4)];
-            // The inner angle of a counter-clockwise corner, 0 to 360.
-            double angle = std::atan2(Cross(p, next, previous), (next.x - p.x) * (previous.x - p.x) +
-                                                                      (next.y - p.y) * (previous.y - p.y)) *
-                           kDegrees;
-            if (angle < 0.0) angle += 360.0;
+            const double angle = frontgeometry::SweepAngle(p.x, p.y, next.x, next.y, previous.x, previous.y);
             if (angle > largest) {
                 largest = angle;
                 if (where != nullptr) *where = p;

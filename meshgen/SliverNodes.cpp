@@ -1,32 +1,20 @@
 #include "meshgen/SliverNodes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
+
+#include "geometry/Predicates.h"
+#include "meshgen/FrontGeometry.h"
 
 namespace slivernodes {
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
 constexpr std::int32_t kSweeps = 4;
 
-double Cross(const MeshPoint& a, const MeshPoint& b, const MeshPoint& c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-// The smallest angle of the triangle, degrees; 0 when it is flat.
-double SmallestAngle(const MeshPoint& a, const MeshPoint& b, const MeshPoint& c) {
-    const MeshPoint* p[3] = {&a, &b, &c};
-    double smallest = 180.0;
-    for (int k = 0; k < 3; ++k) {
-        const MeshPoint& at = *p[k];
-        const MeshPoint& u = *p[(k + 1) % 3];
-        const MeshPoint& v = *p[(k + 2) % 3];
-        const double angle = std::atan2(std::fabs(Cross(at, u, v)), (u.x - at.x) * (v.x - at.x) + (u.y - at.y) * (v.y - at.y));
-        smallest = std::min(smallest, angle * kDegrees);
-    }
-    return smallest;
+// Which way the triangle turns: 1 counter-clockwise, -1 clockwise, 0 flat.
+int Turn(const MeshPoint& a, const MeshPoint& b, const MeshPoint& c) {
+    return geo::OrientationSign(a.x, a.y, b.x, b.y, c.x, c.y);
 }
 
 bool IsTriangle(const TriangleNodes& t, std::int32_t nodes) {
@@ -56,10 +44,8 @@ std::int32_t LiftSliverNodes(AMGState& s) {
             for (int k = 0; k < 3; ++k) c[k] = tri.node[k] == node ? at : s.Node(tri.node[k]);
             MeshPoint before[3];
             for (int k = 0; k < 3; ++k) before[k] = s.Node(tri.node[k]);
-            const double was = Cross(before[0], before[1], before[2]);
-            const double is = Cross(c[0], c[1], c[2]);
-            if (!(was * is > 0.0)) return -1.0;
-            worst = std::min(worst, SmallestAngle(c[0], c[1], c[2]));
+            if (Turn(before[0], before[1], before[2]) * Turn(c[0], c[1], c[2]) <= 0) return -1.0;
+            worst = std::min(worst, frontgeometry::SmallestAngle(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y));
         }
         return worst;
     };

@@ -104,4 +104,23 @@ bool SameSpot(const ARealPoint& a, const ARealPoint& b, double extent) {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> PairsOnOneSpot(const std::vector<ARealPoint>& points, double extent) {
+    std::vector<std::size_t> byX(points.size());
+    for (std::size_t i = 0; i < byX.size(); ++i) byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&points](std::size_t a, std::size_t b) {
+        return points[a].x < points[b].x || (points[a].x == points[b].x && a < b);
+    });
+    const double tolerance = geo::RelativeTolerance(extent);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t k = 0; k < byX.size(); ++k) {
+        const ARealPoint& p = points[byX[k]];
+        for (std::size_t m = k + 1; m < byX.size(); ++m) {
+            const ARealPoint& q = points[byX[m]];
+            if (q.x - p.x > tolerance) break;
+            if (SameSpot(p, q, extent)) pairs.emplace_back(std::min(byX[k], byX[m]), std::max(byX[k], byX[m]));
+        }
+    }
+    return pairs;
+}
+
 }  // namespace wellsonlines

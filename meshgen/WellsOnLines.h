@@ -5,7 +5,9 @@
 // nodes hold it (the edge split at the well's foot, or the vertex itself).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/APolygon.h"
@@ -43,5 +45,9 @@ APolygon WithWells(const APolygon& polygon, const std::vector<LineWell>& wells, 
 // Whether the two wells lie on one spot by the tolerance of a figure of the
 // given extent (its width plus height).
 bool SameSpot(const ARealPoint& a, const ARealPoint& b, double extent);
+
+// Every pair of the points that lie on one spot (SameSpot), each as its
+// lower index and its higher one, in the order of a sweep along x.
+std::vector<std::pair<std::size_t, std::size_t>> PairsOnOneSpot(const std::vector<ARealPoint>& points, double extent);
 
 }  // namespace wellsonlines

@@ -262,4 +262,24 @@ TEST(FrontGeometry, IsOnBridgedContour) {
     EXPECT_EQ(g.IsOnBridgedContour(t.s, 5), 0);
 }
 
+TEST(FrontGeometry, CornerAndSweepAngles) {
+    // At the origin, from (1, 0) to the given point: the angle either way,
+    // and the turn counter-clockwise, which passes 180 on the far side.
+    struct Case {
+        double x, y, corner, sweep;
+    };
+    const Case cases[] = {
+        {1, 1, 45, 45}, {0, 1, 90, 90}, {-1, 0, 180, 180}, {0, -1, 90, 270}, {1, -1, 45, 315}, {2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(frontgeometry::CornerAngle(0, 0, 1, 0, c.x, c.y), c.corner, 1e-12) << c.x << ", " << c.y;
+        EXPECT_NEAR(frontgeometry::SweepAngle(0, 0, 1, 0, c.x, c.y), c.sweep, 1e-12) << c.x << ", " << c.y;
+        EXPECT_NEAR(frontgeometry::SweepAngle(0, 0, c.x, c.y, 1, 0), c.sweep == 0 ? 0 : 360 - c.sweep, 1e-12);
+    }
+    // Either turn of a triangle, and a flat one.
+    EXPECT_NEAR(frontgeometry::SmallestAngle(0, 0, 2, 0, 0, 1), std::atan(0.5) * 180 / frontgeometry::kPi, 1e-12);
+    EXPECT_NEAR(frontgeometry::SmallestAngle(0, 0, 0, 1, 2, 0), std::atan(0.5) * 180 / frontgeometry::kPi, 1e-12);
+    EXPECT_EQ(frontgeometry::SmallestAngle(0, 0, 1, 0, 3, 0), 0.0);
+}
+
 }  // namespace

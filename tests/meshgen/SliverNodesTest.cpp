@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
+#include "geometry/Predicates.h"
 #include "meshgen/AMGState.h"
+#include "meshgen/FrontGeometry.h"
 #include "meshgen/SliverNodes.h"
 #include "tests/meshgen/GeneratorStateSupport.h"
 
@@ -23,8 +24,8 @@ void LoadStrip(AMGState& s, double height) {
                            {{0, 1, 6}, {0, 6, 3}, {6, 4, 3}, {6, 1, 4}, {1, 2, 5}, {1, 5, 4}});
 }
 
-// The smallest angle of the state's triangles, degrees, and whether every
-// one still turns counter-clockwise.
+// The smallest angle of the state's triangles, degrees, and whether any
+// no longer turns counter-clockwise.
 double SmallestAngle(const AMGState& s, bool& turned) {
     double smallest = 180.0;
     turned = false;
@@ -33,16 +34,8 @@ double SmallestAngle(const AMGState& s, bool& turned) {
         const MeshPoint& a = s.Node(tri.node[0]);
         const MeshPoint& b = s.Node(tri.node[1]);
         const MeshPoint& c = s.Node(tri.node[2]);
-        turned = turned || !((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0.0);
-        const MeshPoint* p[3] = {&a, &b, &c};
-        for (int k = 0; k < 3; ++k) {
-            const MeshPoint& at = *p[k];
-            const MeshPoint& u = *p[(k + 1) % 3];
-            const MeshPoint& v = *p[(k + 2) % 3];
-            const double cross = (u.x - at.x) * (v.y - at.y) - (u.y - at.y) * (v.x - at.x);
-            const double dot = (u.x - at.x) * (v.x - at.x) + (u.y - at.y) * (v.y - at.y);
-            smallest = std::min(smallest, std::atan2(std::fabs(cross), dot) * 57.29577951308232);
-        }
+        turned = turned || geo::OrientationSign(a.x, a.y, b.x, b.y, c.x, c.y) <= 0;
+        smallest = std::min(smallest, frontgeometry::SmallestAngle(a.x, a.y, b.x, b.y, c.x, c.y));
     }
     return smallest;
 }

@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "framework/Alerts.h"
+#include "meshgen/WellsOnLines.h"
 #include "tests/meshgen/GenerateMeshFixture.h"
 #include "tests/meshgen/MeshgenTestSupport.h"
 
@@ -164,6 +166,24 @@ TEST_F(WellOnLineTest, TwoWellsOnOneSpotAreRefusedAtOnceWithTheirNames) {
     ASSERT_TRUE(Generate(mesh)) << AErrorState::MessageId();
     EXPECT_EQ(NodesAt(mesh->GetGraphicMesh(), {200, 500}), 1);
     EXPECT_EQ(NodesAt(mesh->GetGraphicMesh(), {210, 500}), 1);
+}
+
+TEST(WellsOnOneSpot, PairsWithinTheToleranceOfTheFigure) {
+    // A figure of extent 1000 puts one spot within 1e-3 in x and in y.
+    using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+    const std::vector<ARealPoint> wells{{5, 5}, {0, 0}, {5.0009, 4.9991}, {5.0011, 5}, {0.0005, -0.0008}, {5, 5}};
+    EXPECT_EQ(wellsonlines::PairsOnOneSpot(wells, 1000.0), (Pairs{{1, 4}, {0, 5}, {0, 2}, {2, 5}, {2, 3}}));
+    EXPECT_EQ(wellsonlines::PairsOnOneSpot(wells, 10.0), (Pairs{{0, 5}}));
+    EXPECT_TRUE(wellsonlines::PairsOnOneSpot({}, 1000.0).empty());
+}
+
+TEST_F(WellOnLineTest, ASlitThatFoldsBackAlongItselfIsRefusedWithThePlace) {
+    meshgentest::AddContour(domain, PolygonOf(kOutline), kDensity, "L");
+    meshgentest::AddContour(domain, PolygonOf({{100, 700}, {300, 700}, {200, 700}}), 0.0, "Folded");
+    EXPECT_FALSE(Generate(mesh));
+    EXPECT_EQ(AErrorState::MessageId(), 2025);
+    EXPECT_EQ(AErrorState::Argument(1), "\"Folded\"");
+    EXPECT_EQ(AErrorState::Argument(3), "(300, 700)");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
