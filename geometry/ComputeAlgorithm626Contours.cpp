@@ -1065,7 +1065,7 @@ void ExtendLinesToHull(const double x[], const double y[], std::vector<AHullExte
     LineComponents lines(collector);
     std::vector<Reach> reaches;
     std::vector<double> ends;
-    std::vector<double> weights;
+    std::vector<std::size_t> pooled;
     for (std::size_t first = 0; first < extensions.size();) {
         std::size_t last = first;
         while (last < extensions.size() && extensions[last].hullA == extensions[first].hullA &&
@@ -1090,8 +1090,7 @@ void ExtendLinesToHull(const double x[], const double y[], std::vector<AHullExte
                     // The direction's parts along the side and towards it.
                     const double toward = (e.dx * uy - e.dy * ux) / norm * (across > 0 ? -1 : 1);
                     const double alongDirection = (e.dx * ux + e.dy * uy) / norm;
-                    const double sign = toward < 0 ? -1.0 : 1.0;
-                    const double slope = std::abs(toward) > 0 ? sign * alongDirection / std::abs(toward) : 0.0;
+                    const double slope = toward != 0 ? alongDirection / toward : 0.0;
                     end = along + std::abs(across) * std::clamp(slope, -kMostAlongPerAcross, kMostAlongPerAcross);
                 }
                 reaches.push_back({k, along, std::clamp(end, 0.0, length), std::abs(across)});
@@ -1128,21 +1127,18 @@ void ExtendLinesToHull(const double x[], const double y[], std::vector<AHullExte
         // The ends made to follow the order of the starts (pooling the
         // neighbours that would not).
         ends.clear();
-        weights.clear();
-        std::vector<std::size_t> pooled;
+        pooled.clear();
         for (std::size_t k = 0; k < reaches.size(); ++k) {
             ends.push_back(reaches[k].end);
-            weights.push_back(1);
             pooled.push_back(1);
             while (ends.size() > 1 && ends[ends.size() - 2] > ends.back()) {
-                const double w = weights[weights.size() - 2] + weights.back();
-                const double merged = (ends[ends.size() - 2] * weights[weights.size() - 2] + ends.back() * weights.back()) / w;
+                const auto earlier = static_cast<double>(pooled[pooled.size() - 2]);
+                const auto later = static_cast<double>(pooled.back());
+                const double merged = (ends[ends.size() - 2] * earlier + ends.back() * later) / (earlier + later);
                 const std::size_t count = pooled[pooled.size() - 2] + pooled.back();
                 ends.pop_back();
-                weights.pop_back();
                 pooled.pop_back();
                 ends.back() = merged;
-                weights.back() = w;
                 pooled.back() = count;
             }
         }

@@ -34,6 +34,22 @@ ANodeNeighbours TrianglesAroundNodes(std::int32_t n, std::int32_t nt, const std:
     return around;
 }
 
+// The triangle across side k (opposite corner k + 1, k = 0..2) of triangle
+// t, or -1.
+std::int32_t Across(const ANodeNeighbours& around, const std::int32_t ipt[], std::int32_t t, int k) {
+    const std::int32_t* c = ipt + 3 * static_cast<std::ptrdiff_t>(t);
+    const std::int32_t a = c[(k + 1) % 3];
+    const std::int32_t b = c[(k + 2) % 3];
+    for (std::int32_t p = around.start[static_cast<std::size_t>(a - 1)]; p < around.start[static_cast<std::size_t>(a)];
+         ++p) {
+        const std::int32_t other = around.list[static_cast<std::size_t>(p)];
+        if (other == t) continue;
+        const std::int32_t* d = ipt + 3 * static_cast<std::ptrdiff_t>(other);
+        if (d[0] == b || d[1] == b || d[2] == b) return other;
+    }
+    return -1;
+}
+
 }  // namespace
 
 ANodeNeighbours FindNodeNeighbours(std::int32_t n, std::int32_t nt, const std::int32_t ipt[]) {
@@ -67,21 +83,11 @@ std::vector<std::uint8_t> FindHullSides(std::int32_t n, std::int32_t nt, const s
         const std::int32_t* c = ipt + 3 * static_cast<std::ptrdiff_t>(t);
         if (!Valid(n, c)) continue;
         for (int k = 0; k < 3; ++k) {
-            const std::int32_t a = c[(k + 1) % 3];
-            const std::int32_t b = c[(k + 2) % 3];
-            bool shared = false;
-            for (std::int32_t p = around.start[static_cast<std::size_t>(a - 1)];
-                 p < around.start[static_cast<std::size_t>(a)] && !shared; ++p) {
-                const std::int32_t other = around.list[static_cast<std::size_t>(p)];
-                if (other == t) continue;
-                const std::int32_t* d = ipt + 3 * static_cast<std::ptrdiff_t>(other);
-                shared = d[0] == b || d[1] == b || d[2] == b;
-            }
-            if (shared) continue;
+            if (Across(around, ipt, t, k) >= 0) continue;
             marks[static_cast<std::size_t>(t)] |= HullSideBit(k + 1);
             if (onHull != nullptr) {
-                (*onHull)[static_cast<std::size_t>(a - 1)] = 1;
-                (*onHull)[static_cast<std::size_t>(b - 1)] = 1;
+                (*onHull)[static_cast<std::size_t>(c[(k + 1) % 3] - 1)] = 1;
+                (*onHull)[static_cast<std::size_t>(c[(k + 2) % 3] - 1)] = 1;
             }
         }
     }
@@ -157,22 +163,6 @@ std::int32_t DropFlatTrianglesAtTheHull(std::int32_t n, const double x[], const 
 }
 
 namespace {
-
-// The triangle across side k (opposite corner k + 1, k = 0..2) of triangle
-// t, or -1.
-std::int32_t Across(const ANodeNeighbours& around, const std::int32_t ipt[], std::int32_t t, int k) {
-    const std::int32_t* c = ipt + 3 * static_cast<std::ptrdiff_t>(t);
-    const std::int32_t a = c[(k + 1) % 3];
-    const std::int32_t b = c[(k + 2) % 3];
-    for (std::int32_t p = around.start[static_cast<std::size_t>(a - 1)]; p < around.start[static_cast<std::size_t>(a)];
-         ++p) {
-        const std::int32_t other = around.list[static_cast<std::size_t>(p)];
-        if (other == t) continue;
-        const std::int32_t* d = ipt + 3 * static_cast<std::ptrdiff_t>(other);
-        if (d[0] == b || d[1] == b || d[2] == b) return other;
-    }
-    return -1;
-}
 
 // Side k of triangle t: the corner off it.
 std::int32_t Opposite(const std::int32_t ipt[], std::int32_t t, int k) { return ipt[3 * static_cast<std::ptrdiff_t>(t) + k]; }

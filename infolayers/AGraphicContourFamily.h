@@ -63,8 +63,9 @@ public:
     // The same rule against the given members only: the answer of every
     // member whose bounds miss the polygon's is known (they lie apart), so
     // a caller that keeps the members by their bounds passes the others.
-    virtual bool NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,
-                                              std::span<AContour* const> candidates) const;
+    // A family with rules of its own overrides FindPlacementConflict.
+    bool NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,
+                                      std::span<AContour* const> candidates) const;
     // Why such a polygon may not be placed: the first rule it breaks among
     // the members, and the member it breaks it with.
     enum ConflictReason {

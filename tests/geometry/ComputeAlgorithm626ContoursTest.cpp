@@ -18,6 +18,7 @@
 #include "geometry/TriangleNeighbourhood.h"
 #include "geometry/XValueFilter.h"
 #include "tests/support/ContourLevels.h"
+#include "tests/support/SmoothFields.h"
 #include "tests/support/TriangulatedNodes.h"
 
 namespace {
@@ -253,13 +254,7 @@ TEST(SmoothContoursTest, AClosedContourIsOneLine) {
     for (const ARealPoint& p : line) EXPECT_NEAR(std::hypot(p.x - 1100, p.y - 1100), 30, 0.001);
 }
 
-// Franke's test function on the unit square.
-double Franke(double x, double y) {
-    return 0.75 * std::exp(-((9 * x - 2) * (9 * x - 2) + (9 * y - 2) * (9 * y - 2)) / 4) +
-           0.75 * std::exp(-(9 * x + 1) * (9 * x + 1) / 49 - (9 * y + 1) / 10) +
-           0.5 * std::exp(-((9 * x - 7) * (9 * x - 7) + (9 * y - 3) * (9 * y - 3)) / 4) -
-           0.2 * std::exp(-(9 * x - 4) * (9 * x - 4) - (9 * y - 7) * (9 * y - 7));
-}
+using testsupport::Franke;
 
 TEST(SmoothContoursTest, ContoursOfFrankesFunctionConvergeWithTheSampling) {
     // At map coordinates: the unit square scaled to 1000 m.  The mean error
