@@ -230,16 +230,6 @@ void ADataValuesWindow::DocumentRenamed(const std::string& name) {
     SetTitle(title, title);
 }
 
-void ADataValuesWindow::SetRowCount(std::int32_t rows) {
-    fRows = std::clamp(rows, 0, kMaxRows);
-    FillTable();
-}
-
-void ADataValuesWindow::SetColumnCount(std::int32_t columns) {
-    fColumns = std::clamp(columns, 0, kMaxCount);
-    FillTable();
-}
-
 void ADataValuesWindow::Refresh(std::int32_t rows, std::int32_t columns) {
     fRows = std::clamp(rows, 0, kMaxRows);
     fColumns = std::clamp(columns, 0, kMaxCount);

@@ -84,9 +84,6 @@ public:
     virtual std::string CellText(std::int32_t row, std::int32_t column);
     std::int32_t GetRowCount() const { return fRows; }
     std::int32_t GetColumnCount() const { return fColumns; }
-    // The sources call these when objects or parameters come or go.
-    virtual void SetRowCount(std::int32_t rows);
-    virtual void SetColumnCount(std::int32_t columns);
     // The source's parameters changed (added, removed, renamed, given other
     // values): the table takes the sizes and asks for every cell again, the
     // titles included.
