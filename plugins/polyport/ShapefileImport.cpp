@@ -651,6 +651,15 @@ std::int32_t RunImport(APIEHostContext* ctx) {
         ReportImportError(std::to_string(shapes.RecordsWithoutRow()) + " of the " +
                           std::to_string(shapes.RecordCount()) + " shapes of \"" + path + "\" have no row in \"" +
                           tableName + "\": their values are left missing. " + table->Fault());
+    } else if (table != nullptr && table->RecordCount() > shapes.RecordCount()) {
+        // Rows past the last shape belong to no shape: say so, as they are
+        // not imported.
+        const std::int32_t extra = table->RecordCount() - shapes.RecordCount();
+        const std::string note = "The table \"" + tableName + "\" holds " + std::to_string(table->RecordCount()) +
+                                 " rows for the " + std::to_string(shapes.RecordCount()) + " shapes of \"" + path +
+                                 "\": " + std::to_string(extra) + (extra == 1 ? " row has" : " rows have") +
+                                 " no shape and " + (extra == 1 ? "was" : "were") + " not imported.";
+        VlmMessage(ctx, note.c_str());
     }
     return 1;
 }

@@ -333,6 +333,21 @@ TEST_F(ImportTest, ShapesWithoutARowComeInWithoutValuesAndAreCounted) {
     }
 }
 
+// Rows past the last shape have no shape to carry them: the import says
+// how many were left out.
+TEST_F(ImportTest, RowsWithoutAShapeAreCounted) {
+    const auto path = MakeSix(8);
+    host.messages.clear();
+    host.chooseOne = 0;
+    host.chooseSeveral = {0, 1};
+    EXPECT_EQ(Import(path), 1);
+    ExpectSix(*host.layers.back(), 6);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(host.messages, std::vector<std::string>{"The table \"" + (folder / "six.dbf").string() +
+                                                      "\" holds 8 rows for the 6 shapes of \"" + path.string() +
+                                                      "\": 2 rows have no shape and were not imported."});
+}
+
 // An index that lists the records backwards, or names one record many
 // times, would put rows on other shapes, and one cut short would leave
 // shapes out: it is not used, and the shapes come in their order in the
