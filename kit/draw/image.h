@@ -32,9 +32,11 @@ inline constexpr int kImageTooLarge = -1203;
 inline constexpr std::int64_t kMaxImageSide = 32767;
 inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 26;
 // No file of more bytes holds an image within the bounds in any format
-// read (stored without compression, at most 4 bytes a pixel and its rows'
-// padding).
-inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 29;
+// read: stored without compression, at most 8 bytes a pixel (16-bit RGBA),
+// with its rows' filter bytes or padding and the stored blocks' headers.
+inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 30;
+static_assert(kMaxImageFileBytes >= std::uint64_t(kMaxImagePixels) * 8 + (std::uint64_t{1} << 24),
+              "room for the largest 16-bit RGBA image stored uncompressed");
 
 // Whether an image of the size lies within the bounds.
 bool ImageSizeAllowed(std::int64_t width, std::int64_t height);
