@@ -143,12 +143,12 @@ std::string LinesDrawing(std::int64_t n) {
     return path;
 }
 
-// A headless project with an information layer that takes the lines.
+// A headless project with a layer of the kind that takes the lines.
 struct LinesProject {
-    LinesProject() {
+    explicit LinesProject(const char* kind) {
         document = benchsupport::NewHeadlessProject();
         ALayerManager* manager = document->GetLayerManager();
-        layer = dynamic_cast<AContourLayer*>(manager->AddLayer("Lines", "Information", nullptr));
+        layer = dynamic_cast<AContourLayer*>(manager->AddLayer("Lines", kind, nullptr));
         manager->SetCurrentLayer(layer);
         // Wide enough for the drawing, and a project that holds something:
         // the import asks nothing about its extent.
@@ -165,12 +165,17 @@ struct LinesProject {
 };
 
 LinesProject& TheLinesProject() {
-    static LinesProject project;
+    static LinesProject project("Information");
     return project;
 }
 
-void BM_DXFImportContours(benchmark::State& state) {
-    LinesProject& project = TheLinesProject();
+// A domain layer, whose placement looks at the nesting of what it holds.
+LinesProject& TheDomainLinesProject() {
+    static LinesProject project("Domain");
+    return project;
+}
+
+void ImportLines(benchmark::State& state, LinesProject& project) {
     const std::string path = LinesDrawing(state.range(0));
     for (auto _ : state) {
         auto* file = new AFile();
@@ -188,7 +193,12 @@ void BM_DXFImportContours(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_DXFImportContours(benchmark::State& state) { ImportLines(state, TheLinesProject()); }
 BENCHMARK(BM_DXFImportContours)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DXFImportDomainLines(benchmark::State& state) { ImportLines(state, TheDomainLinesProject()); }
+BENCHMARK(BM_DXFImportDomainLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of the import: the same contours made, named and given their
 // value, added to the layer directly, and placed once.

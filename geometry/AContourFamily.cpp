@@ -90,6 +90,29 @@ void AContourFamily::ContourChanged(AContour* contour) {
     MarkDirty();
 }
 
+void AContourFamily::NestAddedAmong(AContour* contour, std::span<AContour* const> candidates) {
+    assert(contour != nullptr);
+    contour->MakeCounterClockwise();
+    // Where contours may cross, nothing is nested.
+    if (allowIntersection_ != 0) {
+        MarkDirty();
+        return;
+    }
+    AContour* parent = nullptr;
+    for (AContour* t : candidates) {
+        if (t == contour || !t->IsClosed()) continue;
+        if (contour->FirstVertexRelation(*t) != AContour::kInside) continue;
+        if (parent == nullptr || t->FirstVertexRelation(*parent) == AContour::kInside) parent = t;
+    }
+    contour->SetParent(parent);
+    for (AContour* t : candidates) {
+        if (t != contour && t->GetParent() == parent && contour->FirstVertexRelation(*t) == AContour::kContains) {
+            t->SetParent(contour);
+        }
+    }
+    MarkDirty();
+}
+
 int AContourFamily::ContourCount() const { return contours_.Count(); }
 
 AContour* AContourFamily::GetContour(int i) const {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "framework/base/ABlock.h"
@@ -43,6 +44,12 @@ public:
     virtual void RemoveContour(AContour* contour, bool notify);
     // UpdateHierarchy for the contour, then MarkDirty.
     virtual void ContourChanged(AContour* contour);
+    // For a member just added without notice: its owner and the siblings it
+    // now holds, as UpdateHierarchy sets them, looked for among the
+    // candidates alone (they must hold every member whose bounds meet the
+    // contour's); the order of the members waits for a full update.  Many
+    // contours added one by one cost no rebuild of the index each.
+    void NestAddedAmong(AContour* contour, std::span<AContour* const> candidates);
     virtual int ContourCount() const;
     virtual AContour* GetContour(int i) const;
     virtual AContour* MemberAt(int i) const;

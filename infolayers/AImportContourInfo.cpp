@@ -233,9 +233,12 @@ int AImportContourInfo::AddContour(const APolygon& polygon) {
     ApplyPending(contour);
     RecordContour(contour);
     contour->SetVisible(0);
-    // Where placement looks only at crossings the nesting is brought up to
-    // date once, when the import ends.
-    layer_->AddContour(contour, layer_->EnsureContourFamily().PlacementNeedsNesting() != 0);
+    // Where placement looks at the nesting, the new contour is nested among
+    // the contours its bounds meet; the order of the layer's contours is
+    // brought up to date once, when the import ends.
+    layer_->AddContour(contour, false);
+    AGraphicContourFamily& family = layer_->EnsureContourFamily();
+    if (family.PlacementNeedsNesting() != 0) family.NestAddedAmong(contour, candidates_);
     sweep_.Add(contour);
     return 1;
 }

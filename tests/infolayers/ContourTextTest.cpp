@@ -472,6 +472,17 @@ TEST_P(ContourPlacementTest, OneImportOfManyBlocksKeepsWhatImportsOfEachBlockKee
     for (int i = 0; i < 20; ++i) {
         for (int j = 0; j < 10; ++j) blocks.push_back(Square(i * 3.0, j * 3.0, 1.0));
     }
+    // A square drawn round four of them after them, one drawn inside it
+    // after it, then lines that touch those five, one of the four's
+    // neighbours and the square itself, and a square round the inner one.
+    blocks.push_back(Square(-0.5, -0.5, 5.5));
+    blocks.push_back(Square(1.5, 1.5, 1.0));
+    blocks.push_back(Line({{2.0, 2.5}, {2.0, 2.9}}));
+    blocks.push_back(Square(1.25, 1.25, 1.5));
+    blocks.push_back(Line({{0.5, 1.0}, {0.5, 2.0}}));
+    blocks.push_back(Line({{4.0, 3.5}, {4.5, 3.5}}));
+    blocks.push_back(Line({{6.0, 0.5}, {5.5, 0.5}}));
+    blocks.push_back(Line({{5.0, 4.5}, {5.5, 4.5}}));
     for (int k = 0; k < 90; ++k) blocks.push_back(Square(-0.5 - k * 0.37, -0.5 - (k % 7) * 0.41, 10.0 + k));
     for (int k = 0; k < 30; ++k) blocks.push_back(Line({{k * 2.0 + 0.5, -3.0}, {k * 2.0 + 0.5, 40.0}}));
     blocks.push_back(APolygon{{1.5, 1.5}});
