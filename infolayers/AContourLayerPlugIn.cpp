@@ -201,8 +201,16 @@ AGraphicContour* AContourLayer::CreateContourFromPoints(std::int32_t count, cons
     if (CanPlaceContour(polygon, polygon.IsClosed() != 0 ? 1 : 0, count == 1 ? 1 : 0) == 0) return nullptr;
     AGraphicContour* contour = NewContour(polygon);
     contour->SetVisible(0);
-    // Where placement looks only at crossings the nesting is brought up to
-    // date once, when the plug-in's command reports its objects.
-    AddContour(contour, EnsureContourFamily().PlacementNeedsNesting() != 0);
+    AddContour(contour, false);
+    // Where placement looks at the nesting, the contour is nested among
+    // the contours its bounds meet; the order of the layer's contours is
+    // brought up to date once, when the plug-in's command reports its
+    // objects.
+    AGraphicContourFamily& family = EnsureContourFamily();
+    if (family.PlacementNeedsNesting() != 0) {
+        std::vector<AContour*> near;
+        family.MembersMeeting(polygon, near);
+        family.NestAddedAmong(contour, near);
+    }
     return contour;
 }

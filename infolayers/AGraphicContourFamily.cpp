@@ -84,17 +84,20 @@ void AGraphicContourFamily::RemoveLayerContour(ALayer* layer, AContour* contour,
 
 bool AGraphicContourFamily::NoContourCrossesPolygon(const APolygon& polygon, int closed, int point) const {
     if (GetAllowIntersection() != 0) return true;
-    // Only the members whose bounds meet the polygon's can answer other
-    // than apart.
-    const std::array<double, 4> reach = RelationReach(polygon);
     std::vector<AContour*> members;
+    MembersMeeting(polygon, members);
+    return NoContourCrossesPolygonAmong(polygon, closed, point, members);
+}
+
+void AGraphicContourFamily::MembersMeeting(const APolygon& polygon, std::vector<AContour*>& out) const {
+    out.clear();
+    const std::array<double, 4> reach = RelationReach(polygon);
     for (int i = 0; i < ContourCount(); ++i) {
         AContour* member = GetContour(i);
         if (member->VertexCount() > 0 && ReachesMeet(reach, RelationReach(member->GetPolygon()))) {
-            members.push_back(member);
+            out.push_back(member);
         }
     }
-    return NoContourCrossesPolygonAmong(polygon, closed, point, members);
 }
 
 std::array<double, 4> AGraphicContourFamily::RelationReach(const APolygon& polygon) {

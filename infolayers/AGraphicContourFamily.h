@@ -60,6 +60,9 @@ public:
     // crosses no contour and, unless this is a domain family, an open line
     // lies in no contour and a closed contour encloses no open one.
     virtual bool NoContourCrossesPolygon(const APolygon& polygon, int closed, int point) const;
+    // The members whose bounds meet the polygon's: the only ones that can
+    // cross, touch, hold or lie in it.
+    void MembersMeeting(const APolygon& polygon, std::vector<AContour*>& out) const;
     // The same rule against the given members only: the answer of every
     // member whose bounds miss the polygon's is known (they lie apart), so
     // a caller that keeps the members by their bounds passes the others.

@@ -157,6 +157,47 @@ TEST_F(ContourPlugInTest, PointsMakeAHiddenContourOrNoneAndLeaveTheLayerAsItWas)
     }
 }
 
+// Contours a plug-in makes one by one in a domain layer are nested as
+// they come, before its command lands: each is refused where the rule
+// over the whole nesting refuses it (a contour may not hold an inner one),
+// and the owners are those that a full rearrangement gives.
+class DomainPlugInContoursTest : public contourtest::ContourInLayerTest {
+protected:
+    bool Domain() const override { return true; }
+};
+
+TEST_F(DomainPlugInContoursTest, ContoursMadeOneByOneAreNestedAsTheyCome) {
+    const struct {
+        APolygon polygon;
+        bool made;
+    } cases[] = {
+        {Square(2, 2, 1), true},
+        // Drawn round the first, which becomes its inner contour.
+        {Square(0, 0, 10), true},
+        {Square(1.5, 1.5, 2), false},
+        // Drawn inside the outline, whose inner contour it becomes.
+        {Square(5, 5, 1), true},
+        {Square(4.5, 4.5, 2), false},
+        {Square(20, 20, 1), true},
+    };
+    std::vector<AGraphicContour*> made;
+    for (const auto& c : cases) {
+        ARealRect extent;
+        std::vector<ARealPoint> points;
+        for (int i = 0; i < c.polygon.VertexCount(); ++i) points.push_back(c.polygon.GetVertex(i));
+        AGraphicContour* contour =
+            layer->CreateContourFromPoints(static_cast<std::int32_t>(points.size()), points.data(), extent);
+        EXPECT_EQ(contour != nullptr, c.made) << points[0].x;
+        if (contour != nullptr) made.push_back(contour);
+    }
+    ASSERT_EQ(made.size(), 4u);
+    std::vector<const AContour*> owners;
+    for (const AGraphicContour* contour : made) owners.push_back(contour->GetParent());
+    EXPECT_EQ(owners, (std::vector<const AContour*>{made[1], nullptr, made[1], nullptr}));
+    layer->RearrangeContours();
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i]->GetParent(), owners[i]) << i;
+}
+
 TEST_F(ContourPlugInTest, VertexCodesAnswerForContoursOfAnyLayerAndRefuseOtherHandles) {
     double x = -1.0, y = -1.0;
     EXPECT_EQ(Call(kPIEContourVertexCount, P(second)), 5);
