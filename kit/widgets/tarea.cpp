@@ -1,6 +1,11 @@
 #include "kit/widgets/tarea.h"
 
+#include <string>
+#include <vector>
+
+#include "kit/dialogs/TextWrap.h"
 #include "kit/draw/Look.h"
+#include "kit/draw/font.h"
 #include "kit/objects/wgt.h"
 
 namespace kit {
@@ -14,8 +19,16 @@ TextArea::TextArea() : Widget("textarea") {}
 
 void TextArea::Draw() {
     look::InPort(this, [this](cairo_t* cr) {
-        look::ShowText(cr, this, text.empty() ? ShownLabel(label) : text, 0, 0, box.w, box.h, look::Align::Left,
-                       false);
+        std::string shown = text.empty() ? ShownLabel(label) : text;
+        // An area with room for more than one line breaks a text wider than
+        // itself between words; a one-line area shows what fits.
+        look::FontOf(this)->Apply(cr);
+        if (box.h >= 2 * look::LineHeightIn(cr)) {
+            const std::vector<std::string> lines = dialogs::WrapText(shown, look::FontOf(this), box.w);
+            shown.clear();
+            for (std::size_t i = 0; i < lines.size(); ++i) shown += (i == 0 ? "" : "\n") + lines[i];
+        }
+        look::ShowText(cr, this, shown, 0, 0, box.w, box.h, look::Align::Left, false);
     });
 }
 
