@@ -79,6 +79,39 @@ struct Candidate {
     double yHigh;
 };
 
+// Where p lies along the segment, from 0 at its start to 1 at its end,
+// measured on the axis along which the segment runs farther.
+double ParameterOn(const ARealSegment& s, const ARealPoint& p) {
+    if (std::fabs(s.Dy()) >= std::fabs(s.Dx())) return s.Dy() != 0.0 ? (p.y - s.Y1()) / s.Dy() : 0.0;
+    return (p.x - s.X1()) / s.Dx();
+}
+
+// The crossings of a section edge that runs along the triangle edge s (on
+// one line within the tolerance): the ends of the stretch they share, in
+// the order of the section, one where they only touch.
+void AppendCommonStretch(APolygonIntersectionInformation& information, std::int32_t triangle, std::int32_t edgeIndex,
+                         const ARealSegment& edge, const ARealSegment& s, double tolerance, double travelled) {
+    const double squared = edge.SquaredLength();
+    if (!(squared > 0.0)) {
+        information.Append(triangle, edgeIndex, std::clamp(ParameterOn(s, edge.P1()), 0.0, 1.0), travelled);
+        return;
+    }
+    const ARealPoint a = edge.P1();
+    auto along = [&](const ARealPoint& p) { return ((p.x - a.x) * edge.Dx() + (p.y - a.y) * edge.Dy()) / squared; };
+    const double u1 = along(s.P1());
+    const double u2 = along(s.P2());
+    double from = std::max(0.0, std::min(u1, u2));
+    double to = std::min(1.0, std::max(u1, u2));
+    const double length = std::sqrt(squared);
+    // Ends within the tolerance of each other are one touching point.
+    if ((to - from) * length < tolerance) from = to = std::clamp((from + to) / 2.0, 0.0, 1.0);
+    for (const double u : {from, to}) {
+        const ARealPoint p(a.x + u * edge.Dx(), a.y + u * edge.Dy());
+        information.Append(triangle, edgeIndex, std::clamp(ParameterOn(s, p), 0.0, 1.0), travelled + u * length);
+        if (to == from) break;
+    }
+}
+
 // Replaces a shared array of corners with a copy of one's own.
 [[gnu::noinline]] void TakeOwnCopy(std::shared_ptr<LargeVector<ATopologyCorners>>& corners) {
     corners = std::make_shared<LargeVector<ATopologyCorners>>(*corners);
@@ -504,23 +537,26 @@ APolygonIntersectionInformation* ATopologyHandler::IntersectPolygon(
         const ARealPoint b = polygon.GetVertex(g);
         const ARealSegment edge(a, b);
         const double length = std::sqrt(edge.SquaredLength());
+        const double tolerance = edge.DefaultTolerance();
         for (const Candidate& candidate : unique) {
             if (edge.Intersect(candidate.segment) == ARealSegment::kNoContact) continue;
-            const ARealPoint p = edge.LineIntersection(candidate.segment);
             const ARealSegment& s = candidate.segment;
-            double t = 0.0;
-            if (std::fabs(s.Dy()) >= std::fabs(s.Dx())) {
-                if (s.Dy() != 0.0) t = (p.y - s.Y1()) / s.Dy();
-            } else {
-                t = (p.x - s.X1()) / s.Dx();
+            if (edge.CompareLines(s, tolerance) == 2) {
+                // Along the triangle edge: the lines have no one crossing,
+                // the section meets the edge where their common stretch
+                // begins and ends.
+                AppendCommonStretch(*information, candidate.triangle, candidate.edge, edge, s, tolerance,
+                                    travelled);
+                continue;
             }
+            const ARealPoint p = edge.LineIntersection(s);
             double u = 0.0;
             if (std::fabs(b.y - a.y) < std::fabs(b.x - a.x)) {
                 u = (p.x - a.x) / (b.x - a.x);
             } else if (b.y != a.y) {
                 u = (p.y - a.y) / (b.y - a.y);
             }
-            information->Append(candidate.triangle, candidate.edge, t, travelled + u * length);
+            information->Append(candidate.triangle, candidate.edge, ParameterOn(s, p), travelled + u * length);
         }
         travelled += length;
     }

@@ -405,7 +405,9 @@ void AAGGCommand::InactivateBlocks(std::int32_t mode) {
     if (mode == kByPolygon) {
         for (int i = 0; i < family->ContourCount(); ++i) {
             AContour* contour = family->GetContour(i);
-            if (contour == nullptr) continue;
+            // Only areas count: a well or a line that touches or crosses a
+            // block leaves it as it is.
+            if (contour == nullptr || contour->IsPoint() || !contour->IsClosed()) continue;
             ARealRect bounds;
             contour->Bounds(bounds);
             outlines.push_back({contour, IsIsland(*contour), bounds});
@@ -419,6 +421,9 @@ void AAGGCommand::InactivateBlocks(std::int32_t mode) {
             bool outside = false;
             if (mode == kByCentre) {
                 const AContour* inner = family->ContourAt(fGrid->GetBlockCentre(key), true);
+                // A well or a line that the centre lies on is no area: the
+                // contour around it decides.
+                while (inner != nullptr && (inner->IsPoint() || !inner->IsClosed())) inner = inner->GetParent();
                 outside = inner == nullptr || IsIsland(*inner);
             } else {
                 fGrid->BuildBlockPolygon(key, block);

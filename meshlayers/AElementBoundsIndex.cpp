@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/AElement.h"
+#include "geometry/Predicates.h"
 #include "meshlayers/AGraphicElement.h"
 #include "meshlayers/AGraphicNode.h"
 
@@ -41,6 +42,14 @@ void AElementBoundsIndex::Build(const std::vector<AGraphicElement*>& elements, c
             b = std::min(b, p.y);
             t = std::max(t, p.y);
         }
+        // Grown by more than the tolerance of the element's own point test
+        // (a millionth of its width plus height): a point that the element
+        // takes as on its side lies in its box.
+        const double grow = 2.0 * geo::RelativeTolerance((r - l) + (t - b));
+        l -= grow;
+        b -= grow;
+        r += grow;
+        t += grow;
         boxes_[4 * i] = l;
         boxes_[4 * i + 1] = b;
         boxes_[4 * i + 2] = r;

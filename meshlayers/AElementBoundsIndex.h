@@ -43,6 +43,7 @@ private:
     // The elements as they were when built (the mesh's order may change
     // later without a change of its elements).
     std::vector<AGraphicElement*> handles_;
-    // Each element's box: left, bottom, right, top.
+    // Each element's box, grown by more than its point test's tolerance:
+    // left, bottom, right, top.
     std::vector<double> boxes_;
 };

@@ -163,6 +163,21 @@ double EdgeLength(const APolygon& polygon, int edge) {
     return Distance(polygon.GetVertex(edge - 1), polygon.GetVertex(edge));
 }
 
+// On a closed contour of `edges` edges, how far along the contour the
+// neighbour at (edge i, fraction k) lies from the node at (h, t), in edges:
+// the shorter way round, negative before the node.  A neighbour on a vertex
+// is located on the edge that ends there, so the one on the closing vertex
+// lies on the first edge, and the one on the vertex before it on the last
+// edge but one: taken the shorter way round they lie beside the node across
+// the closing vertex, as a neighbour inside the last edge does.
+double OffsetRound(int edges, int h, double t, int i, double k) {
+    const double node = h == 0 ? 0.0 : h - 1 + t;
+    double offset = (i - 1 + k) - node;
+    if (offset >= edges / 2.0) offset -= edges;
+    if (offset < -edges / 2.0) offset += edges;
+    return offset;
+}
+
 // Half the distance to the nearest neighbour along the contour on either
 // side of the node, the neighbours being the nodes joined to it by an
 // element edge that lie on the contour.
@@ -184,10 +199,16 @@ void NodeEffectiveLength(VELMO_NODE_ARGS) {
                          int i = 0;
                          double k = 0.0;
                          if (polygon.LocateOnEdge(neighbour->Position(), tolerance, i, k) == 0) continue;
-                         // Round the closing vertex of a closed contour.
-                         if (closed && h == 0 && i == j - 1) i = -1;
-                         if (closed && h == j - 1 && i == 1) i = j;
-                         if (i < h || (i == h && k < t)) {
+                         // Round the closing vertex of a closed contour: the
+                         // neighbour's offset from the node decides.
+                         int nodeEdge = h;
+                         double nodeFraction = t;
+                         if (closed) {
+                             k = OffsetRound(j - 1, h, t, i, k);
+                             i = nodeEdge = 0;
+                             nodeFraction = 0.0;
+                         }
+                         if (i < nodeEdge || (i == nodeEdge && k < nodeFraction)) {
                              if (i > beforeEdge || (i == beforeEdge && k > beforeFraction)) {
                                  before = neighbour;
                                  beforeEdge = i;

@@ -38,18 +38,32 @@ Box BoxOf(const std::vector<double>& ring) {
     return box;
 }
 
-// -1 outside, 0 on the edge, 1 inside (even-odd rule).
-int Where(double px, double py, const std::vector<double>& ring) {
+// How near a point must come to a ring's edge to lie on it: the program's
+// tolerance of a point on a polygon's edge, a millionth of the ring's width
+// plus height.  A vertex that a GIS tool put on another ring's edge lies
+// off the line by the rounding of its coordinates, to either side.
+double EdgeTolerance(const Box& box) { return 1e-6 * ((box.xmax - box.xmin) + (box.ymax - box.ymin)); }
+
+// The squared distance from (px, py) to the segment from (xi, yi) to (xj, yj).
+double SquaredDistanceToSegment(double px, double py, double xi, double yi, double xj, double yj) {
+    const double dx = xj - xi;
+    const double dy = yj - yi;
+    const double length = dx * dx + dy * dy;
+    double t = length > 0.0 ? ((px - xi) * dx + (py - yi) * dy) / length : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = px - (xi + t * dx);
+    const double ey = py - (yi + t * dy);
+    return ex * ex + ey * ey;
+}
+
+// -1 outside, 0 on the edge (within tol), 1 inside (even-odd rule).
+int Where(double px, double py, const std::vector<double>& ring, double tol) {
     const std::size_t n = ring.size() / 2;
     bool inside = false;
     for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
         const double xi = ring[2 * i], yi = ring[2 * i + 1];
         const double xj = ring[2 * j], yj = ring[2 * j + 1];
-        const double cross = (xj - xi) * (py - yi) - (yj - yi) * (px - xi);
-        if (cross == 0.0 && px >= std::min(xi, xj) && px <= std::max(xi, xj) && py >= std::min(yi, yj) &&
-            py <= std::max(yi, yj)) {
-            return 0;
-        }
+        if (SquaredDistanceToSegment(px, py, xi, yi, xj, yj) < tol * tol) return 0;
         if ((yi > py) != (yj > py)) {
             const double x = xi + (py - yi) * (xj - xi) / (yj - yi);
             if (px < x) inside = !inside;
@@ -58,10 +72,11 @@ int Where(double px, double py, const std::vector<double>& ring) {
     return inside ? 1 : -1;
 }
 
-bool Holds(const std::vector<double>& outer, const std::vector<double>& inner) {
+bool Holds(const std::vector<double>& outer, const Box& outerBox, const std::vector<double>& inner) {
+    const double tol = EdgeTolerance(outerBox);
     bool strictly = false;
     for (std::size_t i = 0; i + 1 < inner.size(); i += 2) {
-        const int where = Where(inner[i], inner[i + 1], outer);
+        const int where = Where(inner[i], inner[i + 1], outer, tol);
         if (where < 0) return false;
         strictly = strictly || where > 0;
     }
@@ -102,7 +117,7 @@ std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings)
         std::sort(candidates.begin(), candidates.end(),
                   [&](std::size_t a, std::size_t c) { return boxes[a].area < boxes[c].area; });
         for (const std::size_t c : candidates) {
-            if (Holds(rings[c], rings[r])) {
+            if (Holds(rings[c], boxes[c], rings[r])) {
                 parents[r] = static_cast<std::int64_t>(c);
                 break;
             }

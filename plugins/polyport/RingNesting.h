@@ -11,8 +11,9 @@ namespace ringnesting {
 
 // For each ring (x, y pairs, closed: its last point repeats its first), the
 // index of the smallest other ring that holds it, or -1.  A ring holds
-// another when every point of the other lies inside it or on its edge and
-// at least one lies inside.  Rings of fewer than four points hold nothing
+// another when every point of the other lies inside it or on its edge
+// (within a millionth of its width plus height) and at least one lies
+// inside.  Rings of fewer than four points hold nothing
 // and lie in nothing.
 std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings);
 // The depth of each ring from its parents: 0 for a ring in no other.

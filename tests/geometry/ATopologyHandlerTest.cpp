@@ -576,6 +576,69 @@ TEST(ATopologyHandlerTest, IntersectPolygonFindsEachEdgeCrossingOnce) {
     }
 }
 
+// A section along a triangle edge, or touching one end on, meets the mesh
+// where the two share their line: every crossing lies on the section at its
+// distance, on its triangle edge at its parameter, and its value is the
+// value there; the crossings reach from where the section enters the mesh
+// to where it leaves it.
+TEST(ATopologyHandlerTest, ASectionAlongATriangleEdgeMeetsItWhereTheyShareTheLine) {
+    struct Case {
+        const char* name;
+        APolygon path;
+        double first;  // the distances of the first and last crossings along the path
+        double last;
+    };
+    // The square split along 0-2: (0, 1, 2) and (0, 2, 3); node values x + 10 y.
+    auto h = Build({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
+    const Case cases[] = {
+        {"along the bottom edge, from outside to outside", APolygon{{-1, 0}, {2, 0}}, 1.0, 2.0},
+        {"along the bottom edge the other way", APolygon{{2, 0}, {-1, 0}}, 1.0, 2.0},
+        {"along the shared diagonal", APolygon{{-1, -1}, {2, 2}}, std::sqrt(2.0), 2.0 * std::sqrt(2.0)},
+        {"from inside the bottom edge along it", APolygon{{0.5, 0}, {2, 0}}, 0.0, 0.5},
+        {"ending inside the left edge along it", APolygon{{0, -2}, {0, 0.25}}, 2.0, 2.25},
+        {"touching a corner end on", APolygon{{-1, 0}, {0, 0}}, 1.0, 1.0},
+        {"along the top edge on the second stretch", APolygon{{-1, 2}, {-1, 1}, {3, 1}}, 2.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<APolygonIntersectionInformation> info(h->IntersectPolygon(c.path));
+        ASSERT_GT(info->Count(), 0);
+        double vmin = 0;
+        double vmax = 0;
+        std::unique_ptr<ARealBlock> values(h->IntersectionValues(*info, vmin, vmax));
+        ARealBlock distances;
+        double dmin = 0;
+        double dmax = 0;
+        h->IntersectionDistances(*info, distances, dmin, dmax);
+        EXPECT_NEAR(dmin, c.first, 1e-12);
+        EXPECT_NEAR(dmax, c.last, 1e-12);
+        for (std::int32_t i = 0; i < info->Count(); ++i) {
+            // The point at the crossing's distance along the path.
+            double left = info->Distance(i);
+            ARealPoint at = c.path.GetVertex(0);
+            for (int g = 1; g < c.path.VertexCount(); ++g) {
+                const ARealPoint a = c.path.GetVertex(g - 1);
+                const ARealPoint b = c.path.GetVertex(g);
+                const double length = std::sqrt(a.SquaredDistance(b));
+                const double u = std::min(left, length) / length;
+                at = ARealPoint(a.x + u * (b.x - a.x), a.y + u * (b.y - a.y));
+                left -= length;
+                if (left <= 0) break;
+            }
+            const std::int32_t t = info->Triangle(i);
+            const std::int32_t e = info->Edge(i);
+            const ARealPoint from = h->VertexPoint(h->TriangleVertex(t, e));
+            const ARealPoint to = h->VertexPoint(h->TriangleVertex(t, (e + 1) % 3));
+            const double s = info->Parameter(i);
+            EXPECT_GE(s, 0.0) << i;
+            EXPECT_LE(s, 1.0) << i;
+            EXPECT_NEAR(from.x + s * (to.x - from.x), at.x, 1e-12) << i;
+            EXPECT_NEAR(from.y + s * (to.y - from.y), at.y, 1e-12) << i;
+            EXPECT_NEAR((*values)[i], at.x + 10 * at.y, 1e-12) << i;
+        }
+    }
+}
+
 TEST(ATopologyHandlerTest, IntersectionValuesOfNodesWithoutValuesAreZero) {
     ATopologyHandler h;
     ARealBlock xs;

@@ -463,6 +463,45 @@ TEST_F(AAGGCommandTest, ABreakKeepsTheOldGrid) {
     EXPECT_EQ(WIN_FindOpen("dProgressDBox"), nullptr);
 }
 
+// Wells and an open line of the domain layer lying on block centres and
+// on grid lines: neither is an area, so by the block centre and by the
+// block outline alike they leave the blocks active; an island through block
+// centres takes them.
+class AAGGWellsAndLinesTest : public AAGGCommandTest, public testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(AAGGWellsAndLinesTest, WellsAndLinesOnBlocksLeaveThemActive) {
+    const std::int32_t mode = GetParam();
+    // Spacing 10 over 100 x 40: block (c, r) spans x from 10 c - 10 to
+    // 10 c and y from 10 r - 10 to 10 r, from (kX0, kY0).
+    AGraphicContour* outline = Outline(100, 40, 10);
+    // Without densities of their own, they place no lines.
+    Add(domain, APolygon{{kX0 + 45, kY0 + 25}}, 0);  // the centre of block (5, 3)
+    Add(domain, APolygon{{kX0 + 20, kY0 + 30}}, 0);  // the corner of (2, 3), (3, 3), (2, 4), (3, 4)
+    Add(domain, APolygon{{kX0 + 12, kY0 + 15}, {kX0 + 58, kY0 + 15}}, 0);  // through the centres of row 2
+    Add(domain, Rect(kX0 + 65, kY0 + 15, 20, 10), 0);
+    prefs().aggInactive = mode;
+    ASSERT_TRUE(Run(outline));
+    AGraphicGrid* made = grid->GetGraphicGrid();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->NumColumns(), 10);
+    ASSERT_EQ(made->NumRows(), 4);
+    EXPECT_EQ(made->GetBlockCentre({5, 3}), ARealPoint(kX0 + 45, kY0 + 25));
+    for (std::int32_t col = 1; col <= 10; ++col) {
+        for (std::int32_t row = 1; row <= 4; ++row) {
+            // The island crosses these blocks and holds their centres,
+            // those of columns 7 and 9 on its outline; by the block outline
+            // the blocks along the outline touch it.
+            const bool inIsland = col >= 7 && col <= 9 && row >= 2 && row <= 3;
+            const bool onOutline = col == 1 || col == 10 || row == 1 || row == 4;
+            const bool inactive = inIsland || (mode == AAGGCommand::kByPolygon && onOutline);
+            EXPECT_EQ(made->IsBlockActive({col, row}), inactive ? 0 : 1) << "block " << col << ", " << row;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AAGGWellsAndLinesTest,
+                         testing::Values(AAGGCommand::kByCentre, AAGGCommand::kByPolygon));
+
 // By the block outline with a second, separate outline in the domain layer:
 // the blocks inside the outline the grid covers stay active.
 TEST_F(AAGGCommandTest, ASecondOutlineDoesNotDeactivateEveryBlock) {

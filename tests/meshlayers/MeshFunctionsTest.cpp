@@ -281,6 +281,31 @@ TEST_F(MeshFunctionsTest, AClosedContourCountsTheNeighbourAcrossItsClosingVertex
     }
 }
 
+// Nodes on every corner of the square and no node between: each node's
+// neighbours along the contour sit on its vertices, the one across the
+// closing vertex too.  Whichever corner the contour starts at and whichever
+// way it was drawn, every node stands for half of each side it touches, and
+// the lengths add up to the perimeter.
+TEST_F(MeshFunctionsTest, NeighboursOnTheVerticesBesideTheClosingVertexCount) {
+    const ARealPoint corners[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    std::vector<AGraphicNode*> nodes;
+    for (int i = 0; i < 4; ++i) nodes.push_back(Node(corners[i].x, corners[i].y, i + 1));
+    mesh->AddElement(Tri(nodes[0], nodes[1], nodes[2]));
+    mesh->AddElement(Tri(nodes[0], nodes[2], nodes[3]));
+    for (int start = 0; start < 4; ++start) {
+        for (const bool reversed : {false, true}) {
+            APolygon outline;
+            for (int i = 0; i <= 4; ++i) outline.AppendVertex(corners[(reversed ? start + 4 - i : start + i) % 4]);
+            const std::string name = "Lake" + std::to_string(start) + (reversed ? "r" : "");
+            SCOPED_TRACE(name);
+            InformationLayer(name, {outline});
+            for (AGraphicNode* node : nodes) {
+                EXPECT_EQ(Shown(AtNode("NodeEffectiveLength(" + name + ")", node)), "4") << node->GetNumber();
+            }
+        }
+    }
+}
+
 TEST_F(MeshFunctionsTest, NodeAboveCntrTellsPointsLinesAndPolygons) {
     AGraphicNode* onPoint = Node(8, 8, 1);
     AGraphicNode* onLine = Node(9, 8, 2);

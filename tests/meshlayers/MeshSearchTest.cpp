@@ -75,4 +75,24 @@ TEST(MeshSearchTest, NearElementQuestionsAnswerAsThePlainScan) {
     ExpectAgreement(mesh, random);
 }
 
+// Points just outside the mesh's side, within the tolerance of the
+// elements' point test or just beyond it: the elements near them answer as
+// the plain scan of every element does, for small elements and large ones.
+TEST(MeshSearchTest, PointsBesideTheMeshSideAnswerAsThePlainScan) {
+    for (const double size : {1.0, 1000.0}) {
+        SCOPED_TRACE(size);
+        AGraphicMesh mesh;
+        meshtest::Lattice(mesh, 20, 20, 0, 0, size);  // 800 triangles
+        // A millionth of a triangle's width plus height is 2e-6 of its side.
+        for (const double offset : {1e-7, 1e-6, 1.9e-6, 2.1e-6, 3e-6}) {
+            for (const double along : {0.5, 7.25, 19.9}) {
+                for (const ARealPoint q : {ARealPoint(-offset * size, along * size),
+                                           ARealPoint(along * size, (20.0 + offset) * size)}) {
+                    EXPECT_EQ(mesh.ElementContaining(q), ScanContaining(mesh, q)) << q.x << "," << q.y;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -106,6 +106,37 @@ TEST_F(CrossSectionTest, SamplesAreTheValuesWhereThePathCrossesTheEdges) {
     }
 }
 
+// A path along a row of nodes runs along the triangles' edges: the curves
+// reach from where it enters the mesh to where it leaves it, and every
+// sample is the value at its distance along the path.
+TEST_F(CrossSectionTest, APathAlongARowOfNodesSamplesTheMeshOnly) {
+    ASSERT_NE(LinearMesh(), nullptr);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "right to left" : "left to right");
+        if (reversed) {
+            Path({{4.5, 1.0}, {-0.5, 1.0}});
+        } else {
+            Path({{-0.5, 1.0}, {4.5, 1.0}});
+        }
+        section->AddParameter("A");
+        section->Compute(host, 1, nullptr);
+        const std::vector<double>& distances = section->GetDistances();
+        ASSERT_FALSE(distances.empty());
+        for (std::size_t i = 0; i < distances.size(); ++i) {
+            const ARealPoint p = AlongPath(distances[i]);
+            EXPECT_NEAR(p.y, 1.0, 1e-12) << i;
+            EXPECT_NEAR(section->GetCurve(0)[i], 2.0 * p.x + 1.0, 1e-12) << i;
+        }
+        const ARealRect extent = section->GetExtent();
+        EXPECT_NEAR(extent.x, 0.5, 1e-12);
+        EXPECT_NEAR(extent.x + extent.width, 4.5, 1e-12);
+        EXPECT_NEAR(extent.y, 1.0, 1e-12);
+        EXPECT_NEAR(extent.y + extent.height, 9.0, 1e-12);
+        section.reset(new ACrossSectionOverlay(0));
+        section->SetLayer(host);
+    }
+}
+
 TEST_F(CrossSectionTest, NothingCrossedOrNothingChosenGivesTheUnitExtentAndNoCurves) {
     ASSERT_NE(LinearMesh(), nullptr);
     Path({{10.0, 10.0}, {11.0, 11.0}});
