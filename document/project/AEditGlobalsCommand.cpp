@@ -14,6 +14,7 @@
 #include "framework/SystemServices.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "framework/base/TextLines.h"
 #include "kit/objects/wgt.h"
 #include "kit/widgets/lbox.h"
 
@@ -251,7 +252,8 @@ void AEditGlobalsCommand::ImportFile(AOIWidget*, std::intptr_t) {
         CriticalOkAlert("The global variables file \"" + path + "\" could not be opened.");
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DropByteOrderMark(text);
     AppendRowsFromText(text);
 }
 
