@@ -104,6 +104,22 @@ Bytes MakeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b) 
     return out;
 }
 
+// An 8 x 8 JPEG for print of one CMYK colour, stored inverted as Adobe's
+// programs and the JPEG library store it (255 is no ink).
+Bytes MakeCmykJpeg(unsigned char c, unsigned char m, unsigned char y, unsigned char k) {
+    const int w = 8, h = 8;
+    std::vector<unsigned char> cmyk(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < cmyk.size(); i += 4) cmyk[i] = c, cmyk[i + 1] = m, cmyk[i + 2] = y, cmyk[i + 3] = k;
+    tjhandle tj = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    tjCompress2(tj, cmyk.data(), w, 0, h, TJPF_CMYK, &jpeg, &size, TJSAMP_444, 100, 0);
+    Bytes out(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(tj);
+    return out;
+}
+
 std::uint32_t At(const kit::Image* image, int x, int y) { return image->pixels.Pixel(x, y); }
 
 TEST(ImageFormat, DetectsEveryReadFormatAndNoneForOtherFiles) {
@@ -168,6 +184,33 @@ TEST(ImageLoad, DecodesBmpGifAndJpegPixels) {
     EXPECT_NEAR(int((p >> 8) & 0xFF), 100, 3);
     EXPECT_NEAR(int(p & 0xFF), 50, 3);
     IMAGE_Dispose(jpeg);
+}
+
+TEST(ImageLoad, JpegsForPrintReadInTheirColours) {
+    const struct {
+        const char* name;
+        unsigned char c, m, y, k;
+        std::uint32_t rgb;
+    } cases[] = {
+        {"magenta and yellow make red", 255, 0, 0, 255, 0xFF0000},
+        {"cyan", 0, 255, 255, 255, 0x00FFFF},
+        {"black alone", 255, 255, 255, 0, 0x000000},
+        {"half black", 255, 255, 255, 128, 0x808080},
+        {"no ink", 255, 255, 255, 255, 0xFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempPath("print.jpg");
+        WriteFile(path, MakeCmykJpeg(c.c, c.m, c.y, c.k));
+        kit::Image* image = IMAGE_FileLoad(path);
+        ASSERT_EQ(image->Width(), 8);
+        const std::uint32_t p = At(image, 4, 4);
+        EXPECT_EQ(p >> 24, 0xFFu);
+        EXPECT_NEAR(int((p >> 16) & 0xFF), int((c.rgb >> 16) & 0xFF), 3);
+        EXPECT_NEAR(int((p >> 8) & 0xFF), int((c.rgb >> 8) & 0xFF), 3);
+        EXPECT_NEAR(int(p & 0xFF), int(c.rgb & 0xFF), 3);
+        IMAGE_Dispose(image);
+    }
 }
 
 TEST(ImageLoad, DamagedOrMissingFilesThrowWithThePendingErrorFilled) {
