@@ -99,6 +99,19 @@ void Step(XProgress* progress, std::int32_t i) {
     if (i % kBreakStep == 0) datafiles::CheckBreak(progress);
 }
 
+// The lines left after the data that a header counts, comment, empty and
+// blank lines aside.
+std::int64_t LinesLeft(ATextNumberReader& reader) {
+    std::int64_t lines = 0;
+    for (;;) {
+        while (reader.Peek() == ' ' || reader.Peek() == '\t' || reader.Peek() == '\r') reader.Take();
+        const int next = reader.Peek();
+        if (next == std::char_traits<char>::eof()) return lines;
+        if (next != '\n' && next != '#') ++lines;
+        reader.SkipLine();
+    }
+}
+
 bool IsCounterClockwise(const ReadPoints& points, std::initializer_list<std::int32_t> corners) {
     APolygon polygon(static_cast<int>(corners.size()) + 1);
     for (std::int32_t c : corners) polygon.AppendVertex(ARealPoint(points.x[c], points.y[c]));
@@ -131,10 +144,14 @@ ADataImportInfo* AScatteredDataCont::ImportText(std::istream& in, ALayer* layer,
         points.ReadValues(reader);
         reader.SkipLine();
     }
+    const std::int64_t notRead = LinesLeft(reader);
     layer->DeselectAll(layer, 0);
     SetScatteredData(layer, count, points.x.data(), points.y.data(), parameters, nullptr, points.Columns(), progress);
     datafiles::Phase(progress, 0.0, count - 1, 10.0, "Cleanning Up...");
     layer->InvalidateAll();
+    // More points than the header counts: what was read stays, and the
+    // person is told of the rest.
+    if (notRead > 0) datafiles::ReportLinesNotRead(notRead, count, "points");
     return info;
 }
 

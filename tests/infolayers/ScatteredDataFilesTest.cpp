@@ -104,6 +104,37 @@ TEST_F(ScatteredFilesTest, ExtraNumbersOnALineAndBlankLinesAreReadOver) {
     EXPECT_EQ(ParameterNames(*layer), (std::vector<std::string>{"Head", "Rate"}));
 }
 
+// Lines after the points that the header counts are not read; the person
+// is told how many, and the points read are kept.  Empty, blank and
+// comment lines, and a last line without its line end, are no lines left.
+TEST_F(ScatteredFilesTest, LinesPastTheHeadersCountAreToldOf) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<std::string> alerts;
+    } cases[] = {
+        {"two more points", "2 1\n0 0 1\n1 0 2\n0 1 3\n5 5 4\n",
+         {"The import file holds 2 more lines after the 2 points its header gives; they were not read."}},
+        {"one more, no last line end", "2 1\r\n0 0 1\r\n1 0 2\r\n0 1 3",
+         {"The import file holds 1 more lines after the 2 points its header gives; they were not read."}},
+        {"a footer of words", "2 1\n0 0 1\n1 0 2\nEND\n",
+         {"The import file holds 1 more lines after the 2 points its header gives; they were not read."}},
+        {"blank lines and a comment", "2 1\n0 0 1\n1 0 2\n\n  \t\r\n# done\n\n", {}},
+        {"no last line end", "2 1\n0 0 1\n1 0 2", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = AlertTexts().size();
+        ASSERT_EQ(Read(c.text), &info);
+        EXPECT_FALSE(ERR_InError());
+        EXPECT_EQ(container.CountPoints(), 2);
+        EXPECT_EQ(container.GetValue(0, 1), 2.0);
+        const std::vector<std::string> alerts = AlertTexts();
+        EXPECT_EQ(std::vector<std::string>(alerts.begin() + static_cast<std::ptrdiff_t>(before), alerts.end()),
+                  c.alerts);
+    }
+}
+
 struct EmptyCountCase {
     const char* name;
     int kind;
