@@ -99,19 +99,6 @@ void Step(XProgress* progress, std::int32_t i) {
     if (i % kBreakStep == 0) datafiles::CheckBreak(progress);
 }
 
-// The lines left after the data that a header counts, comment, empty and
-// blank lines aside.
-std::int64_t LinesLeft(ATextNumberReader& reader) {
-    std::int64_t lines = 0;
-    for (;;) {
-        while (reader.Peek() == ' ' || reader.Peek() == '\t' || reader.Peek() == '\r') reader.Take();
-        const int next = reader.Peek();
-        if (next == std::char_traits<char>::eof()) return lines;
-        if (next != '\n' && next != '#') ++lines;
-        reader.SkipLine();
-    }
-}
-
 bool IsCounterClockwise(const ReadPoints& points, std::initializer_list<std::int32_t> corners) {
     APolygon polygon(static_cast<int>(corners.size()) + 1);
     for (std::int32_t c : corners) polygon.AppendVertex(ARealPoint(points.x[c], points.y[c]));
@@ -144,7 +131,7 @@ ADataImportInfo* AScatteredDataCont::ImportText(std::istream& in, ALayer* layer,
         points.ReadValues(reader);
         reader.SkipLine();
     }
-    const std::int64_t notRead = LinesLeft(reader);
+    const std::int64_t notRead = datafiles::LinesLeft(reader);
     layer->DeselectAll(layer, 0);
     SetScatteredData(layer, count, points.x.data(), points.y.data(), parameters, nullptr, points.Columns(), progress);
     datafiles::Phase(progress, 0.0, count - 1, 10.0, "Cleanning Up...");
@@ -225,12 +212,14 @@ ADataImportInfo* AScatteredDataCont::Import(std::istream& in, ALayer* layer, ADa
         }
         reader.SkipLine();
     }
+    const std::int64_t notRead = datafiles::LinesLeft(reader);
     layer->DeselectAll(layer, 0);
     datafiles::Phase(progress, 0.0, 1.0, 5.0);
     SetTriangulatedData(layer, nodes, points.x.data(), points.y.data(), parameters, nullptr, points.Columns(),
                         triangles.Count(), triangles.first.data(), triangles.second.data(), triangles.third.data(),
                         nullptr);
     layer->InvalidateAll();
+    if (notRead > 0) datafiles::ReportLinesNotRead(notRead, elements, "elements");
     return info;
 }
 
@@ -293,12 +282,16 @@ ADataImportInfo* AScatteredDataCont::ImportFromReferenceLayer(std::istream& in, 
         points.ReadValues(reader);
         reader.SkipLine();
     }
+    // Values for more nodes than the mesh has: most likely a file of
+    // another mesh.
+    const std::int64_t notRead = datafiles::LinesLeft(reader);
     datafiles::Phase(progress, 0.0, 1.0, 5.0);
     layer->DeselectAll(layer, 0);
     SetTriangulatedData(layer, nodes, points.x.data(), points.y.data(), parameters, nullptr, points.Columns(),
                         triangles.Count(), triangles.first.data(), triangles.second.data(), triangles.third.data(),
                         nullptr);
     layer->InvalidateAll();
+    if (notRead > 0) datafiles::ReportLinesNotRead(notRead, nodes, "nodes");
     return info;
 }
 
