@@ -131,7 +131,7 @@ ADataImportInfo* AScatteredDataCont::ImportText(std::istream& in, ALayer* layer,
         points.ReadValues(reader);
         reader.SkipLine();
     }
-    const std::int64_t notRead = datafiles::LinesLeft(reader);
+    const std::int64_t notRead = reader.CountLinesLeft();
     layer->DeselectAll(layer, 0);
     SetScatteredData(layer, count, points.x.data(), points.y.data(), parameters, nullptr, points.Columns(), progress);
     datafiles::Phase(progress, 0.0, count - 1, 10.0, "Cleanning Up...");
@@ -212,7 +212,7 @@ ADataImportInfo* AScatteredDataCont::Import(std::istream& in, ALayer* layer, ADa
         }
         reader.SkipLine();
     }
-    const std::int64_t notRead = datafiles::LinesLeft(reader);
+    const std::int64_t notRead = reader.CountLinesLeft();
     layer->DeselectAll(layer, 0);
     datafiles::Phase(progress, 0.0, 1.0, 5.0);
     SetTriangulatedData(layer, nodes, points.x.data(), points.y.data(), parameters, nullptr, points.Columns(),
@@ -284,7 +284,7 @@ ADataImportInfo* AScatteredDataCont::ImportFromReferenceLayer(std::istream& in, 
     }
     // Values for more nodes than the mesh has: most likely a file of
     // another mesh.
-    const std::int64_t notRead = datafiles::LinesLeft(reader);
+    const std::int64_t notRead = reader.CountLinesLeft();
     datafiles::Phase(progress, 0.0, 1.0, 5.0);
     layer->DeselectAll(layer, 0);
     SetTriangulatedData(layer, nodes, points.x.data(), points.y.data(), parameters, nullptr, points.Columns(),

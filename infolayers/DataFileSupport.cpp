@@ -3,7 +3,6 @@
 #include "framework/AApplication.h"
 #include "framework/AProgressDialog.h"
 #include "framework/base/AErrorState.h"
-#include "framework/base/ATextNumberReader.h"
 #include "framework/base/XProgress.h"
 
 namespace datafiles {
@@ -32,20 +31,6 @@ void ReportEmptyCount(const std::string& read, const std::string& missing) {
     AErrorState::Set(AErrorState::kCritical, kImportError, kEmptyCount, read, missing);
     if (gApplication != nullptr) gApplication->ReportError(AErrorState::kCritical, kImportError, kEmptyCount);
     AErrorState::Clear();
-}
-
-std::int64_t LinesLeft(ATextNumberReader& reader) {
-    std::int64_t lines = 0;
-    for (;;) {
-        while (reader.Peek() == ' ' || reader.Peek() == '\t' || reader.Peek() == '\r') reader.Take();
-        const int next = reader.Peek();
-        if (next == std::char_traits<char>::eof()) return lines;
-        if (next != '\n' && next != '#') ++lines;
-        // Taken from the buffer itself: a line of any length, whatever the
-        // state of the stream.
-        while (reader.Peek() != '\n' && reader.Peek() != std::char_traits<char>::eof()) reader.Take();
-        if (reader.Peek() == '\n') reader.Take();
-    }
 }
 
 void ReportLinesNotRead(std::int64_t lines, std::int64_t counted, const std::string& what) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-class ATextNumberReader;
 class XProgress;
 
 namespace datafiles {
@@ -28,9 +27,6 @@ void CheckBreak(XProgress* progress);
 // An empty count: reported at once (severity 3, code 2001, message 2009,
 // "@1" what was read, "@2" what was missing) and cleared.
 void ReportEmptyCount(const std::string& read, const std::string& missing);
-// The lines left after the data that a file's counts cover, empty, blank
-// and comment lines aside; the reader is left at the end.
-std::int64_t LinesLeft(ATextNumberReader& reader);
 // Lines that follow the data the file's counts cover: a warning (severity
 // 2, code 2001, message 2027, "@1" the lines, "@2" the count of "@3" read)
 // once what was read is stored; cleared.
