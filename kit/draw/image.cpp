@@ -128,6 +128,19 @@ CairoSurface DecodeBmp(const std::uint8_t* d, std::size_t n) {
     const std::size_t rowBytes = ((std::size_t(width) * bpp + 31) / 32) * 4;
     if (dataOffset > n || (n - dataOffset) / rowBytes < std::size_t(height)) return {};
 
+    // Tools that write an alpha mask but no alpha (every pixel 0) mean an
+    // opaque picture, as other programs show it.
+    if (masks[3] != 0 && (bpp == 16 || bpp == 32)) {
+        bool anyAlpha = false;
+        for (std::int64_t row = 0; row < height && !anyAlpha; ++row) {
+            const std::uint8_t* src = d + dataOffset + std::size_t(row) * rowBytes;
+            for (std::int64_t col = 0; col < width && !anyAlpha; ++col) {
+                const std::uint32_t v = bpp == 16 ? Le16(src + std::size_t(col) * 2) : Le32(src + std::size_t(col) * 4);
+                anyAlpha = (v & masks[3]) != 0;
+            }
+        }
+        if (!anyAlpha) masks[3] = 0;
+    }
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
     PixelWriter out{int(width), int(height)};
     for (std::int64_t row = 0; row < height; ++row) {

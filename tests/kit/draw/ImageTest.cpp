@@ -63,6 +63,28 @@ Bytes MakeBmp(int bpp) {
     return b;
 }
 
+// A one-row 32-bit BMP with a version 5 header whose masks give an alpha
+// channel (as GIMP and screenshot tools write it), bottom-up.
+Bytes MakeBmpWithAlphaMask(const std::vector<std::uint32_t>& argb) {
+    const std::size_t header = 124, offset = 14 + header;
+    Bytes b(offset + argb.size() * 4, 0);
+    b[0] = 'B', b[1] = 'M';
+    Put32(b, 2, std::uint32_t(b.size()));
+    Put32(b, 10, std::uint32_t(offset));
+    Put32(b, 14, std::uint32_t(header));
+    Put32(b, 18, std::uint32_t(argb.size()));
+    Put32(b, 22, 1);
+    b[26] = 1;
+    b[28] = 32;
+    Put32(b, 30, 3);  // bit fields
+    Put32(b, 54, 0x00FF0000);
+    Put32(b, 58, 0x0000FF00);
+    Put32(b, 62, 0x000000FF);
+    Put32(b, 66, 0xFF000000);
+    for (std::size_t i = 0; i < argb.size(); ++i) Put32(b, offset + i * 4, argb[i]);
+    return b;
+}
+
 int WriteGifBytes(GifFileType* gif, const GifByteType* data, int length) {
     auto* out = static_cast<Bytes*>(gif->UserData);
     out->insert(out->end(), data, data + length);
@@ -184,6 +206,26 @@ TEST(ImageLoad, DecodesBmpGifAndJpegPixels) {
     EXPECT_NEAR(int((p >> 8) & 0xFF), 100, 3);
     EXPECT_NEAR(int(p & 0xFF), 50, 3);
     IMAGE_Dispose(jpeg);
+}
+
+TEST(ImageLoad, AnAlphaMaskWithoutAlphaGivesAnOpaqueBmp) {
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> stored;
+        std::vector<std::uint32_t> shown;
+    } cases[] = {
+        {"alpha given", {0x80FF0000, 0xFF0000FF}, {0x80800000, 0xFF0000FF}},
+        {"every alpha 0", {0x00FF0000, 0x000000FF}, {0xFFFF0000, 0xFF0000FF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempPath("alpha.bmp");
+        WriteFile(path, MakeBmpWithAlphaMask(c.stored));
+        kit::Image* image = IMAGE_FileLoad(path);
+        ASSERT_EQ(image->Width(), 2);
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(At(image, x, 0), c.shown[std::size_t(x)]) << x;
+        IMAGE_Dispose(image);
+    }
 }
 
 TEST(ImageLoad, JpegsForPrintReadInTheirColours) {
