@@ -15,7 +15,6 @@
 #include "kit/widgets/lbox.h"
 
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <sstream>
 
@@ -340,14 +339,12 @@ void ATimedValuesList::ImportValue(AOIWidget*, std::intptr_t) {
     ALoomwrightFile file(ALoomwrightFile::kAnyText);
     if (file.ChooseExistingFile("Choose Export file to load:", "") == 0) return;
     const std::string path = file.GetPath();
-    std::ifstream in(path, std::ios::binary);
+    std::string text;
     // A file that cannot be read leaves the value as it was.
-    if (!in) {
+    if (!ReadTextFile(path, text)) {
         CriticalOkAlert("The timed values file \"" + path + "\" could not be opened.");
         return;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    DropByteOrderMark(text);
     ReadValueText(text);
 }
 

@@ -22,7 +22,6 @@
 #include <array>
 #include <cassert>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -247,13 +246,11 @@ void AEditGlobalsCommand::ImportFile(AOIWidget*, std::intptr_t) {
     const std::unique_ptr<AFile> file = VariablesFile();
     if (file->ChooseExistingFile("Choose Global Variables file to load:", {}) == 0) return;
     const std::string path = file->GetPath();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
         CriticalOkAlert("The global variables file \"" + path + "\" could not be opened.");
         return;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    DropByteOrderMark(text);
     AppendRowsFromText(text);
 }
 

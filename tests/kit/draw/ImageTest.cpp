@@ -113,33 +113,30 @@ Bytes MakeGif() {
     return out;
 }
 
-Bytes MakeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
-    std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
-    for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = r, rgb[i + 1] = g, rgb[i + 2] = b;
+// The pixels, of the library's pixel format, as a JPEG of full colour.
+Bytes CompressJpeg(const std::vector<unsigned char>& pixels, int w, int h, int format, int quality) {
     tjhandle tj = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    tjCompress2(tj, rgb.data(), w, 0, h, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0);
+    tjCompress2(tj, pixels.data(), w, 0, h, format, &jpeg, &size, TJSAMP_444, quality, 0);
     Bytes out(jpeg, jpeg + size);
     tjFree(jpeg);
     tjDestroy(tj);
     return out;
 }
 
+Bytes MakeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+    std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = r, rgb[i + 1] = g, rgb[i + 2] = b;
+    return CompressJpeg(rgb, w, h, TJPF_RGB, 95);
+}
+
 // An 8 x 8 JPEG for print of one CMYK colour, stored inverted as Adobe's
 // programs and the JPEG library store it (255 is no ink).
 Bytes MakeCmykJpeg(unsigned char c, unsigned char m, unsigned char y, unsigned char k) {
-    const int w = 8, h = 8;
-    std::vector<unsigned char> cmyk(std::size_t(w) * h * 4);
+    std::vector<unsigned char> cmyk(8 * 8 * 4);
     for (std::size_t i = 0; i < cmyk.size(); i += 4) cmyk[i] = c, cmyk[i + 1] = m, cmyk[i + 2] = y, cmyk[i + 3] = k;
-    tjhandle tj = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    tjCompress2(tj, cmyk.data(), w, 0, h, TJPF_CMYK, &jpeg, &size, TJSAMP_444, 100, 0);
-    Bytes out(jpeg, jpeg + size);
-    tjFree(jpeg);
-    tjDestroy(tj);
-    return out;
+    return CompressJpeg(cmyk, 8, 8, TJPF_CMYK, 100);
 }
 
 std::uint32_t At(const kit::Image* image, int x, int y) { return image->pixels.Pixel(x, y); }
