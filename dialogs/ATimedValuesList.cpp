@@ -4,9 +4,11 @@
 #include "document/layers/ALoomwrightFile.h"
 #include "framework/ADialogBox.h"
 #include "framework/AKitResources.h"
+#include "framework/Alerts.h"
 #include "framework/SystemServices.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "framework/base/TextLines.h"
 #include "kit/core/err.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
@@ -336,18 +338,23 @@ void ATimedValuesList::ImportValue(AOIWidget*, std::intptr_t) {
     EndCellEdit();
     ALoomwrightFile file(ALoomwrightFile::kAnyText);
     if (file.ChooseExistingFile("Choose Export file to load:", "") == 0) return;
-    std::ifstream in(file.GetPath(), std::ios::binary);
+    const std::string path = file.GetPath();
+    std::string text;
     // A file that cannot be read leaves the value as it was.
-    if (!in) return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    ReadValueText(text.str());
+    if (!ReadTextFile(path, text)) {
+        CriticalOkAlert("The timed values file \"" + path + "\" could not be opened.");
+        return;
+    }
+    ReadValueText(text);
 }
 
 void ATimedValuesList::ExportValue(AOIWidget*, std::intptr_t) {
     EndCellEdit();
     ALoomwrightFile file(ALoomwrightFile::kAnyText);
     if (file.ChooseNewFile("Enter export file name:", "Timed Values") == 0) return;
-    std::ofstream out(file.GetPath(), std::ios::binary | std::ios::trunc);
+    const std::string path = file.GetPath();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << ValueText();
+    out.close();
+    if (!out) CriticalOkAlert("The timed values could not be written to the file \"" + path + "\".");
 }

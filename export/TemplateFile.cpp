@@ -1,6 +1,7 @@
 #include "export/TemplateFile.h"
 
 #include "export/AExportItem.h"
+#include "framework/base/TextLines.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -77,6 +78,7 @@ bool Read(const std::string& path, std::string& text, std::string& reason) {
         return false;
     }
     text = std::move(read);
+    DropByteOrderMark(text);
     return true;
 }
 

@@ -78,12 +78,28 @@ int AFile::ChooseExistingFile(const std::string& prompt, const std::string& init
 }
 
 int AFile::OpenForReading() {
-    if (FILE_TryOpen(fFile, FILE_ModeRead)) {
+    // The kit's refusal names the file and the system's reason (a folder,
+    // no permission, no such file): the alert passes both on.
+    std::string reason;
+    bool opened = false;
+    kit::QuietFrame([&] {
+        kit::CatchFrame(
+            [&] {
+                FILE_Open(fFile, FILE_ModeRead, 0);
+                opened = true;
+            },
+            [&reason](const kit::ErrorRecord& failure) {
+                reason = failure.args[1];
+                return kit::FrameEnd::Propagate;
+            });
+    });
+    if (opened) {
         fOpen = 1;
         fHasFile = 1;
         return 1;
     }
-    CriticalOkAlert("Unknown error while openning file");
+    CriticalOkAlert(reason.empty() ? std::string("Unknown error while openning file")
+                                   : "\"" + GetPath() + "\" cannot be opened. " + reason + ".");
     return 0;
 }
 

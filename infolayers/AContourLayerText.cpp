@@ -18,12 +18,14 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/AResourceParser.h"
+#include "framework/base/ATextNumberReader.h"
 #include "framework/base/NumberText.h"
 #include "framework/base/TextLines.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AImportContourInfo.h"
 #include "infolayers/APDLContourParser.h"
+#include "infolayers/DataFileSupport.h"
 #include "kit/events/event.h"
 
 namespace {
@@ -200,6 +202,8 @@ AImportContourInfo* AContourLayer::ImportContours(std::istream& in, ARealRect& e
     APolygon work;
     AProgressDialog* dialog = nullptr;
     std::unique_ptr<AImportContourInfo> record;
+    std::int64_t blocks = 0;
+    std::int64_t notRead = 0;
     auto closeDialog = [&] {
         if (dialog != nullptr) dialog->Close(0);
         dialog = nullptr;
@@ -215,7 +219,15 @@ AImportContourInfo* AContourLayer::ImportContours(std::istream& in, ARealRect& e
                 ReadHeader(in, *record);
                 SkipWhiteSpace(in);
                 std::int32_t count = 0;
-                if (in.fail() || !numtext::ReadInteger(in, count)) break;
+                if (in.fail() || !numtext::ReadInteger(in, count)) {
+                    // Text where a count belongs ends the reading: the
+                    // contours before it stay, and the lines from it on are
+                    // told of.
+                    in.clear(in.rdstate() & ~std::ios::failbit);
+                    if (!in.bad()) notRead = ATextNumberReader(in).CountLinesLeft();
+                    break;
+                }
+                ++blocks;
                 const int next = in.peek();
                 if (next != std::char_traits<char>::eof() && !IsDigit(next) && next != '\n' && next != '"') {
                     in.get();
@@ -244,6 +256,7 @@ AImportContourInfo* AContourLayer::ImportContours(std::istream& in, ARealRect& e
             }
             if (record->CreatedCount() > 0) RearrangeContours();
             record->ReportProblems(paste);
+            if (notRead > 0) datafiles::ReportLinesNotRead(notRead, blocks, "contours");
         },
         [&] {
             if (record) record->Undo();

@@ -196,11 +196,14 @@ ADataImportInfo* AGridedDataCont::Import(std::istream& in, ALayer* layer, ADataI
         }
     }
     if (blocks.empty()) RaiseUnreadable();
+    // Blocks past the header's count of parameters are not read.
+    const std::int64_t notRead = reader.CountLinesLeft();
     datafiles::Phase(progress, 0.0, rows - 1, 45.0);
     SetPlacement(header.origin, header.angle);
     SetGrid(layer, rowOffsets, columnOffsets, blocks, nullptr);
     datafiles::Phase(progress, 0.0, 1.0, 5.0);
     layer->InvalidateAll();
     bounds = Bounds();
+    if (notRead > 0) datafiles::ReportLinesNotRead(notRead, header.parameters, "parameters");
     return info;
 }

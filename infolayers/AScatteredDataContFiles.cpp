@@ -131,10 +131,14 @@ ADataImportInfo* AScatteredDataCont::ImportText(std::istream& in, ALayer* layer,
         points.ReadValues(reader);
         reader.SkipLine();
     }
+    const std::int64_t notRead = reader.CountLinesLeft();
     layer->DeselectAll(layer, 0);
     SetScatteredData(layer, count, points.x.data(), points.y.data(), parameters, nullptr, points.Columns(), progress);
     datafiles::Phase(progress, 0.0, count - 1, 10.0, "Cleanning Up...");
     layer->InvalidateAll();
+    // More points than the header counts: what was read stays, and the
+    // person is told of the rest.
+    if (notRead > 0) datafiles::ReportLinesNotRead(notRead, count, "points");
     return info;
 }
 
@@ -208,12 +212,14 @@ ADataImportInfo* AScatteredDataCont::Import(std::istream& in, ALayer* layer, ADa
         }
         reader.SkipLine();
     }
+    const std::int64_t notRead = reader.CountLinesLeft();
     layer->DeselectAll(layer, 0);
     datafiles::Phase(progress, 0.0, 1.0, 5.0);
     SetTriangulatedData(layer, nodes, points.x.data(), points.y.data(), parameters, nullptr, points.Columns(),
                         triangles.Count(), triangles.first.data(), triangles.second.data(), triangles.third.data(),
                         nullptr);
     layer->InvalidateAll();
+    if (notRead > 0) datafiles::ReportLinesNotRead(notRead, elements, "elements");
     return info;
 }
 
@@ -276,12 +282,16 @@ ADataImportInfo* AScatteredDataCont::ImportFromReferenceLayer(std::istream& in, 
         points.ReadValues(reader);
         reader.SkipLine();
     }
+    // Values for more nodes than the mesh has: most likely a file of
+    // another mesh.
+    const std::int64_t notRead = reader.CountLinesLeft();
     datafiles::Phase(progress, 0.0, 1.0, 5.0);
     layer->DeselectAll(layer, 0);
     SetTriangulatedData(layer, nodes, points.x.data(), points.y.data(), parameters, nullptr, points.Columns(),
                         triangles.Count(), triangles.first.data(), triangles.second.data(), triangles.third.data(),
                         nullptr);
     layer->InvalidateAll();
+    if (notRead > 0) datafiles::ReportLinesNotRead(notRead, nodes, "nodes");
     return info;
 }
 

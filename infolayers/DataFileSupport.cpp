@@ -33,4 +33,11 @@ void ReportEmptyCount(const std::string& read, const std::string& missing) {
     AErrorState::Clear();
 }
 
+void ReportLinesNotRead(std::int64_t lines, std::int64_t counted, const std::string& what) {
+    AErrorState::Set(AErrorState::kWarning, kImportError, kLinesNotRead, std::to_string(lines),
+                     std::to_string(counted), what);
+    if (gApplication != nullptr) gApplication->ReportError(AErrorState::kWarning, kImportError, kLinesNotRead);
+    AErrorState::Clear();
+}
+
 }  // namespace datafiles

@@ -14,6 +14,7 @@ namespace datafiles {
 inline constexpr std::int32_t kImportError = 2001;
 inline constexpr std::int32_t kUnreadable = 2001;
 inline constexpr std::int32_t kEmptyCount = 2009;
+inline constexpr std::int32_t kLinesNotRead = 2027;
 
 // Starts a phase of the display (none: nothing) with its title.
 void Phase(XProgress* progress, double minimum, double maximum, double share, const std::string& title = {});
@@ -26,5 +27,9 @@ void CheckBreak(XProgress* progress);
 // An empty count: reported at once (severity 3, code 2001, message 2009,
 // "@1" what was read, "@2" what was missing) and cleared.
 void ReportEmptyCount(const std::string& read, const std::string& missing);
+// Lines that follow the data the file's counts cover: a warning (severity
+// 2, code 2001, message 2027, "@1" the lines, "@2" the count of "@3" read)
+// once what was read is stored; cleared.
+void ReportLinesNotRead(std::int64_t lines, std::int64_t counted, const std::string& what);
 
 }  // namespace datafiles

@@ -14,6 +14,7 @@
 #include "framework/base/AErrorState.h"
 #include "framework/base/ATextNumberReader.h"
 #include "geometry/AElement.h"
+#include "infolayers/DataFileSupport.h"
 #include "kit/objects/wgt.h"
 #include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/AGraphicTriElement.h"
@@ -93,6 +94,7 @@ std::vector<AGraphicElement*> AMeshLayer::ImportMesh(std::istream& in, ARealRect
         if (dialog != nullptr) dialog->Step(1.0);
     };
     std::vector<AGraphicElement*> added;
+    std::int64_t notRead = 0;
     kit::CatchFrame(
         [&] {
             if (showProgress) dialog = new AProgressDialog(kProgressTitle, 0, 1);
@@ -168,6 +170,7 @@ std::vector<AGraphicElement*> AMeshLayer::ImportMesh(std::istream& in, ARealRect
                 UseWaitCursor(*this, stores.elements.size());
                 lastNumber = number;
             }
+            notRead = reader.CountLinesLeft();
             // Every line was read: the elements join the mesh with the nodes
             // they use; the other nodes go with the stores.
             std::vector<AGraphicElement*> elements;
@@ -187,5 +190,8 @@ std::vector<AGraphicElement*> AMeshLayer::ImportMesh(std::istream& in, ARealRect
     closeDialog();
     mesh_.InvalidateBounds(this);
     Changed(kResumeUpdates | 4);
+    // Element lines past the header's count: what was read stays, and the
+    // person is told of the rest.
+    if (notRead > 0) datafiles::ReportLinesNotRead(notRead, static_cast<std::int64_t>(added.size()), "elements");
     return added;
 }

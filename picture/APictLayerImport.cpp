@@ -220,8 +220,9 @@ AObject* APictLayer::ImportPlainList(std::istream& in, ARealRect& extent, std::i
         APolygon polygon;
         for (std::int32_t v = 0; v < count; ++v) {
             ARealPoint p;
-            // Letters where a number belongs end the import without a word.
-            if (!ReadPoint(in, p)) RaiseQuietly();
+            // Letters where a number belongs refuse the text, with a word:
+            // the person chose to import or paste it.
+            if (!ReadPoint(in, p)) RaiseUnreadable(paste);
             SkipRestOfLine(in);
             SkipCommentLines(in);
             if (in.fail() && v + 1 < count) RaiseUnreadable(paste);

@@ -4,6 +4,7 @@
 #include "document/layers/XLayerDocument.h"
 #include "framework/AFile.h"
 #include "framework/Alerts.h"
+#include "framework/base/TextLines.h"
 #include "kit/core/err.h"
 
 #include <fstream>
@@ -25,6 +26,9 @@ ALayerImportResult ImportIntoLayer(ALayer& layer, std::istream& in, std::int32_t
     ARealRect extent(0.0, 0.0, -1.0, -1.0);
     XLayerDocument* project = ProjectOf(layer);
     const int wasEmpty = project != nullptr ? project->IsProjectEmpty() : 0;
+    // A text saved by a spreadsheet or an editor may start with a byte
+    // order mark; every layer's reader starts after it.
+    SkipByteOrderMark(in);
     // A refused text leaves the selection as it was; the error goes on.
     kit::CatchFrame([&] { result.importState = layer.Import(in, kind, extent, paste, byteCount, sectioned, path); },
                     [&] {

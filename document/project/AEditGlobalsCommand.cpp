@@ -14,6 +14,7 @@
 #include "framework/SystemServices.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "framework/base/TextLines.h"
 #include "kit/objects/wgt.h"
 #include "kit/widgets/lbox.h"
 
@@ -21,7 +22,6 @@
 #include <array>
 #include <cassert>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -246,12 +246,11 @@ void AEditGlobalsCommand::ImportFile(AOIWidget*, std::intptr_t) {
     const std::unique_ptr<AFile> file = VariablesFile();
     if (file->ChooseExistingFile("Choose Global Variables file to load:", {}) == 0) return;
     const std::string path = file->GetPath();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
         CriticalOkAlert("The global variables file \"" + path + "\" could not be opened.");
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     AppendRowsFromText(text);
 }
 

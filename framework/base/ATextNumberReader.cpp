@@ -18,6 +18,21 @@ int ATextNumberReader::SkipComments() { return SkipCommentLines(in_); }
 
 void ATextNumberReader::SkipLine() { SkipRestOfLine(in_); }
 
+std::int64_t ATextNumberReader::CountLinesLeft() {
+    constexpr int kEnd = std::char_traits<char>::eof();
+    std::int64_t lines = 0;
+    for (;;) {
+        while (buffer_.sgetc() == ' ' || buffer_.sgetc() == '\t' || buffer_.sgetc() == '\r') buffer_.sbumpc();
+        const int next = buffer_.sgetc();
+        if (next == kEnd) return lines;
+        if (next != '\n' && next != '#') ++lines;
+        // Taken from the buffer itself: a line of any length, whatever the
+        // state of the stream.
+        while (buffer_.sgetc() != '\n' && buffer_.sgetc() != kEnd) buffer_.sbumpc();
+        buffer_.sbumpc();
+    }
+}
+
 bool ATextNumberReader::Character(char& c) {
     SkipBlanks();
     const int next = buffer_.sgetc();

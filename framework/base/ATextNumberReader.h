@@ -23,6 +23,10 @@ public:
     // Takes the next character.
     void Take() { buffer_.sbumpc(); }
 
+    // The lines left up to the end of the text, empty, blank and comment
+    // lines aside; the reader is left at the end.
+    std::int64_t CountLinesLeft();
+
     // Blanks, then one character; false at the end of the text.
     bool Character(char& c);
     // Blanks, then a signed decimal integer that fits 32 bits.

@@ -1,6 +1,15 @@
 #include "framework/base/TextLines.h"
 
+#include <fstream>
 #include <istream>
+#include <iterator>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
 
 void SkipRestOfLine(std::istream& in) { in.ignore(kMaxLineSkip, '\n'); }
 
@@ -20,4 +29,34 @@ int SkipCommentLines(std::istream& in) {
         if (next != '#' && next != '\n') return next;
         SkipRestOfLine(in);
     }
+}
+
+void SkipByteOrderMark(std::istream& in) {
+    std::streambuf* buffer = in.rdbuf();
+    if (!in.good() || buffer == nullptr ||
+        buffer->sgetc() != std::char_traits<char>::to_int_type(kByteOrderMark[0])) {
+        return;
+    }
+    // Only a stream that can go back is looked at further.
+    const std::istream::pos_type start = in.tellg();
+    if (start == std::istream::pos_type(-1)) return;
+    char read[3] = {};
+    in.read(read, 3);
+    if (in.gcount() == 3 && std::string_view(read, 3) == kByteOrderMark) return;
+    in.clear();
+    in.seekg(start);
+}
+
+void DropByteOrderMark(std::string& text) {
+    if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+}
+
+bool ReadTextFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    DropByteOrderMark(read);
+    text = std::move(read);
+    return true;
 }

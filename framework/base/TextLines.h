@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 // The most characters one skip passes over, the line feed included.
 inline constexpr int kMaxLineSkip = 32767;
@@ -16,3 +17,15 @@ void SkipRestOfLine(std::istream& in);
 // SkipRestOfLine).  Answers the next character without taking it
 // (end of file at the end).
 int SkipCommentLines(std::istream& in);
+
+// A UTF-8 byte order mark (EF BB BF), which spreadsheets and some editors
+// write at the start of a text file, is no part of the text.  Skips it when
+// the stream starts with it; any other start is left unread.
+void SkipByteOrderMark(std::istream& in);
+
+// The same for a text held whole: drops the mark from its start.
+void DropByteOrderMark(std::string& text);
+
+// The whole text of a file, its byte order mark dropped; false when the
+// file cannot be opened or read.
+bool ReadTextFile(const std::string& path, std::string& text);

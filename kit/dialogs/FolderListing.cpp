@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "kit/core/char.h"
+
 namespace kit::dialogs {
 namespace {
 
@@ -106,35 +108,8 @@ std::string CheckTypedName(const std::string& typed) {
     return {};
 }
 
-bool IsUtf8(const std::string& s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
-        if (more == 9 || (more == 1 && c < 0xC2) || i + more >= s.size()) return false;
-        for (std::size_t k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += more + 1;
-    }
-    return true;
-}
-
-std::string Utf8Name(const std::string& typed) {
-    if (IsUtf8(typed)) return typed;
-    std::string out;
-    for (unsigned char c : typed) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string ResolveTypedPath(const std::string& folder, const std::string& typedText) {
-    const std::string typed = Utf8Name(typedText);
+    const std::string typed = CHAR_ToUtf8(typedText);
     fs::path path(typed);
     if (typed == "~" || typed.rfind("~/", 0) == 0) {
         const char* home = std::getenv("HOME");

@@ -36,14 +36,10 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder, co
 // "\" (which the kit reads as a separator) are refused.
 std::string CheckTypedName(const std::string& typed);
 
-// Whether a text is well-formed UTF-8.
-bool IsUtf8(const std::string& text);
-// File names are UTF-8: a typed name that is not (keys give Latin-1
-// characters) is read as Latin-1.
-std::string Utf8Name(const std::string& typed);
-
-// The absolute, cleaned path of a typed name (as Utf8Name): "~" and "~/..."
-// stand for the home folder, a relative name is taken in `folder`.
+// The absolute, cleaned path of a typed name: "~" and "~/..."
+// stand for the home folder, a relative name is taken in `folder`.  File
+// names are UTF-8: a typed name that is not (keys give Latin-1 characters)
+// is read as Latin-1.
 std::string ResolveTypedPath(const std::string& folder, const std::string& typed);
 
 // The folder itself when it exists, else its nearest existing ancestor ("/"

@@ -1,5 +1,7 @@
 #include "kit/draw/Look.h"
 
+#include "kit/core/char.h"
+
 #include <cairo.h>
 #include <cassert>
 #include <cmath>
@@ -175,15 +177,15 @@ void ShowText(cairo_t* cr, const Widget* w, const std::string& text, double x, d
     std::size_t lineStart = 0;
     for (const std::string& line : lines) {
         cairo_text_extents_t te;
-        cairo_text_extents(cr, line.c_str(), &te);
+        cairo_text_extents(cr, CHAR_ToUtf8(line).c_str(), &te);
         const double left = align == Align::Center ? x + std::floor((width - te.x_advance) / 2) : x;
         cairo_move_to(cr, left, top + ascent);
-        cairo_show_text(cr, line.c_str());
+        cairo_show_text(cr, CHAR_ToUtf8(line).c_str());
         if (underlined >= lineStart && underlined < lineStart + line.size()) {
             const std::size_t at = underlined - lineStart;
             cairo_text_extents_t before, letter;
-            cairo_text_extents(cr, line.substr(0, at).c_str(), &before);
-            cairo_text_extents(cr, line.substr(at, 1).c_str(), &letter);
+            cairo_text_extents(cr, CHAR_ToUtf8(line.substr(0, at)).c_str(), &before);
+            cairo_text_extents(cr, CHAR_ToUtf8(line.substr(at, 1)).c_str(), &letter);
             cairo_rectangle(cr, std::round(left + before.x_advance), top + ascent + 2,
                             std::max(1.0, std::round(letter.x_advance)), 1);
             cairo_fill(cr);

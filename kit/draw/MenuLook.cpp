@@ -1,5 +1,7 @@
 #include "kit/draw/MenuLook.h"
 
+#include "kit/core/char.h"
+
 #include <cairo.h>
 #include <algorithm>
 #include <cctype>
@@ -248,12 +250,12 @@ void DrawLabel(cairo_t* cr, const Font* font, const std::string& label, char mne
     const double baseline = y + std::floor((h - height) / 2) + ascent;
     look::Set(cr, enabled ? look::kTextColor : look::kDimmedColor);
     cairo_move_to(cr, x, baseline);
-    cairo_show_text(cr, shown.c_str());
+    cairo_show_text(cr, CHAR_ToUtf8(shown).c_str());
     const std::size_t at = underline ? MnemonicPos(shown, mnemonic) : std::string::npos;
     if (at != std::string::npos) {
         cairo_text_extents_t before, letter;
-        cairo_text_extents(cr, shown.substr(0, at).c_str(), &before);
-        cairo_text_extents(cr, shown.substr(at, 1).c_str(), &letter);
+        cairo_text_extents(cr, CHAR_ToUtf8(shown.substr(0, at)).c_str(), &before);
+        cairo_text_extents(cr, CHAR_ToUtf8(shown.substr(at, 1)).c_str(), &letter);
         const double left = std::round(x + before.x_advance);
         cairo_rectangle(cr, left, baseline + 2, std::max(1.0, std::round(letter.x_advance)), 1);
         cairo_fill(cr);

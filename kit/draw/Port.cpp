@@ -1,5 +1,7 @@
 #include "kit/draw/Port.h"
 
+#include "kit/core/char.h"
+
 #include <cairo.h>
 #include <algorithm>
 #include <array>
@@ -988,7 +990,7 @@ LineMetrics Metrics(cairo_t* cr) {
 void ShowLine(cairo_t* cr, const Font* font, double x, double baseline, const std::string& s,
               const Color* off, bool inverting) {
     cairo_text_extents_t te;
-    cairo_text_extents(cr, s.c_str(), &te);
+    cairo_text_extents(cr, CHAR_ToUtf8(s).c_str(), &te);
     const LineMetrics m = Metrics(cr);
     if (off && off->GetKind() == Color::Kind::Rgb && !inverting) {
         cairo_save(cr);
@@ -998,7 +1000,7 @@ void ShowLine(cairo_t* cr, const Font* font, double x, double baseline, const st
         cairo_restore(cr);
     }
     cairo_move_to(cr, x, baseline);
-    cairo_show_text(cr, s.c_str());
+    cairo_show_text(cr, CHAR_ToUtf8(s).c_str());
     const int style = font ? font->style : 0;
     if (style & (kStyleUnderline | kStyleStrike)) {
         const double thick = std::max(1.0, std::floor(m.ascent / 12));
@@ -1074,7 +1076,7 @@ void Port::MultiLineText(const std::string& text, const Rect& r, int flags) {
     if (!(on_ && on_->IsTransparent() && !inv)) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             cairo_text_extents_t te;
-            cairo_text_extents(cr, lines[i].c_str(), &te);
+            cairo_text_extents(cr, CHAR_ToUtf8(lines[i]).c_str(), &te);
             double x = r.x;
             if (flags & kTextRight) x = RightOf(r) - std::ceil(te.x_advance);
             else if (flags & kTextCenter) x = r.x + std::floor((r.w - te.x_advance) / 2);

@@ -1,5 +1,6 @@
 #include "kit/draw/font.h"
 
+#include "kit/core/char.h"
 #include "kit/draw/Geometry.h"
 
 #include <cairo.h>
@@ -47,6 +48,11 @@ void RegisterFontCleanup() {
 // A scratch context for measuring.
 cairo_t* MeasureContext() {
     RegisterFontCleanup();
+    // A context that met an error measures nothing more: make a new one.
+    if (measureContext && cairo_status(measureContext) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(measureContext);
+        measureContext = nullptr;
+    }
     if (!measureContext) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         measureContext = cairo_create(surface);
@@ -145,7 +151,7 @@ double TextWidth(const Font* font, const std::string& text) {
     cairo_t* cr = MeasureContext();
     font->Apply(cr);
     cairo_text_extents_t ext;
-    cairo_text_extents(cr, text.c_str(), &ext);
+    cairo_text_extents(cr, CHAR_ToUtf8(text).c_str(), &ext);
     return ext.x_advance;
 }
 

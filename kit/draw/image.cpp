@@ -128,6 +128,19 @@ CairoSurface DecodeBmp(const std::uint8_t* d, std::size_t n) {
     const std::size_t rowBytes = ((std::size_t(width) * bpp + 31) / 32) * 4;
     if (dataOffset > n || (n - dataOffset) / rowBytes < std::size_t(height)) return {};
 
+    // Tools that write an alpha mask but no alpha (every pixel 0) mean an
+    // opaque picture, as other programs show it.
+    if (masks[3] != 0 && (bpp == 16 || bpp == 32)) {
+        bool anyAlpha = false;
+        for (std::int64_t row = 0; row < height && !anyAlpha; ++row) {
+            const std::uint8_t* src = d + dataOffset + std::size_t(row) * rowBytes;
+            for (std::int64_t col = 0; col < width && !anyAlpha; ++col) {
+                const std::uint32_t v = bpp == 16 ? Le16(src + std::size_t(col) * 2) : Le32(src + std::size_t(col) * 4);
+                anyAlpha = (v & masks[3]) != 0;
+            }
+        }
+        if (!anyAlpha) masks[3] = 0;
+    }
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
     PixelWriter out{int(width), int(height)};
     for (std::int64_t row = 0; row < height; ++row) {
@@ -250,6 +263,11 @@ bool JpegCanHold(std::size_t bytes, int w, int h) {
     return blocks <= std::uint64_t(bytes) * 8u;
 }
 
+// One colour of a CMYK pixel as the JPEG library gives it: inverted, as
+// Adobe's programs store CMYK (255 is no ink), so the colour is the ink
+// left out of the colour and of black.
+std::uint32_t FromInvertedInk(std::uint32_t ink, std::uint32_t black) { return (ink * black + 127) / 255; }
+
 CairoSurface DecodeJpeg(const std::uint8_t* d, std::size_t n) {
     if (n > std::numeric_limits<unsigned long>::max()) return {};
     tjhandle tj = tjInitDecompress();
@@ -258,14 +276,24 @@ CairoSurface DecodeJpeg(const std::uint8_t* d, std::size_t n) {
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(tj, d, (unsigned long)n, &w, &h, &subsamp, &colorspace) == 0 &&
         w > 0 && h > 0 && ImageSizeAllowed(w, h) && JpegCanHold(n, w, h)) {
-        std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
+        // Files for print hold CMYK, which the library does not turn into
+        // RGB itself.
+        const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+        const std::size_t channels = cmyk ? 4 : 3;
+        std::vector<unsigned char> pixels(std::size_t(w) * h * channels);
         // A progressive file of endless scans would take endless time.
-        if (tjDecompress2(tj, d, (unsigned long)n, rgb.data(), w, 0, h, TJPF_RGB, TJFLAG_LIMITSCANS) == 0) {
+        if (tjDecompress2(tj, d, (unsigned long)n, pixels.data(), w, 0, h, cmyk ? TJPF_CMYK : TJPF_RGB,
+                          TJFLAG_LIMITSCANS) == 0) {
             PixelWriter out(w, h);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const unsigned char* p = &rgb[(std::size_t(y) * w + x) * 3];
-                    out.Put(x, y, 255, p[0], p[1], p[2]);
+                    const unsigned char* p = &pixels[(std::size_t(y) * w + x) * channels];
+                    if (cmyk) {
+                        out.Put(x, y, 255, FromInvertedInk(p[0], p[3]), FromInvertedInk(p[1], p[3]),
+                                FromInvertedInk(p[2], p[3]));
+                    } else {
+                        out.Put(x, y, 255, p[0], p[1], p[2]);
+                    }
                 }
             result = out.Finish();
         }

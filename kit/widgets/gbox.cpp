@@ -1,5 +1,6 @@
 #include "kit/widgets/gbox.h"
 
+#include "kit/core/char.h"
 #include "kit/draw/Look.h"
 #include "kit/draw/font.h"
 
@@ -42,7 +43,7 @@ void GroupBox::Draw() {
                 if (!shown.empty()) {
                     look::FontOf(this)->Apply(cr);
                     cairo_text_extents_t te;
-                    cairo_text_extents(cr, shown.c_str(), &te);
+                    cairo_text_extents(cr, CHAR_ToUtf8(shown).c_str(), &te);
                     look::FillBox(cr, kLabelInset - kLabelGap, 0, te.x_advance + 2 * kLabelGap + 2, line,
                                   look::kWindowColor);
                     look::ShowText(cr, this, shown, kLabelInset, 0, box.w - 2 * kLabelInset, line,

@@ -1,5 +1,6 @@
 #include "kit/widgets/ted.h"
 
+#include "kit/core/char.h"
 #include "kit/draw/Look.h"
 #include "kit/draw/Port.h"
 #include "kit/events/event.h"
@@ -223,7 +224,7 @@ void DrawSelection(cairo_t* cr, TextField* field) {
     const double top = 1 + std::floor((height - 2 - lineHeight) / 2);
     const auto xAt = [&](std::int32_t position) {
         cairo_text_extents_t te;
-        cairo_text_extents(cr, field->text.substr(0, static_cast<std::size_t>(position)).c_str(), &te);
+        cairo_text_extents(cr, CHAR_ToUtf8(field->text.substr(0, static_cast<std::size_t>(position))).c_str(), &te);
         return kFieldTextInset + std::round(te.x_advance);
     };
     if (start == end) {

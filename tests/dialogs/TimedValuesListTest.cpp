@@ -277,4 +277,40 @@ TEST_F(TimedValuesListTest, CopyPasteImportAndExportCarryTheWholeValue) {
     std::filesystem::remove_all(folder);
 }
 
+// Files that other programs wrote, and files that cannot be read or
+// written: each is read whole or told of, never taken in silence.
+TEST_F(TimedValuesListTest, FilesOfOtherEditorsReadAndFailuresAreTold) {
+    const GeneralValue original = Table({Entry(146097, 5, ATimedValue::kLinear), Entry(146107, 7, ATimedValue::kStep)});
+    Open(original);
+    const std::string text = list->ValueText();
+    const std::string folder = ::testing::TempDir() + "/timed-files-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    list->ReadValueText("[ 1 @ 1/1/2000 ; ]");
+
+    // A byte order mark, as a spreadsheet or an editor writes it.
+    {
+        std::ofstream out(folder + "/Marked.txt", std::ios::binary);
+        out << "\xEF\xBB\xBF" << text;
+    }
+    kit::testing::AnswerFile(folder + "/Marked.txt");
+    Click(dialog, "Import*TButton");
+    ASSERT_EQ(Entries().size(), 2u);
+    EXPECT_EQ(Entries()[0].value.RealValue(), 5.0);
+    EXPECT_EQ(Entries()[1].kind, ATimedValue::kStep);
+
+    const std::size_t before = kit::testing::Alerts().size();
+    kit::testing::AnswerFile(folder + "/Missing.txt");
+    Click(dialog, "Import*TButton");
+    EXPECT_EQ(Entries().size(), 2u);
+    ASSERT_EQ(kit::testing::Alerts().size(), before + 1);
+    EXPECT_NE(kit::testing::Alerts().back().text.find("Missing.txt\" could not be opened"), std::string::npos);
+
+    kit::testing::AnswerFile(folder + "/no-such-folder/Out.txt");
+    Click(dialog, "Export*TButton");
+    ASSERT_EQ(kit::testing::Alerts().size(), before + 2);
+    EXPECT_NE(kit::testing::Alerts().back().text.find("could not be written to the file"), std::string::npos);
+    EXPECT_NE(kit::testing::Alerts().back().text.find("no-such-folder/Out.txt"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -246,6 +246,23 @@ TEST_F(ApplyGlobalsTest, ExportWritesCarriageReturnLineFeedAndImportReadsItBack)
     std::filesystem::remove_all(folder);
 }
 
+// A variables file that an editor saved with a byte order mark gives its
+// first variable the name in the file, not one with the mark in front.
+TEST_F(ApplyGlobalsTest, AByteOrderMarkIsNoPartOfTheFirstName) {
+    const std::string path = ::testing::TempDir() + "/marked-" + std::to_string(::getpid()) + ".var";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "\xEF\xBB\xBF" "Depth\t=\t12\r\n";
+    }
+    kit::testing::AnswerFile(path);
+    command_->ImportFile();
+    ASSERT_EQ(List().CountRows(), 3);
+    EXPECT_EQ(List().CellText(1, 3), "Depth");
+    EXPECT_EQ(command_->ApplyRows(), "");
+    EXPECT_EQ(VariableNames(), (std::vector<std::string>{"Depth", "Old", "Rate"}));
+    std::filesystem::remove(path);
+}
+
 TEST_F(ApplyGlobalsTest, ProblemsAreReportedTogetherAndOkThereReopensTheDialog) {
     command_->CloseDialog();
     Variables().AddVariable("Bad", expr::RealHandler(), "(", "No Layer");

@@ -248,6 +248,24 @@ TEST_F(LayerCommandsTest, AnImportFileThatDoesNotOpenIsNamedAndChangesNothing) {
     EXPECT_NE(alerts[0].text.find(path), std::string::npos) << alerts[0].text;
 }
 
+// Spreadsheets and some editors start a text file with a byte order mark;
+// the layer reads the text after it.
+TEST_F(LayerCommandsTest, AnImportFileStartingWithAByteOrderMarkReadsWhole) {
+    const std::string path = testing::TempDir() + "marked-points.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "\xEF\xBB\xBF" "1 2\r\n3 4\r\n";
+    }
+    kit::testing::AnswerFile(path);
+    AImportLayerCommand import(AImportLayerCommand::kNumber, layer.get());
+    import.DoIt();
+    ASSERT_EQ(layer->points.size(), 2u);
+    EXPECT_EQ(layer->points[0].x, 1.0);
+    EXPECT_EQ(layer->points[1].y, 4.0);
+    EXPECT_TRUE(kit::testing::Alerts().empty());
+    std::remove(path.c_str());
+}
+
 TEST_F(LayerCommandsTest, TheColouringMenuOffersNoneAndTheParameters) {
     layer->AddParameter(ALayer::kLayerParameters, "Head", "m", nullptr, nullptr);
     layer->AddParameter(ALayer::kLayerParameters, "Flow", "m3/d", nullptr, nullptr);

@@ -285,6 +285,13 @@ TEST(TemplateFiles, AreWrittenWholeOrNotAtAll) {
     EXPECT_FALSE(templatefile::Write((folder / "taken.met"), "x", reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_FALSE(std::filesystem::exists((folder / "taken.met.part")));
+    // A byte order mark that an editor put in front is no part of the text.
+    {
+        std::ofstream out((folder / "marked.met"), std::ios::binary);
+        out << "\xEF\xBB\xBF" "File: x\r\nEnd file\r\n";
+    }
+    ASSERT_TRUE(templatefile::Read((folder / "marked.met"), text, reason)) << reason;
+    EXPECT_EQ(text, "File: x\r\nEnd file\r\n");
     EXPECT_FALSE(templatefile::Write((folder / "missing/a.met"), "x", reason));
     ASSERT_TRUE(templatefile::Read(path, text, reason));
     EXPECT_EQ(text, "File: x\nEnd file\n\n");

@@ -10,6 +10,7 @@
 
 #include "TestApplication.h"
 #include "framework/base/AErrorState.h"
+#include "kit/core/err.h"
 #include "kit/dialogs/answers.h"
 #include "kit/files/fmgr.h"
 #include "tests/kit/TempFolder.h"
@@ -158,12 +159,26 @@ TEST_F(AFileTest, WrittenBytesReadBackWithPositionsSizeAndAShortReadAtTheEnd) {
     EXPECT_EQ(ReadText(dir_ / "data.bin"), "");
 }
 
-TEST_F(AFileTest, OpeningAMissingFileAlertsAndAnswersZero) {
-    AFile file;
-    file.SetName(dir_ / "missing.lwb");
-    EXPECT_EQ(file.OpenForReading(), 0);
-    EXPECT_EQ(file.HasFile(), 0);
-    EXPECT_EQ(TakeAlertTexts(), std::vector<std::string>{"Unknown error while openning file"});
+// The alert names the file and the system's reason.
+TEST_F(AFileTest, OpeningAFileThatCannotBeReadAlertsItsCauseAndAnswersZero) {
+    std::filesystem::create_directory(dir_ / "folder.lwb");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"missing.lwb", "No such file or directory"},
+        {"folder.lwb", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AFile file;
+        file.SetName(dir_ / c.name);
+        EXPECT_EQ(file.OpenForReading(), 0);
+        EXPECT_EQ(file.HasFile(), 0);
+        EXPECT_FALSE(ERR_InError());
+        EXPECT_EQ(TakeAlertTexts(), std::vector<std::string>{"\"" + (dir_ / c.name) + "\" cannot be opened. " +
+                                                             c.reason + "."});
+    }
 }
 
 // File names on this system are case-sensitive; one file reached through

@@ -380,6 +380,33 @@ TEST_F(ContourTextTest, DroppedBlocksAreReportedAndTheOthersLand) {
     }
 }
 
+// Text where a block's count belongs ends the reading: the contours before
+// it land, and the person is told how many lines were not read.
+TEST_F(ContourTextTest, LinesFromTextWhereACountBelongsAreToldOf) {
+    const struct {
+        const char* name;
+        const char* text;
+        int landed;
+        std::vector<std::string> alerts;
+    } cases[] = {
+        {"a stray word", "1\n30 30\n\nEND\n\n1\n40 40\n", 1,
+         {"The import file holds 3 more lines after its 1 contours; they were not read."}},
+        {"a name without its mark", "1\n30 30\n\nBr\xfc" "cke\r\n2\r\n1 1\r\n2 2\r\n", 1,
+         {"The import file holds 4 more lines after its 1 contours; they were not read."}},
+        {"a text read whole", "## Name:Well\n1\n30 30\n\n# end\n## Name:\n  \n", 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::dialogs::ClearRecords();
+        std::unique_ptr<AImportContourInfo> record(Import(layer, c.text));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->CreatedCount(), c.landed);
+        EXPECT_EQ(AlertTexts(), c.alerts);
+        EXPECT_EQ(AErrorState::Code(), 0);
+        record->Undo();
+    }
+}
+
 TEST_F(ContourTextTest, UndoTakesTheContoursOutAndRedoBringsThemBackSelected) {
     Add(Square(0, 0, 1));
     AImportContourInfo* record = Import(layer, "1\n5 5\n\n2\n6 6\n7 7\n");

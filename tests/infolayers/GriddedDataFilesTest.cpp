@@ -134,6 +134,18 @@ TEST_F(GriddedFilesTest, TwoBlocksGiveTwoParameters) {
     EXPECT_EQ(ParameterNames(*layer), (std::vector<std::string>{"Head", "Rate"}));
 }
 
+// A block past the header's count of parameters is not read: what was
+// read stays, and the person is told how many lines were left.
+TEST_F(GriddedFilesTest, ABlockPastTheHeadersCountIsToldOf) {
+    const std::size_t before = AlertTexts().size();
+    ASSERT_NE(Read(std::string(kExample) + "\n# parameter 2\n10 20 30\n40 50 60\n"), nullptr);
+    EXPECT_EQ(container.CountValueArrays(), 1);
+    EXPECT_EQ(container.GetValueAtRowColumn(0, 1, 1), 5.0);
+    const std::vector<std::string> alerts = AlertTexts();
+    EXPECT_EQ(std::vector<std::string>(alerts.begin() + static_cast<std::ptrdiff_t>(before), alerts.end()),
+              std::vector<std::string>{"The import file holds 2 more lines after its 1 parameters; they were not read."});
+}
+
 TEST_F(GriddedFilesTest, ABlockCentredFileGivesTheCentresOfItsBlocks) {
     // Three row edges and four column edges around 2 × 3 blocks.
     ASSERT_NE(Read("2 3 1\n100\n10\n20\n0\n4\n6\n10\n1 2 3\n4 5 6\n", 1), nullptr);

@@ -104,6 +104,43 @@ TEST_F(ScatteredFilesTest, ExtraNumbersOnALineAndBlankLinesAreReadOver) {
     EXPECT_EQ(ParameterNames(*layer), (std::vector<std::string>{"Head", "Rate"}));
 }
 
+// Lines after the data that the file's counts cover are not read; the
+// person is told how many, and what was read is kept.  Empty, blank and
+// comment lines, and a last line without its line end, are no lines left.
+TEST_F(ScatteredFilesTest, LinesPastTheFilesCountsAreToldOf) {
+    const std::string twoMore = "The import file holds 2 more lines after its 2 points; they were not read.";
+    const std::string oneMore = "The import file holds 1 more lines after its 2 points; they were not read.";
+    const struct {
+        const char* name;
+        int kind;
+        const char* text;
+        int points;
+        std::vector<std::string> alerts;
+    } cases[] = {
+        {"two more points", ADataImportInfo::kScattered, "2 1\n0 0 1\n1 0 2\n0 1 3\n5 5 4\n", 2, {twoMore}},
+        {"one more, no last line end", ADataImportInfo::kScattered, "2 1\r\n0 0 1\r\n1 0 2\r\n0 1 3", 2, {oneMore}},
+        {"a footer of words", ADataImportInfo::kScattered, "2 1\n0 0 1\n1 0 2\nEND\n", 2, {oneMore}},
+        {"blank lines and a comment", ADataImportInfo::kScattered, "2 1\n0 0 1\n1 0 2\n\n  \t\r\n# done\n\n", 2, {}},
+        {"no last line end", ADataImportInfo::kScattered, "2 1\n0 0 1\n1 0 2", 2, {}},
+        {"a mesh file's element past its count", ADataImportInfo::kMesh,
+         "1 3 0 1\nN 1 0 0 5\nN 2 1 0 2\nN 3 0 1 7\nE 1 1 2 3\nE 2 3 2 1\n", 3,
+         {"The import file holds 1 more lines after its 1 elements; they were not read."}},
+        {"a mesh file read whole", ADataImportInfo::kMesh, "1 3 0 1\nN 1 0 0 5\nN 2 1 0 2\nN 3 0 1 7\nE 1 1 2 3\n", 3,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = AlertTexts().size();
+        ASSERT_EQ(Read(c.text, c.kind), &info);
+        EXPECT_FALSE(ERR_InError());
+        EXPECT_EQ(container.CountPoints(), c.points);
+        EXPECT_EQ(container.GetValue(0, 1), 2.0);
+        const std::vector<std::string> alerts = AlertTexts();
+        EXPECT_EQ(std::vector<std::string>(alerts.begin() + static_cast<std::ptrdiff_t>(before), alerts.end()),
+                  c.alerts);
+    }
+}
+
 struct EmptyCountCase {
     const char* name;
     int kind;

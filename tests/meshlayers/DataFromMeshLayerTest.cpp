@@ -192,6 +192,19 @@ TEST_F(DataFromMeshLayerTest, AValuesFileLandsInTheMeshsNodeOrder) {
     EXPECT_EQ(data->Topology().TriangleCount(), 3);
 }
 
+// A values file of more lines than the mesh has nodes is most likely the
+// file of another mesh: the values read stay, and the person is told.
+TEST_F(DataFromMeshLayerTest, ValuesPastTheMeshsNodesAreToldOf) {
+    AScatteredDataCont container;
+    const std::size_t shown = kit::testing::Alerts().size();
+    ASSERT_NE(ReadValues(container, "1\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7\n\n# end\n", "Quads"), nullptr);
+    EXPECT_EQ(container.CountPoints(), 5);
+    EXPECT_EQ(container.GetValue(0, 4), 5.0);
+    ASSERT_EQ(kit::testing::Alerts().size(), shown + 1);
+    EXPECT_EQ(kit::testing::Alerts().back().text,
+              "The import file holds 2 more lines after its 5 nodes; they were not read.");
+}
+
 TEST_F(DataFromMeshLayerTest, AValuesFileOverNoNodesOrWithoutParametersIsReported) {
     struct Case {
         const char* layer;

@@ -93,6 +93,20 @@ TEST_F(MeshImportTest, AQuadrilateralLayerReadsFourNodesPerElement) {
     EXPECT_EQ(qm.GetElement(0)->GetNumber(), 7);
 }
 
+// Element lines past the header's count are not read: the elements
+// counted arrive, and the person is told how many lines were left.
+TEST_F(MeshImportTest, ElementLinesPastTheHeadersCountAreToldOf) {
+    const std::size_t shown = kit::testing::Alerts().size();
+    ASSERT_FALSE(Import(*layer, "1 4\r\nN 1 0 0\r\nN 2 1 0\r\nN 3 1 1\r\nN 4 0 1\r\nE 1 1 2 3\r\nE 2 1 3 4\r\n\r\n"));
+    EXPECT_EQ(Listing(*mesh), (std::vector<std::string>{"1:0,0", "2:1,0", "3:1,1", "1: 1 2 3"}));
+    ASSERT_EQ(kit::testing::Alerts().size(), shown + 1);
+    EXPECT_EQ(kit::testing::Alerts().back().text,
+              "The import file holds 1 more lines after its 1 elements; they were not read.");
+    // A text that ends with its last element, or with comments, says nothing.
+    ASSERT_FALSE(Import(*quads, "1 4\nN 1 0 0\nN 2 1 0\nN 3 1 1\nN 4 0 1\nE 7 1 2 3 4\n# end\n  \n"));
+    EXPECT_EQ(kit::testing::Alerts().size(), shown + 1);
+}
+
 TEST_F(MeshImportTest, ImportIsOfferedForAnEmptyMeshAndExportForAFullOne) {
     layer->UpdateMenuState();
     EXPECT_EQ(layer->CanImport(), 1);

@@ -156,13 +156,14 @@ TEST_F(PictImportTest, RefusedListsChangeNothing) {
         {"# only a comment\n\n", 0, 3, 3001, 3001},
         // A count that is no number.
         {"3 pond\n0 0\n1 0\n1 1\nabc\n", 1, 3, 3001, 3002},
-        // Letters for a coordinate: no message.
-        {"2\n0 0\nx 1\n", 0, 0, AErrorState::kCancelled, 0},
-        {"1\n0 zero\n", 1, 0, AErrorState::kCancelled, 0},
+        // Letters for a coordinate.
+        {"2\n0 0\nx 1\n", 0, 3, 3001, 3001},
+        {"1\n0 zero\n", 1, 3, 3001, 3002},
+        {"2\n0 0\nNaN 1\n", 0, 3, 3001, 3001},
         // The text ends before the polygon's last vertex.
         {"3\n0 0\n1 1", 0, 3, 3001, 3001},
         // Coordinates past the doubles could never be written back.
-        {"1\n1e999 0\n", 0, 0, AErrorState::kCancelled, 0},
+        {"1\n1e999 0\n", 0, 3, 3001, 3001},
     };
     for (const auto& c : cases) {
         const kit::ErrorRecord error = Refused(c.text, c.paste);

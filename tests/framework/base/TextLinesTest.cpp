@@ -42,4 +42,35 @@ TEST(TextLines, TheRestOfALineGoesUpToItsLimit) {
     EXPECT_EQ(longLine.peek(), 'n');
 }
 
+TEST(TextLines, AByteOrderMarkAtTheStartIsPassedOverAndNothingElse) {
+    const struct {
+        const char* text;
+        const char* rest;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "3 2\r\n", "3 2\r\n"},
+        {"\xEF\xBB\xBF", ""},
+        {"3 2\n", "3 2\n"},
+        // A start that is only like the mark stays whole.
+        {"\xEF\xBB" "3", "\xEF\xBB" "3"},
+        {"\xEF\xBB", "\xEF\xBB"},
+        {"\xEF", "\xEF"},
+        {"", ""},
+        // Only the first mark is no part of the text.
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "1", "\xEF\xBB\xBF" "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        SkipByteOrderMark(in);
+        EXPECT_TRUE(in.good() || std::string(c.rest).empty());
+        std::string rest;
+        std::getline(in, rest, '\0');
+        EXPECT_EQ(rest, c.rest);
+
+        std::string whole = c.text;
+        DropByteOrderMark(whole);
+        EXPECT_EQ(whole, c.rest);
+    }
+}
+
 }  // namespace

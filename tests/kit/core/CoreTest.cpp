@@ -122,6 +122,29 @@ TEST(PtrTest, TheTestDriverFailsOneChosenCall) {
     for (void* block : {first, after, kept}) PTR_Dispose(block);
 }
 
+TEST(CharTest, TextThatIsNotUtf8IsReadAsLatin1) {
+    const struct {
+        const char* text;
+        bool utf8;
+        const char* shown;
+    } cases[] = {
+        {"plain", true, "plain"},
+        {"", true, ""},
+        {"Br\xc3\xbc" "cke", true, "Br\xc3\xbc" "cke"},
+        {"\xe2\x82\xac 5", true, "\xe2\x82\xac 5"},
+        {"Br\xfc" "cke", false, "Br\xc3\xbc" "cke"},
+        // Cut short, overlong, or a lone continuation byte.
+        {"\xc3", false, "\xc3\x83"},
+        {"\xc0\xaf", false, "\xc3\x80\xc2\xaf"},
+        {"\xb0" "C", false, "\xc2\xb0" "C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CHAR_IsUtf8(c.text), c.utf8);
+        EXPECT_EQ(CHAR_ToUtf8(c.text), c.shown);
+    }
+}
+
 TEST(CharTest, AsciiBlanks) {
     for (char c : {' ', '\t', '\n', '\v', '\f', '\r'}) EXPECT_TRUE(CHAR_AsciiIsSpace(c)) << c;
     for (int c : {0, int{'a'}, int{'0'}, int{'_'}, 0x1c, 0x85, 0xa0, -96}) {

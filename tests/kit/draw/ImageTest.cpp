@@ -63,6 +63,28 @@ Bytes MakeBmp(int bpp) {
     return b;
 }
 
+// A one-row 32-bit BMP with a version 5 header whose masks give an alpha
+// channel (as GIMP and screenshot tools write it), bottom-up.
+Bytes MakeBmpWithAlphaMask(const std::vector<std::uint32_t>& argb) {
+    const std::size_t header = 124, offset = 14 + header;
+    Bytes b(offset + argb.size() * 4, 0);
+    b[0] = 'B', b[1] = 'M';
+    Put32(b, 2, std::uint32_t(b.size()));
+    Put32(b, 10, std::uint32_t(offset));
+    Put32(b, 14, std::uint32_t(header));
+    Put32(b, 18, std::uint32_t(argb.size()));
+    Put32(b, 22, 1);
+    b[26] = 1;
+    b[28] = 32;
+    Put32(b, 30, 3);  // bit fields
+    Put32(b, 54, 0x00FF0000);
+    Put32(b, 58, 0x0000FF00);
+    Put32(b, 62, 0x000000FF);
+    Put32(b, 66, 0xFF000000);
+    for (std::size_t i = 0; i < argb.size(); ++i) Put32(b, offset + i * 4, argb[i]);
+    return b;
+}
+
 int WriteGifBytes(GifFileType* gif, const GifByteType* data, int length) {
     auto* out = static_cast<Bytes*>(gif->UserData);
     out->insert(out->end(), data, data + length);
@@ -91,17 +113,30 @@ Bytes MakeGif() {
     return out;
 }
 
-Bytes MakeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
-    std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
-    for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = r, rgb[i + 1] = g, rgb[i + 2] = b;
+// The pixels, of the library's pixel format, as a JPEG of full colour.
+Bytes CompressJpeg(const std::vector<unsigned char>& pixels, int w, int h, int format, int quality) {
     tjhandle tj = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    tjCompress2(tj, rgb.data(), w, 0, h, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0);
+    tjCompress2(tj, pixels.data(), w, 0, h, format, &jpeg, &size, TJSAMP_444, quality, 0);
     Bytes out(jpeg, jpeg + size);
     tjFree(jpeg);
     tjDestroy(tj);
     return out;
+}
+
+Bytes MakeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+    std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = r, rgb[i + 1] = g, rgb[i + 2] = b;
+    return CompressJpeg(rgb, w, h, TJPF_RGB, 95);
+}
+
+// An 8 x 8 JPEG for print of one CMYK colour, stored inverted as Adobe's
+// programs and the JPEG library store it (255 is no ink).
+Bytes MakeCmykJpeg(unsigned char c, unsigned char m, unsigned char y, unsigned char k) {
+    std::vector<unsigned char> cmyk(8 * 8 * 4);
+    for (std::size_t i = 0; i < cmyk.size(); i += 4) cmyk[i] = c, cmyk[i + 1] = m, cmyk[i + 2] = y, cmyk[i + 3] = k;
+    return CompressJpeg(cmyk, 8, 8, TJPF_CMYK, 100);
 }
 
 std::uint32_t At(const kit::Image* image, int x, int y) { return image->pixels.Pixel(x, y); }
@@ -168,6 +203,53 @@ TEST(ImageLoad, DecodesBmpGifAndJpegPixels) {
     EXPECT_NEAR(int((p >> 8) & 0xFF), 100, 3);
     EXPECT_NEAR(int(p & 0xFF), 50, 3);
     IMAGE_Dispose(jpeg);
+}
+
+TEST(ImageLoad, AnAlphaMaskWithoutAlphaGivesAnOpaqueBmp) {
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> stored;
+        std::vector<std::uint32_t> shown;
+    } cases[] = {
+        {"alpha given", {0x80FF0000, 0xFF0000FF}, {0x80800000, 0xFF0000FF}},
+        {"every alpha 0", {0x00FF0000, 0x000000FF}, {0xFFFF0000, 0xFF0000FF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempPath("alpha.bmp");
+        WriteFile(path, MakeBmpWithAlphaMask(c.stored));
+        kit::Image* image = IMAGE_FileLoad(path);
+        ASSERT_EQ(image->Width(), 2);
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(At(image, x, 0), c.shown[std::size_t(x)]) << x;
+        IMAGE_Dispose(image);
+    }
+}
+
+TEST(ImageLoad, JpegsForPrintReadInTheirColours) {
+    const struct {
+        const char* name;
+        unsigned char c, m, y, k;
+        std::uint32_t rgb;
+    } cases[] = {
+        {"magenta and yellow make red", 255, 0, 0, 255, 0xFF0000},
+        {"cyan", 0, 255, 255, 255, 0x00FFFF},
+        {"black alone", 255, 255, 255, 0, 0x000000},
+        {"half black", 255, 255, 255, 128, 0x808080},
+        {"no ink", 255, 255, 255, 255, 0xFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempPath("print.jpg");
+        WriteFile(path, MakeCmykJpeg(c.c, c.m, c.y, c.k));
+        kit::Image* image = IMAGE_FileLoad(path);
+        ASSERT_EQ(image->Width(), 8);
+        const std::uint32_t p = At(image, 4, 4);
+        EXPECT_EQ(p >> 24, 0xFFu);
+        EXPECT_NEAR(int((p >> 16) & 0xFF), int((c.rgb >> 16) & 0xFF), 3);
+        EXPECT_NEAR(int((p >> 8) & 0xFF), int((c.rgb >> 8) & 0xFF), 3);
+        EXPECT_NEAR(int(p & 0xFF), int(c.rgb & 0xFF), 3);
+        IMAGE_Dispose(image);
+    }
 }
 
 TEST(ImageLoad, DamagedOrMissingFilesThrowWithThePendingErrorFilled) {

@@ -533,6 +533,22 @@ TEST_F(PortTest, TextIsMeasuredAndPlacedByFlags) {
     EXPECT_NEAR((minY + maxY) / 2.0, 40, 3);
 }
 
+// Text that is not UTF-8 (a Latin-1 name from an older file, a typed key)
+// is shown as Latin-1; Cairo, given it as it is, drew and measured nothing
+// more for the rest of the session.
+TEST_F(PortTest, TextThatIsNotUtf8IsShownAsLatin1AndBreaksNothingAfter) {
+    const std::int16_t before = port.TextWidth("MMM");
+    const std::int16_t latin1 = port.TextWidth("Br\xfc" "cke");
+    EXPECT_GT(latin1, 0);
+    EXPECT_EQ(latin1, port.TextWidth("Br\xc3\xbc" "cke"));
+    EXPECT_EQ(port.TextWidth("MMM"), before);
+
+    port.SetColors(COLOR_Black, COLOR_Transparent);
+    port.MultiLineText("\xc4" "pfel \xb0" "C", Rect{0, 0, 60, 40}, kit::kTextCenter | kit::kTextMiddle);
+    EXPECT_TRUE(AnyPixelOutside(Rect{0, 0, 0, 0}, kWhite));
+    EXPECT_EQ(port.TextWidth("MMM"), before);
+}
+
 TEST_F(PortTest, TargetWithoutSurfaceDrawsNothing) {
     kit::Port hidden([] { return kit::PortTarget{}; });
     EXPECT_FALSE(hidden.ClipRect(Rect{0, 0, 10, 10}));
