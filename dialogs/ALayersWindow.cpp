@@ -52,6 +52,10 @@ void ALayersWindow::OpenWindow() {
     fToolbar = dynamic_cast<AOIToolbar*>(FindBelow(this, kToolbar));
     fList = dynamic_cast<ALayersWindowList*>(FindBelow(this, kList));
     if (fList != nullptr) fList->Fill(fDocument);
+    // The filling lets the first layer set up the tool bar, but no row is
+    // selected yet, and a tool acts on the selected row's layer: until one
+    // is selected the tools are off rather than doing nothing.
+    UpdateToolbar();
 }
 
 void ALayersWindow::Update(std::int32_t what, AObject* sender, AChangeData data) {

@@ -1,7 +1,9 @@
 #include "grid/AAGGCommand.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,9 @@ constexpr double kInactivationShare = 80.0;
 // Line positions this close to a grid edge, relative to the extent, are the
 // edge itself.
 constexpr double kEdgeTolerance = 1e-7;
+// The angles searched span a quarter turn, from -45 to 45 degrees.
+constexpr double kSearchSpan = 1.5707963267948966;
+
 [[noreturn]] void RaiseCancel() { AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0); }
 
 AContourLayer* ContourLayerOf(XLayerInfoOwner* link) { return AContourLayer::Of(link); }
@@ -321,12 +326,18 @@ bool AAGGCommand::GenerateGrid(AProgressDialog& progress, AMeshDocument* documen
     fLastDrawing = TIME_GetCurMillisecs();
     fSearched.clear();
     if (fAutomatic != 0) {
-        fAngle = autogrid::SearchBestAngle([&](double angle) {
+        // The bar follows the candidates, and through it Ctrl-C is seen
+        // between them: once asked for, the other candidates are skipped
+        // and no grid is made, as when the lines are broken off.
+        fAngle = autogrid::SearchBestAngle([&](double angle) -> std::int64_t {
+            if (Aborted()) return INT64_MAX;
             fSearched.push_back(angle);
             ComputeGridLines(angle, s, true);
+            progress.SetValue(std::clamp(0.5 + angle / kSearchSpan, 0.0, 1.0), 0);
             return static_cast<std::int64_t>(fRows.positions.size()) *
                    static_cast<std::int64_t>(fColumns.positions.size());
         });
+        if (Aborted()) return false;
     }
     ComputeGridLines(fAngle, s, true);
 

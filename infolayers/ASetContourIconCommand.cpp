@@ -1,13 +1,32 @@
 #include "infolayers/ASetContourIconCommand.h"
 
+#include "framework/Alerts.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
+
+namespace {
+
+constexpr const char* kNothingSelected = "No contour is selected: select the contours whose icon is to change.";
+
+bool AnyContourSelected(AContourLayer* layer) {
+    AGraphicContourFamily* family = layer != nullptr ? layer->FindContourFamily() : nullptr;
+    if (family == nullptr) return false;
+    for (int i = 0; i < family->ContourCount(); ++i) {
+        if (family->GraphicContourAt(i)->IsSelected() != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 ASetContourIconCommand::ASetContourIconCommand(AContourLayer* layer, XSelectionHandler* handler,
                                                std::int32_t icon)
     : ASelectionCommand(layer, handler), layer_(layer), icon_(icon) {
-    SetCanUndo(true);
-    SetCausesChange(true);
+    // With no contour selected nothing changes: the command commits
+    // nothing, leaves Undo as it is and says why.
+    const bool work = AnyContourSelected(layer);
+    SetCanUndo(work);
+    SetCausesChange(work);
 }
 
 void ASetContourIconCommand::SetIcon(int index, std::int32_t icon) {
@@ -20,6 +39,10 @@ void ASetContourIconCommand::SetIcon(int index, std::int32_t icon) {
 }
 
 void ASetContourIconCommand::DoIt() {
+    if (!CanUndo()) {
+        InfoAlert(kNothingSelected);
+        return;
+    }
     ASelectionCommand::DoIt();
     AGraphicContourFamily* family = layer_ != nullptr ? layer_->FindContourFamily() : nullptr;
     if (family == nullptr) return;

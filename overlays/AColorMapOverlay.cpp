@@ -381,6 +381,12 @@ bool AColorMapOverlay::InfoDialog(ALayer* layer) {
         ChartDialogSetUp(*dialog);
         ok = dialog->RunModal() == 1;
         if (ok) {
+            // The cells stay those of the value and conditions they were
+            // classed by when the evaluation is broken off.
+            const std::string valueBefore = fValueName;
+            const AOverlayValidRangInfo& conditions = GetConditions();
+            const std::int32_t typesBefore[2] = {conditions.GetType1(), conditions.GetType2()};
+            const double valuesBefore[2] = {conditions.GetValue1(), conditions.GetValue2()};
             ChartDialogApply(*dialog);
             fValueName = dialog->GetComboLabel(kValueCombo);
             // The evaluation may be long: it runs under a progress dialog whose
@@ -390,6 +396,13 @@ bool AColorMapOverlay::InfoDialog(ALayer* layer) {
                 ~ProgressCloser() { progress->Close(0); }
             } progress{new AProgressDialog(kKindName, 1, 0)};
             Compute(layer != nullptr ? layer : GetLayer(), 1, progress.progress);
+            if (progress.progress->AbortRequested()) {
+                fValueName = valueBefore;
+                SetExcludeType1(typesBefore[0]);
+                SetExcludeType2(typesBefore[1]);
+                SetExcludeValue1(valuesBefore[0]);
+                SetExcludeValue2(valuesBefore[1]);
+            }
         }
     });
     return ok;

@@ -18,6 +18,7 @@
 #include "framework/AEventHandler.h"
 #include "framework/AOIChart.h"
 #include "framework/AOINotebook.h"
+#include "framework/Alerts.h"
 #include "document/project/ADataValuesList.h"
 #include "kit/core/err.h"
 #include "kit/dialogs/print.h"
@@ -531,7 +532,12 @@ void ADataValuesWindow::CopyChartToMaps(AOIWidget*, std::intptr_t) {
         if (layer != nullptr && layer->GetLayerInfoConst().Kind().plugInTypeCode == ALayerTypeInfo::kPlugInMaps)
             maps = layer;
     }
-    if (maps == nullptr) return;
+    // Without a picture layer there is nowhere to put the chart: the
+    // person is told rather than left with a button that does nothing.
+    if (maps == nullptr) {
+        InfoAlert("The project has no \"Maps\" layer to copy the chart into.");
+        return;
+    }
     // The window's size in real units, centred on the middle of the view.
     const AWindowFrame frame = GetFrame();
     ARealPoint origin, corner, centre;

@@ -90,7 +90,14 @@ void ADXFImpCommand::DoIt() {
         throw;
     }
     if (progress.display != nullptr) progress.display->Close(0);
-    if (converter.Aborted()) return;
+    // Broken off with Ctrl-C: nothing was imported, the project is as it
+    // was, and the person is told so.
+    if (converter.Aborted()) {
+        SetCausesChange(false);
+        InfoAlert("The import of the DXF drawing " + Quoted(path) +
+                  " was stopped. The layer holds what it held before.");
+        return;
+    }
     if (converter.Reader().OverLimit()) {
         CriticalOkAlert("Couldn't import " + Quoted(path) + ": its blocks are inserted into each other too often.");
         return;

@@ -303,6 +303,10 @@ TEST_F(LayersWindowTest, TheDialogButtonAndADoubleClickPostTheLayersDialogComman
 TEST_F(LayersWindowTest, TheToolBarFollowsASingleSelectedRow) {
     MakeLayers({{"One", "Information"}, {"Two", "Grid"}, {"Three", "Maps"}});
     Open();
+    // Opened with no row selected, the window offers no tool: there is no
+    // layer for one to act on.
+    ASSERT_EQ(window->GetList()->SelectedRow(), -1);
+    EXPECT_FALSE(AnyToolEnabled());
     Click("Two", kName);
     EXPECT_TRUE(AnyToolEnabled());
     // Two rows selected: nothing for the tool bar.

@@ -26,7 +26,10 @@
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "kit/core/err.h"
+#include "kit/core/keys.h"
 #include "kit/core/time.h"
+#include "kit/events/event.h"
+#include "kit/objects/object.h"
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "tests/support/SegmentMeetsBox.h"
@@ -390,6 +393,40 @@ TEST_F(AAGGCommandTest, TheAngleDialogTurnsOrSearches) {
     EXPECT_GE(TIME_GetCurMillisecs() - before, 19 * AAGGCommand::kCandidateMillis);
     ASSERT_NE(grid->GetGraphicGrid(), nullptr);
     EXPECT_EQ(grid->GetGraphicGrid()->GetAngle(), 0.0);
+}
+
+// Ctrl-C pressed while the angle is searched, as the dialog invites: the
+// search stops at the next candidate and no grid is made, with no question
+// asked on the way.
+TEST_F(AAGGCommandTest, CtrlCDuringTheAngleSearchStopsIt) {
+    AGraphicContour* outline = Outline(95, 40, 10);
+    prefs().allowRotatedGrid = true;
+    // The key comes 300 ms of the kit clock into the search, from a timer.
+    static kit::Window* target = nullptr;
+    target = document->GetMainWindow()->GetKitWindow();
+    auto timer = kit::MakeWidget("widget");
+    WGT_SetNfyProc(timer.get(), [](kit::Object* o, int code) -> std::intptr_t {
+        if (code == kit::kNfyAlarm) kit::testing::Key(target, kit::kKeyChar, 'c', kit::kModControl);
+        return o->DefaultNotify(code);
+    });
+    kit::testing::PlayScriptText("click dRotatedAGGDBox/Ok*TButton\n", "user");
+    WGT_StartAlarm(timer.get(), 1, 300);
+    gCommandRunning = 1;
+    AErrorState::Clear();
+    AAGGCommand command(0, grid, outline);
+    const bool done = kit::CatchFrame([&] { command.DoIt(); });
+    gCommandRunning = 0;
+    const bool aborted = gAbortRequested != 0;
+    gAbortRequested = 0;
+    kit::testing::StopScript();
+    kit::ForgetObject(timer.get());
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(aborted);
+    EXPECT_GT(command.SearchedAngles().size(), 0u);
+    EXPECT_LT(command.SearchedAngles().size(), 19u);
+    EXPECT_EQ(grid->GetGraphicGrid(), nullptr);
+    EXPECT_TRUE(kit::testing::Alerts().empty());
+    EXPECT_EQ(WIN_FindOpen("dProgressDBox"), nullptr);
 }
 
 struct InactivationCase {

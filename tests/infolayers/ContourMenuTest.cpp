@@ -191,6 +191,38 @@ TEST_F(ContourMenuTest, IconCommandsKeepEachContoursOwnIconForUndo) {
     EXPECT_EQ(Item(cmd::kNoContourIcon).checked, 0);
 }
 
+// The icon items are enabled while the layer has contours; with none of
+// them selected a choice changes nothing, says why, and leaves the project
+// unchanged and the last command to undo as it was.
+TEST_F(ContourMenuTest, AnIconChoiceWithNoContourSelectedSaysSoAndKeepsUndo) {
+    AGraphicContour* a = Add(Square(1, 1, 1));
+    AGraphicContour* b = Add(Square(3, 1, 1));
+    family->SetContourIcon(b, 4);
+    Select({a});
+    layer->DoMenuCommand(cmd::kContourIconBase + 2);
+    RunQueue();
+    ACommand* iconOfA = document->GetLastCommand();
+    ASSERT_NE(iconOfA, nullptr);
+    const std::int32_t changes = document->GetChangeCount();
+    Select({});
+    for (const std::int32_t item : {cmd::kContourIconBase + 6, cmd::kNoContourIcon}) {
+        SCOPED_TRACE(item);
+        ASSERT_EQ(Item(item).enabled, 1);
+        const std::size_t alerts = kit::testing::Alerts().size();
+        layer->DoMenuCommand(item);
+        RunQueue();
+        ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+        EXPECT_EQ(kit::testing::Alerts().back().text,
+                  "No contour is selected: select the contours whose icon is to change.");
+        EXPECT_EQ(family->GetContourIcon(a), 2);
+        EXPECT_EQ(family->GetContourIcon(b), 4);
+        EXPECT_EQ(document->GetLastCommand(), iconOfA);
+        EXPECT_EQ(document->GetChangeCount(), changes);
+    }
+    Undo();
+    EXPECT_EQ(family->GetContourIcon(a), 0);
+}
+
 TEST_F(ContourMenuTest, FindNextWalksTheSelectedContoursInOrderThenBeeps) {
     AGraphicContour* a = Add(Square(1, 1, 1));
     Add(Square(3, 1, 1));

@@ -5,6 +5,7 @@
 // then the project saved and opened again shows the same picture (stored),
 // headless and on a display.
 #include "document/layers/ALayerManager.h"
+#include "framework/ACommandHandler.h"
 #include "document/layers/AScaleManager.h"
 #include "document/project/ALoomwrightWindow.h"
 #include "expression/AExpression.h"
@@ -54,16 +55,31 @@ protected:
         kit::SetInputSupplier(nullptr);
         ProjectTest::TearDown();
     }
+    // A new project of the aquifer with a colour map of the kind registry
+    // on its "Maps" layer, not yet computed.
+    void MakeChart() {
+        project = NewProject();
+        maps = AquiferProject(*project, mesh);
+        ASSERT_NE(maps, nullptr);
+        overlay = dynamic_cast<AColorMapOverlay*>(NewOverlayOfKind("Color Map", maps));
+        ASSERT_NE(overlay, nullptr);
+        overlay->StoreBoundRect(kChart);
+    }
+    // The "Maps" layer of the project saved and opened again.
+    APictLayer* ReopenedMaps(AMeshDocument*& reopened) {
+        reopened = Open(Save(*project));
+        if (reopened == nullptr) return nullptr;
+        return dynamic_cast<APictLayer*>(reopened->GetLayerManager()->FindLayerByName("Charts"));
+    }
+
+    AMeshDocument* project = nullptr;
+    AMeshLayer* mesh = nullptr;
+    APictLayer* maps = nullptr;
+    AColorMapOverlay* overlay = nullptr;
 };
 
 TEST_F(ColorMapProjectTest, AColourMapIsMadeShownSavedAndShownAgain) {
-    AMeshDocument* project = NewProject();
-    AMeshLayer* mesh = nullptr;
-    APictLayer* maps = AquiferProject(*project, mesh);
-    ASSERT_NE(maps, nullptr);
-    auto* overlay = dynamic_cast<AColorMapOverlay*>(NewOverlayOfKind("Color Map", maps));
-    ASSERT_NE(overlay, nullptr);
-    overlay->StoreBoundRect(kChart);
+    ASSERT_NO_FATAL_FAILURE(MakeChart());
     editortest::Steps steps;
     steps.steps = {[&] {
         ADialogBox* dialog = editortest::OpenDialog("dColorMapInfoDBox");
@@ -93,14 +109,61 @@ TEST_F(ColorMapProjectTest, AColourMapIsMadeShownSavedAndShownAgain) {
     // Saved and opened again: the same picture, with no source evaluated
     // (the mesh's values changed before saving).
     mesh->GetParameterExpressionByName(ALayer::kNodeParameters, "Head")->SetText("0");
-    AMeshDocument* reopened = Open(Save(*project));
-    ASSERT_NE(reopened, nullptr);
-    auto* readMaps = dynamic_cast<APictLayer*>(reopened->GetLayerManager()->FindLayerByName("Charts"));
+    AMeshDocument* reopened = nullptr;
+    APictLayer* readMaps = ReopenedMaps(reopened);
     ASSERT_NE(readMaps, nullptr);
     reopened->GetLayerManager()->SetCurrentLayer(readMaps);
     ShowDrawing(*reopened);
     kit::testing::Drain();
     EXPECT_TRUE(made.SamePixels(ChartOf(*reopened, *readMaps, HeadlessClient(*reopened))));
+}
+
+// Ctrl-C during the evaluation that the dialog's OK starts keeps the chart
+// as it was: its cells, and the value and the conditions they were classed
+// by, also in the project's file.
+TEST_F(ColorMapProjectTest, ABreakAfterTheDialogKeepsTheChartsValueAndConditions) {
+    ASSERT_NO_FATAL_FAILURE(MakeChart());
+    overlay->SetValueName("Head");
+    overlay->Compute(maps, 1, nullptr);
+    maps->AddToContainer(NewPictPostProcForOverlay(maps, overlay));
+    ASSERT_EQ(overlay->CountCells(), 48);
+    std::vector<std::int32_t> colours;
+    for (std::int32_t i = 0; i < overlay->CountCells(); ++i) colours.push_back(overlay->CellColor(i));
+
+    editortest::Steps steps;
+    steps.steps = {[&] {
+        ADialogBox* dialog = editortest::OpenDialog("dColorMapInfoDBox");
+        ASSERT_NE(dialog, nullptr);
+        kit::testing::ChoosePopUp("Depth");
+        kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), "Value*CBox"));
+        kit::testing::ChoosePopUp(">");
+        kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), "ExcludeWhat1*CBox"));
+        kit::testing::Drain();
+        TED_SetStr(kit::testing::FindChild(dialog->GetKitWindow(), "Exclude1*TField"), "2");
+        // The person presses Ctrl-C as the evaluation starts.
+        gAbortRequested = 1;
+        kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), "Ok*TButton"));
+        kit::testing::Drain();
+    }};
+    kit::SetInputSupplier(&steps);
+    ASSERT_TRUE(overlay->InfoDialog(maps));
+    kit::SetInputSupplier(nullptr);
+    gAbortRequested = 0;
+    EXPECT_TRUE(steps.AllTaken());
+    EXPECT_EQ(overlay->GetValueName(), "Head");
+    EXPECT_EQ(overlay->GetConditions().GetType1(), AOverlayValidRangInfo::kNone);
+    ASSERT_EQ(overlay->CountCells(), 48);
+    for (std::int32_t i = 0; i < overlay->CountCells(); ++i) EXPECT_EQ(overlay->CellColor(i), colours[i]) << i;
+
+    AMeshDocument* reopened = nullptr;
+    APictLayer* readMaps = ReopenedMaps(reopened);
+    ASSERT_NE(readMaps, nullptr);
+    auto* read = dynamic_cast<APictPostProc*>(readMaps->GetContainer().GetObject(0));
+    ASSERT_NE(read, nullptr);
+    auto* readOverlay = dynamic_cast<AColorMapOverlay*>(read->GetOverlay());
+    ASSERT_NE(readOverlay, nullptr);
+    EXPECT_EQ(readOverlay->GetValueName(), "Head");
+    EXPECT_EQ(readOverlay->CountCells(), 48);
 }
 
 class ColorMapUnderXvfb : public projecttest::ProjectUnderXvfb {

@@ -26,18 +26,25 @@ namespace {
 
 using ChartFromValuesWindowTest = projecttest::ProjectTest;
 
-TEST_F(ChartFromValuesWindowTest, CopyPutsTheChartOnTheFirstMapsLayer) {
-    AMeshDocument* document = NewProject();
-    auto* data = dynamic_cast<ADataLayer*>(document->GetLayerManager()->FindLayerByName("Data"));
-    auto* maps = dynamic_cast<APictLayer*>(document->GetLayerManager()->FindLayerByName("Maps"));
-    ASSERT_NE(data, nullptr);
-    ASSERT_NE(maps, nullptr);
+// The values window of the data layer holding a parameter "A" of 1 to 4 on
+// two columns (x 0 and 1) and two rows.
+ADataValuesWindow* WindowOfFourValues(AMeshDocument* document, ADataLayer* data) {
     const double xs[] = {0, 1}, ys[] = {0, 1}, a[] = {1, 2, 3, 4};
     const double* values[] = {a};
     const std::vector<std::string> names{"A"};
     data->SetGriddedData(ARealPoint(0.0, 0.0), 0.0, 2, 2, xs, ys, 1, &names, values);
     auto* window = new ADataValuesWindow(document, nullptr, data, 4, 3, 0);
     window->SetUp("Data", "Values");
+    return window;
+}
+
+TEST_F(ChartFromValuesWindowTest, CopyPutsTheChartOnTheFirstMapsLayer) {
+    AMeshDocument* document = NewProject();
+    auto* data = dynamic_cast<ADataLayer*>(document->GetLayerManager()->FindLayerByName("Data"));
+    auto* maps = dynamic_cast<APictLayer*>(document->GetLayerManager()->FindLayerByName("Maps"));
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(maps, nullptr);
+    ADataValuesWindow* window = WindowOfFourValues(document, data);
     window->GetTable()->SelectRectangle(1, {3, 1}, {3, 4});
     window->GetSettings().GetChart().title = "Heads";
     const std::int32_t before = maps->GetContainer().CountObjects();
@@ -50,6 +57,27 @@ TEST_F(ChartFromValuesWindowTest, CopyPutsTheChartOnTheFirstMapsLayer) {
     EXPECT_EQ(CHART_GetLabel(widget), "Heads");
     EXPECT_EQ(CHART_GetNumRows(widget), 1) << "one series";
     EXPECT_EQ(CHART_GetNumColumns(widget), 4) << "four points";
+    window->Close(0);
+}
+
+// Without a "Maps" layer the chart has nowhere to go: "Copy" says so and
+// the project keeps its layers.
+TEST_F(ChartFromValuesWindowTest, CopyWithoutAMapsLayerSaysSo) {
+    AMeshDocument* document = NewProject();
+    ALayerManager* manager = document->GetLayerManager();
+    auto* data = dynamic_cast<ADataLayer*>(manager->FindLayerByName("Data"));
+    ALayer* maps = manager->FindLayerByName("Maps");
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(maps, nullptr);
+    manager->RemoveLayer(maps, "Maps", 1, 1);
+    const std::int32_t layers = manager->CountLayers();
+    ADataValuesWindow* window = WindowOfFourValues(document, data);
+    window->GetTable()->SelectRectangle(1, {3, 1}, {3, 4});
+    const std::size_t alerts = kit::testing::Alerts().size();
+    window->CopyChartToMaps(nullptr, 0);
+    ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+    EXPECT_EQ(kit::testing::Alerts().back().text, "The project has no \"Maps\" layer to copy the chart into.");
+    EXPECT_EQ(manager->CountLayers(), layers);
     window->Close(0);
 }
 
