@@ -2,7 +2,7 @@
 
 #include "kit/backend/dsply.h"
 #include "kit/dialogs/AlertIcon.h"
-#include "kit/dialogs/TextWrap.h"
+#include "kit/draw/TextWrap.h"
 #include "kit/dialogs/DialogWindow.h"
 #include "kit/draw/Look.h"
 #include "kit/draw/Port.h"
@@ -79,11 +79,11 @@ int ALRTW_Process(kit::AlertWindow* alert, const std::string& text) {
     const int buttonsWidth = 16 + 80 * static_cast<int>(alert->buttons.size()) + 8;
     const kit::Font* font = kit::DefaultFont();
     int natural = 0;
-    for (const std::string& line : kit::dialogs::WrapText(text, font, 1 << 20))
+    for (const std::string& line : kit::WrapText(text, font, 1 << 20))
         natural = std::max(natural, static_cast<int>(std::ceil(kit::TextWidth(font, line))));
     const int width = std::clamp(std::max(textLeft + natural + 16, buttonsWidth), kMinWidth,
                                  std::min<int>(kMaxWidth, screen.x - 40));
-    const std::vector<std::string> lines = kit::dialogs::WrapText(text, font, width - textLeft - 16);
+    const std::vector<std::string> lines = kit::WrapText(text, font, width - textLeft - 16);
     const int lineHeight = static_cast<int>(std::ceil(kit::look::LineHeight(font)));
     const int textHeight = std::max<int>(kit::dialogs::kAlertIconSize, lineHeight * static_cast<int>(lines.size()));
     const int height = std::min<int>(16 + textHeight + 56, screen.y - 40);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/dialogs/TextWrap.h"
+#include "kit/draw/TextWrap.h"
 #include "kit/draw/Look.h"
 #include "kit/draw/font.h"
 #include "kit/objects/wgt.h"
@@ -24,7 +24,7 @@ void TextArea::Draw() {
         // itself between words; a one-line area shows what fits.
         look::FontOf(this)->Apply(cr);
         if (box.h >= 2 * look::LineHeightIn(cr)) {
-            const std::vector<std::string> lines = dialogs::WrapText(shown, look::FontOf(this), box.w);
+            const std::vector<std::string> lines = WrapText(shown, look::FontOf(this), box.w);
             shown.clear();
             for (std::size_t i = 0; i < lines.size(); ++i) shown += (i == 0 ? "" : "\n") + lines[i];
         }

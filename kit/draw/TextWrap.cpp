@@ -1,8 +1,8 @@
-#include "kit/dialogs/TextWrap.h"
+#include "kit/draw/TextWrap.h"
 
 #include "kit/draw/font.h"
 
-namespace kit::dialogs {
+namespace kit {
 namespace {
 
 bool Fits(const Font* font, const std::string& text, int maxWidth) { return TextWidth(font, text) <= maxWidth; }
@@ -52,4 +52,4 @@ std::vector<std::string> WrapText(const std::string& text, const Font* font, int
     return lines;
 }
 
-}  // namespace kit::dialogs
+}  // namespace kit
