@@ -10,12 +10,14 @@
 #include "framework/AProgressDialog.h"
 #include "framework/DialogFrame.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/ATextNumberReader.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/AGridLayerExportInfo.h"
 #include "grid/GridExportDialog.h"
 #include "grid/GridText.h"
 #include "grid/GridToolSupport.h"
+#include "infolayers/DataFileSupport.h"
 #include "kit/core/err.h"
 #include "kit/events/event.h"
 
@@ -102,6 +104,14 @@ AObject* AGridLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
     extent = bounds;
     fGrid->Select(this);
     fGrid->InvalidateBounds(this);
+    // The grid is made of its lines alone: a table of active blocks and
+    // the tables of values that follow them in an exported text are not
+    // read, and the person is told so.
+    const std::int64_t notRead = ATextNumberReader(in).CountLinesLeft();
+    if (notRead > 0) {
+        datafiles::ReportLinesNotRead(notRead, static_cast<std::int64_t>(lines.columnPositions.size()),
+                                      "column widths");
+    }
     return new AGridImportRecord;
 }
 

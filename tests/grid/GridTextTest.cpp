@@ -206,6 +206,32 @@ TEST_F(GridTextTest, TheWidthsFormReadsBackToTheSameLinesAndRotation) {
     EXPECT_EQ(layer->GetGraphicGrid()->GetExtent().width, 8.0);
 }
 
+// The grid is made of its lines; an exported text's table of active
+// blocks and its tables of values are not read, and the import says how
+// many lines it passed over.  A text of the lines alone says nothing.
+TEST_F(GridTextTest, AnImportSaysThatTheTablesAfterTheLinesWereNotRead) {
+    AGraphicGrid* grid = GiveExample();
+    grid->DeactivateBlock({2, 1});
+    const std::string text = Export("^t", true, true);
+    const std::string lines = Export("^t", true, false);
+    auto alertsOf = [&](const std::string& imported) {
+        kit::dialogs::ClearRecords();
+        EXPECT_TRUE(Import(imported).empty());
+        std::vector<std::string> texts;
+        for (const auto& alert : kit::testing::Alerts()) texts.push_back(alert.text);
+        return texts;
+    };
+    // Two rows of the table of active blocks and two of the values of the
+    // one parameter.
+    EXPECT_EQ(alertsOf(text), std::vector<std::string>{
+                                  "The import file holds 4 more lines after its 3 column widths; they were not read."});
+    EXPECT_EQ(layer->GetGraphicGrid()->NumColumns(), 3);
+    // Without values the table of active blocks is left.
+    EXPECT_EQ(alertsOf(lines), std::vector<std::string>{
+                                   "The import file holds 2 more lines after its 3 column widths; they were not read."});
+    EXPECT_TRUE(alertsOf("2 3\n0\n10\n10\n0\n5\n5\n5\n\n# the end\n").empty());
+}
+
 TEST_F(GridTextTest, UndoingAnImportTakesTheGridAwayAndRedoBringsItBack) {
     std::istringstream in("2 3\n0\n10\n10\n0\n5\n5\n5\n");
     ARealRect extent;
