@@ -198,19 +198,18 @@ AGraphicContour* AContourLayer::CreateContourFromPoints(std::int32_t count, cons
         extent.IncludePoint(points[i]);
     }
     if (polygon.IsSimple() == 0) return nullptr;
-    if (CanPlaceContour(polygon, polygon.IsClosed() != 0 ? 1 : 0, count == 1 ? 1 : 0) == 0) return nullptr;
+    // Only the contours whose bounds meet the polygon's can refuse it or
+    // nest with it.
+    AGraphicContourFamily& family = EnsureContourFamily();
+    std::vector<AContour*> near;
+    family.MembersMeeting(polygon, near);
+    if (CanPlaceContourAmong(polygon, polygon.IsClosed() != 0 ? 1 : 0, count == 1 ? 1 : 0, near) == 0) return nullptr;
     AGraphicContour* contour = NewContour(polygon);
     contour->SetVisible(0);
     AddContour(contour, false);
     // Where placement looks at the nesting, the contour is nested among
-    // the contours its bounds meet; the order of the layer's contours is
-    // brought up to date once, when the plug-in's command reports its
-    // objects.
-    AGraphicContourFamily& family = EnsureContourFamily();
-    if (family.PlacementNeedsNesting() != 0) {
-        std::vector<AContour*> near;
-        family.MembersMeeting(polygon, near);
-        family.NestAddedAmong(contour, near);
-    }
+    // them; the order of the layer's contours is brought up to date once,
+    // when the plug-in's command reports its objects.
+    if (family.PlacementNeedsNesting() != 0) family.NestAddedAmong(contour, near);
     return contour;
 }
