@@ -143,13 +143,17 @@ std::string LinesDrawing(std::int64_t n) {
     return path;
 }
 
-// A headless project with a layer of the kind that takes the lines.
+// One headless project for every benchmark of this binary (making a second
+// would reset the kit under the first one's windows), with an information
+// layer and a domain layer that take the lines.
 struct LinesProject {
-    explicit LinesProject(const char* kind) {
+    LinesProject() {
         document = benchsupport::NewHeadlessProject();
         ALayerManager* manager = document->GetLayerManager();
-        layer = dynamic_cast<AContourLayer*>(manager->AddLayer("Lines", kind, nullptr));
-        manager->SetCurrentLayer(layer);
+        lines = dynamic_cast<AContourLayer*>(manager->AddLayer("Lines", "Information", nullptr));
+        // A domain layer, whose placement looks at the nesting of what it
+        // holds.
+        domainLines = dynamic_cast<AContourLayer*>(manager->AddLayer("Domain Lines", "Domain", nullptr));
         // Wide enough for the drawing, and a project that holds something:
         // the import asks nothing about its extent.
         static_cast<AScaleManager*>(document->GetScaleManager())
@@ -161,32 +165,27 @@ struct LinesProject {
         marker->RearrangeContours();
     }
     std::unique_ptr<AMeshDocument> document;
-    AContourLayer* layer = nullptr;
+    AContourLayer* lines = nullptr;
+    AContourLayer* domainLines = nullptr;
 };
 
 LinesProject& TheLinesProject() {
-    static LinesProject project("Information");
+    static LinesProject project;
     return project;
 }
 
-// A domain layer, whose placement looks at the nesting of what it holds.
-LinesProject& TheDomainLinesProject() {
-    static LinesProject project("Domain");
-    return project;
-}
-
-void ImportLines(benchmark::State& state, LinesProject& project) {
+void ImportLines(benchmark::State& state, AContourLayer* layer) {
     const std::string path = LinesDrawing(state.range(0));
+    TheLinesProject().document->GetLayerManager()->SetCurrentLayer(layer);
     for (auto _ : state) {
         auto* file = new AFile();
         kit::testing::AnswerFile(path);
         file->ChooseExistingFile("Choose DXF file to import:", std::string());
-        std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, project.layer, file));
+        std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
         command->DoIt();
         state.PauseTiming();
-        const std::int32_t made = project.layer->GetContourFamily() != nullptr
-                                      ? project.layer->GetContourFamily()->ContourCount()
-                                      : 0;
+        const std::int32_t made =
+            layer->GetContourFamily() != nullptr ? layer->GetContourFamily()->ContourCount() : 0;
         if (made != state.range(0)) state.SkipWithError("the layer did not get every line");
         command->UndoIt();
         command.reset();
@@ -194,18 +193,19 @@ void ImportLines(benchmark::State& state, LinesProject& project) {
     }
 }
 
-void BM_DXFImportContours(benchmark::State& state) { ImportLines(state, TheLinesProject()); }
+void BM_DXFImportContours(benchmark::State& state) { ImportLines(state, TheLinesProject().lines); }
 BENCHMARK(BM_DXFImportContours)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_DXFImportDomainLines(benchmark::State& state) { ImportLines(state, TheDomainLinesProject()); }
+void BM_DXFImportDomainLines(benchmark::State& state) { ImportLines(state, TheLinesProject().domainLines); }
 BENCHMARK(BM_DXFImportDomainLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of the import: the same contours made, named and given their
 // value, added to the layer directly, and placed once.
 void BM_DXFHoldContours(benchmark::State& state) {
-    LinesProject& project = TheLinesProject();
+    AContourLayer* layer = TheLinesProject().lines;
+    TheLinesProject().document->GetLayerManager()->SetCurrentLayer(layer);
     const std::int64_t n = state.range(0);
-    AExpression* value = project.layer->GetParameterExpression(ALayer::kLayerParameters, 0);
+    AExpression* value = layer->GetParameterExpression(ALayer::kLayerParameters, 0);
     for (auto _ : state) {
         std::vector<AGraphicContour*> made;
         made.reserve(static_cast<std::size_t>(n));
@@ -215,18 +215,18 @@ void BM_DXFHoldContours(benchmark::State& state) {
             APolygon polygon;
             polygon.AppendVertex(ARealPoint(x, y));
             polygon.AppendVertex(ARealPoint(x + 7.5, y + 2.25));
-            AGraphicContour* contour = project.layer->NewContour(polygon);
+            AGraphicContour* contour = layer->NewContour(polygon);
             contour->SetName(k % 2 == 0 ? "ROAD" : "RIVER");
-            project.layer->EnsureContourFamily().SetContourValue(value, contour, GeneralValue::Real(0.0));
-            project.layer->AddContour(contour, false);
+            layer->EnsureContourFamily().SetContourValue(value, contour, GeneralValue::Real(0.0));
+            layer->AddContour(contour, false);
             contour->Select(nullptr);
             made.push_back(contour);
         }
-        project.layer->RearrangeContours();
+        layer->RearrangeContours();
         state.PauseTiming();
-        for (AGraphicContour* contour : made) project.layer->RemoveContour(contour, false);
+        for (AGraphicContour* contour : made) layer->RemoveContour(contour, false);
         for (AGraphicContour* contour : made) delete contour;
-        project.layer->RearrangeContours();
+        layer->RearrangeContours();
         state.ResumeTiming();
     }
 }

@@ -168,7 +168,7 @@ BENCHMARK(TriangulateGridCgal)
     ->UseRealTime();
 BENCHMARK(TriangulateCgal)
     ->ArgNames({"points", "sorted"})
-    ->ArgsProduct({{100000, 1000000}, {1, 0}})
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 #endif

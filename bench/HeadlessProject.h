@@ -30,7 +30,9 @@ inline std::filesystem::path SourceResources() {
     return std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path().parent_path() / "resources");
 }
 
-// Sets the kit up headless with the program's resource file open.
+// Sets the kit up headless with the program's resource file open.  The kit
+// is reset, which disposes every window: a project made before loses its
+// windows, so a binary that keeps a project for its benchmarks keeps one.
 inline void OpenHeadlessResources() {
     setenv("KIT_BACKEND", "headless", 1);
     kit::testing::Reset();
