@@ -250,7 +250,7 @@ TEST_F(ApplyGlobalsTest, ExportWritesCarriageReturnLineFeedAndImportReadsItBack)
 // A named pipe that nobody writes and /dev/zero are no variables files:
 // refused at once, saying what they are.
 TEST_F(ApplyGlobalsTest, WhatIsNoRegularFileIsRefusedAtOnce) {
-    const std::string folder = ::testing::TempDir() + "/globals-special-" + std::to_string(::getpid());
+    const std::string folder = ::testing::TempDir() + "globals-special-" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
     testsupport::EachRefusedAtOnce(folder, "Globals.var", [&](const testsupport::SpecialFiles::Case& c) {
         const std::size_t before = kit::testing::Alerts().size();

@@ -65,7 +65,7 @@ private:
 class SpecialFiles {
 public:
     SpecialFiles(const std::filesystem::path& folder, const std::string& name)
-        : pipe_(folder / ("pipe-" + name)), device_(folder / ("zero-" + name)) {
+        : pipe_(folder.lexically_normal() / ("pipe-" + name)), device_(folder.lexically_normal() / ("zero-" + name)) {
         std::filesystem::remove(device_);
         std::filesystem::create_symlink("/dev/zero", device_);
     }
