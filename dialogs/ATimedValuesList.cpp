@@ -3,12 +3,12 @@
 #include "dialogs/ListCells.h"
 #include "document/layers/ALoomwrightFile.h"
 #include "framework/ADialogBox.h"
+#include "framework/AFile.h"
 #include "framework/AKitResources.h"
 #include "framework/Alerts.h"
 #include "framework/SystemServices.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
-#include "framework/base/TextLines.h"
 #include "kit/core/err.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
@@ -340,9 +340,11 @@ void ATimedValuesList::ImportValue(AOIWidget*, std::intptr_t) {
     if (file.ChooseExistingFile("Choose Export file to load:", "") == 0) return;
     const std::string path = file.GetPath();
     std::string text;
+    std::string reason;
     // A file that cannot be read leaves the value as it was.
-    if (!ReadTextFile(path, text)) {
-        CriticalOkAlert("The timed values file \"" + path + "\" could not be opened.");
+    if (!ReadTextFile(path, text, &reason)) {
+        CriticalOkAlert("The timed values file \"" + path + "\" could not be opened." +
+                        (reason.empty() ? "" : " " + reason + "."));
         return;
     }
     ReadValueText(text);

@@ -2,12 +2,12 @@
 
 #include "export/AExportItem.h"
 #include "framework/base/TextLines.h"
+#include "kit/files/input.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace templatefile {
@@ -66,10 +66,9 @@ bool Read(const std::string& path, std::string& text, std::string& reason) {
         reason = "it is a folder";
         return false;
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    kit::files::InputFile in(path);
     if (!in) {
-        reason = Reason();
+        reason = in.Reason();
         return false;
     }
     std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

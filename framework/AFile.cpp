@@ -1,15 +1,18 @@
 #include "framework/AFile.h"
 
 #include <climits>
+#include <iterator>
 #include <optional>
 
 #include "framework/Alerts.h"
 #include "framework/SystemServices.h"
+#include "framework/base/TextLines.h"
 #include "kit/core/err.h"
 #include "kit/events/event.h"
 #include "kit/files/file.h"
 #include "kit/files/fmgr.h"
 #include "kit/files/fname.h"
+#include "kit/files/input.h"
 
 namespace {
 
@@ -20,6 +23,21 @@ std::int32_t Clamp32(std::int64_t value) {
 }
 
 }  // namespace
+
+bool ReadTextFile(const std::string& path, std::string& text, std::string* reason) {
+    kit::files::InputFile in(path);
+    if (reason != nullptr) *reason = in.Reason();
+    if (!in) return false;
+    std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    DropByteOrderMark(read);
+    text = std::move(read);
+    return true;
+}
+
+std::string CannotOpenText(const std::string& path, const std::string& reason) {
+    return "\"" + path + "\" cannot be opened. " + reason + ".";
+}
 
 std::string FourCharText(std::uint32_t code) {
     if (code == 0) return {};
@@ -99,7 +117,7 @@ int AFile::OpenForReading() {
         return 1;
     }
     CriticalOkAlert(reason.empty() ? std::string("Unknown error while openning file")
-                                   : "\"" + GetPath() + "\" cannot be opened. " + reason + ".");
+                                   : CannotOpenText(GetPath(), reason));
     return 0;
 }
 

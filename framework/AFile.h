@@ -144,6 +144,16 @@ protected:
     std::string fMoveFailure;
 };
 
+// The whole text of a regular file, its byte order mark dropped; false
+// when the file cannot be opened or read, `reason` (when given) then
+// saying in the system's words why it did not open (a named pipe or a
+// device is refused at once: it may never end).
+bool ReadTextFile(const std::string& path, std::string& text, std::string* reason = nullptr);
+
+// The alert text of a file that did not open for reading, with the
+// system's reason: "\"<path>\" cannot be opened. <reason>."
+std::string CannotOpenText(const std::string& path, const std::string& reason);
+
 // A document name made into a safe default file name: blanks, backslashes
 // and dots become "_", except the last dot when it is not the first
 // character, and whatever the system cannot have in a file name is replaced.

@@ -89,7 +89,6 @@ int AIcon::LoadFromFile(AFile& file, kit::ErrorRecord* failure) {
     kit::CatchFrame(
         [&] {
             FileHolder kitFile = MakeKitFile(file);
-            if (IMAGE_FileFindFmt(kitFile.get()) == kit::ImageFormat::None) return;
             // Read first: a damaged file must leave the icon as it was.
             ImageHolder image(IMAGE_FileLoad(kitFile.get()));
             if (Get() != nullptr) {

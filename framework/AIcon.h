@@ -42,7 +42,9 @@ public:
     // the file held a known format and was read, 0 otherwise; on 0 the icon
     // is left as it was, and `failure`, when given, gets the kit's error
     // (an image beyond the kit's bounds: kit::kImageTooLarge with the width
-    // and height as arguments 2 and 3).  Never raises.
+    // and height as arguments 2 and 3; a file that did not open, or is no
+    // regular file: kit::kImageReadFailed with the system's reason as
+    // argument 2).  Never raises.
     int LoadFromFile(AFile& file, kit::ErrorRecord* failure = nullptr);
     // Writes the icon's image in the kit's own format.  Answers 1 when it
     // was written, 0 otherwise.  Never raises.

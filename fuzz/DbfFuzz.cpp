@@ -159,7 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const void*> words;
     std::vector<Row> rows;
     bool whole = true;
-    while (table.ReadNextRecord(in)) {
+    std::int64_t held = 0;
+    while (table.ReadNextRow(in)) {
+        Check(++held <= table.RowsHeld(), "more rows than the table holds whole");
+        if (table.RowDeleted()) continue;
         ++records;
         Check(records * table.RecordLength() <= static_cast<std::int64_t>(size), "more records than the file holds");
         if (!table.ReadChosenValues(in, types, words)) {

@@ -53,7 +53,10 @@ void APlaceImageCommand::Place() {
     const int loaded = icon.LoadFromFile(*fFile, &failure);
     fFile->Close();
     if (loaded == 0) {
-        if (failure.code == kit::kImageTooLarge) {
+        if (failure.code == kit::kImageReadFailed && !failure.args[1].empty()) {
+            // The file did not open: a named pipe or a device is no picture.
+            CriticalOkAlert(CannotOpenText(fFile->GetPath(), failure.args[1]));
+        } else if (failure.code == kit::kImageTooLarge) {
             CriticalOkAlert(APictImage::TooLargeText("The picture \"" + fFile->GetFileName() + "\"", failure.args[1],
                                                      failure.args[2]) +
                             " It was not placed.");

@@ -6,8 +6,8 @@
 #include "framework/Alerts.h"
 #include "framework/base/TextLines.h"
 #include "kit/core/err.h"
+#include "kit/files/input.h"
 
-#include <fstream>
 #include <locale>
 
 namespace {
@@ -80,10 +80,11 @@ void AImportLayerCommand::DoIt() {
         return;
     }
     const std::string path = fFile->GetPath();
-    std::ifstream in(path, std::ios::binary);
-    // A file that cannot be read is named to the user and nothing changes.
+    // A file that cannot be read is named to the user and nothing changes;
+    // one that never ends (a named pipe, a device) is not opened.
+    kit::files::InputFile in(path);
     if (!in) {
-        CriticalOkAlert("Couldn't open the file \"" + path + "\" for import.");
+        CriticalOkAlert("Couldn't open the file \"" + path + "\" for import. " + in.Reason() + ".");
         return;
     }
     in.imbue(std::locale::classic());

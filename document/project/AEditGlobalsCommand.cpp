@@ -14,7 +14,6 @@
 #include "framework/SystemServices.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
-#include "framework/base/TextLines.h"
 #include "kit/objects/wgt.h"
 #include "kit/widgets/lbox.h"
 
@@ -247,8 +246,10 @@ void AEditGlobalsCommand::ImportFile(AOIWidget*, std::intptr_t) {
     if (file->ChooseExistingFile("Choose Global Variables file to load:", {}) == 0) return;
     const std::string path = file->GetPath();
     std::string text;
-    if (!ReadTextFile(path, text)) {
-        CriticalOkAlert("The global variables file \"" + path + "\" could not be opened.");
+    std::string reason;
+    if (!ReadTextFile(path, text, &reason)) {
+        CriticalOkAlert("The global variables file \"" + path + "\" could not be opened." +
+                        (reason.empty() ? "" : " " + reason + "."));
         return;
     }
     AppendRowsFromText(text);

@@ -1,6 +1,5 @@
 #include "export/dxf/ADXFImpCommand.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "document/commands/AImportLayerCommand.h"
@@ -13,6 +12,7 @@
 #include "framework/AFile.h"
 #include "framework/Alerts.h"
 #include "framework/base/XProgress.h"
+#include "kit/files/input.h"
 
 namespace {
 
@@ -66,11 +66,11 @@ double ADXFImpCommand::ArcStepOf(ALayer& layer) {
 void ADXFImpCommand::DoIt() {
     if (fLayer == nullptr || fFile == nullptr) return;
     const std::string path = fFile->GetPath();
-    std::ifstream in(path, std::ios::binary);
     // A drawing that cannot be read whole is named to the user and nothing
-    // changes.
+    // changes; one that never ends (a named pipe, a device) is not opened.
+    kit::files::InputFile in(path);
     if (!in) {
-        CriticalOkAlert("Couldn't open the file " + Quoted(path) + " for import.");
+        CriticalOkAlert("Couldn't open the file " + Quoted(path) + " for import. " + in.Reason() + ".");
         return;
     }
     in.seekg(0, std::ios::end);

@@ -1,8 +1,6 @@
 #include "framework/base/TextLines.h"
 
-#include <fstream>
 #include <istream>
-#include <iterator>
 #include <string_view>
 
 namespace {
@@ -49,14 +47,4 @@ void SkipByteOrderMark(std::istream& in) {
 
 void DropByteOrderMark(std::string& text) {
     if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
-}
-
-bool ReadTextFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    DropByteOrderMark(read);
-    text = std::move(read);
-    return true;
 }

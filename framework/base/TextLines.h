@@ -25,7 +25,3 @@ void SkipByteOrderMark(std::istream& in);
 
 // The same for a text held whole: drops the mark from its start.
 void DropByteOrderMark(std::string& text);
-
-// The whole text of a file, its byte order mark dropped; false when the
-// file cannot be opened or read.
-bool ReadTextFile(const std::string& path, std::string& text);

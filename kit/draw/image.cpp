@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "kit/core/err.h"
+#include "kit/files/input.h"
 
 namespace kit {
 namespace {
@@ -341,8 +342,8 @@ CairoSurface DecodePngCapped(const std::uint8_t* d, std::size_t n) {
     return CairoSurface::DecodePng(d, n);
 }
 
-[[noreturn]] void FailRead(const std::string& what) {
-    Raise(kImageErrorSeverity, kImageReadFailed, 0, what);
+[[noreturn]] void FailRead(const std::string& what, const std::string& reason = {}) {
+    Raise(kImageErrorSeverity, kImageReadFailed, 0, what, reason);
 }
 
 // Refuses bytes whose header gives an image beyond the bounds.
@@ -353,11 +354,18 @@ void RefuseTooLarge(const std::string& what, ImageFormat format, const std::uint
     }
 }
 
+// The bytes a file's format shows in.
+constexpr std::size_t kHead = 64 * 1024;
+
 // The first bytes of a file (at most `most`) and its whole size; false
-// when it cannot be read.
-bool ReadFileStart(const std::string& path, std::size_t most, std::vector<std::uint8_t>& out, std::uint64_t& size) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+// when it cannot be read, with the reason when it did not open (what is no
+// regular file is not read: a device never ends).
+bool ReadFileStart(const std::string& path, std::size_t most, std::vector<std::uint8_t>& out, std::uint64_t& size,
+                   std::string& reason) {
+    files::InputFile in(path);
+    reason = in.Reason();
     if (!in) return false;
+    in.seekg(0, std::ios::end);
     const std::streamoff end = in.tellg();
     if (end < 0) return false;
     size = static_cast<std::uint64_t>(end);
@@ -442,7 +450,7 @@ CairoSurface DecodeImage(ImageFormat format, const std::uint8_t* data, std::size
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
+    files::InputFile in(path);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
@@ -500,17 +508,19 @@ void IMAGE_BufRead(kit::Image* image, const void* data, std::size_t size) {
 
 kit::ImageFormat IMAGE_FileFindFmt(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!kit::ReadWholeFile(path, bytes)) return kit::ImageFormat::None;
+    std::uint64_t fileSize = 0;
+    std::string reason;
+    if (!kit::ReadFileStart(path, kit::kHead, bytes, fileSize, reason)) return kit::ImageFormat::None;
     return kit::DetectImageFormat(bytes.data(), bytes.size());
 }
 
 kit::Image* IMAGE_FileLoad(const std::string& path) {
     // The size that the header gives is checked before the file is read
     // whole; a file too long for any image within the bounds is not read.
-    constexpr std::size_t kHead = 64 * 1024;
     std::vector<std::uint8_t> bytes;
     std::uint64_t fileSize = 0;
-    if (!kit::ReadFileStart(path, kHead, bytes, fileSize)) kit::FailRead(path);
+    std::string reason;
+    if (!kit::ReadFileStart(path, kit::kHead, bytes, fileSize, reason)) kit::FailRead(path, reason);
     const kit::ImageFormat format = kit::DetectImageFormat(bytes.data(), bytes.size());
     kit::RefuseTooLarge(path, format, bytes.data(), bytes.size());
     if (fileSize > kit::kMaxImageFileBytes) kit::FailRead(path);

@@ -4,7 +4,8 @@
 //
 // Failures to read or write throw kit::Failure with the pending error
 // filled: code kImageReadFailed or kImageWriteFailed, the file name (or
-// "buffer") as first argument.
+// "buffer") as first argument; a file that did not open (missing, no
+// regular file) has the system's reason as second argument.
 #pragma once
 
 #include <cstddef>
@@ -68,7 +69,7 @@ ImageFormat DetectImageFormat(const std::uint8_t* data, std::size_t size);
 // damaged or the image lies beyond the bounds.
 CairoSurface DecodeImage(ImageFormat format, const std::uint8_t* data, std::size_t size);
 
-// Reads a whole file; false when it cannot be read.
+// Reads a whole regular file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
 
 }  // namespace kit
@@ -103,8 +104,9 @@ void IMAGE_SetScanFlags(kit::Image* image, int flags);
 std::vector<std::uint8_t> IMAGE_BufWrite(const kit::Image* image);
 void IMAGE_BufRead(kit::Image* image, const void* data, std::size_t size);
 
-// The format of a file, or kit::ImageFormat::None when it is not an image
-// the kit reads (or cannot be read).
+// The format of a file from its first bytes, or kit::ImageFormat::None when
+// it is not an image the kit reads (or cannot be read, or is no regular
+// file).
 kit::ImageFormat IMAGE_FileFindFmt(const std::string& path);
 
 // Loads a file of any known format into a new image; throws on failure

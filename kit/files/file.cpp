@@ -25,9 +25,57 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 enum class BufferState { Empty, Reading, Writing };
 
-std::string Reason(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string Reason(int err) { return FILE_ErrorReason(err); }
+
+// The error number of a file of this mode for reading: 0 for a regular file.
+int RegularFileError(mode_t mode) {
+    if (S_ISREG(mode)) return 0;
+    if (S_ISDIR(mode)) return EISDIR;
+    if (S_ISFIFO(mode)) return FILE_ErrNamedPipe;
+    if (S_ISSOCK(mode)) return FILE_ErrSocket;
+    return FILE_ErrDevice;
+}
 
 }  // namespace
+
+std::string FILE_ErrorReason(int err) {
+    switch (err) {
+        case FILE_ErrNamedPipe: return "Is a named pipe, not a regular file";
+        case FILE_ErrDevice: return "Is a device, not a regular file";
+        case FILE_ErrSocket: return "Is a socket, not a regular file";
+        default: return std::error_code(err, std::generic_category()).message();
+    }
+}
+
+int FILE_OpenRegular(std::string_view path, int* error) {
+    const std::string name(path);
+    int err = 0;
+    // Looked at before it is opened, so that no device is opened at all,
+    // and again once open, in case the name was given to another file
+    // meanwhile; the opening never waits for a pipe's writer.
+    struct stat st {};
+    if (name.empty()) {
+        err = ENOENT;
+    } else if (::stat(name.c_str(), &st) != 0) {
+        err = errno;
+    } else {
+        err = RegularFileError(st.st_mode);
+    }
+    int fd = -1;
+    if (err == 0) {
+        fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            err = errno;
+        } else if (::fstat(fd, &st) != 0 || (err = RegularFileError(st.st_mode)) != 0 ||
+                   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+            if (err == 0) err = errno;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (error != nullptr) *error = err;
+    return fd;
+}
 
 struct FILE_File {
     std::string specName;  // as set, native separators
@@ -138,13 +186,20 @@ void ResetBuffer(FILE_File* file, std::int64_t offset) {
 int OpenFile(FILE_File* file, int mode, int flags, mode_t permissions) {
     if (file->IsOpen()) return EBUSY;
     if (file->specName.empty()) return ENOENT;
-    const int fd = ::open(file->specName.c_str(), flags | O_CLOEXEC, permissions);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return err;
+    int fd = -1;
+    if (mode == FILE_ModeRead) {
+        int err = 0;
+        fd = FILE_OpenRegular(file->specName, &err);
+        if (fd < 0) return err;
+    } else {
+        fd = ::open(file->specName.c_str(), flags | O_CLOEXEC, permissions);
+        if (fd < 0) return errno;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+            ::close(fd);
+            return err;
+        }
     }
     file->fd = fd;
     file->mode = mode;

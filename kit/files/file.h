@@ -23,6 +23,26 @@ enum : int {
     FILE_ModeWrite = 1,  // for reading and writing, emptied when opened
 };
 
+// The kit's own error numbers beside the system's (negative, so that none
+// meets an errno): what lies at the path is no regular file.  Reading a
+// named pipe waits for a writer that may never come, and a device such as
+// /dev/zero never ends, so neither is read.
+enum : int {
+    FILE_ErrNamedPipe = -1,
+    FILE_ErrDevice = -2,
+    FILE_ErrSocket = -3,
+};
+
+// An error number, the system's or the kit's own, in the system's words
+// ("No such file or directory", "Is a named pipe, not a regular file").
+std::string FILE_ErrorReason(int err);
+
+// Opens a regular file for reading and answers its descriptor (closed on
+// exec; reads wait for data as usual), or -1 with the error number in
+// *error.  Whatever is no regular file (a folder, a named pipe, a device, a
+// socket) is refused at once: the opening itself never waits.
+int FILE_OpenRegular(std::string_view path, int* error);
+
 // An empty file object (no name, not open).
 FILE_File* FILE_New();
 
@@ -47,7 +67,8 @@ bool FILE_Find(const FILE_File* file);
 
 // Opens the existing file in the given mode.  Write mode empties it, so a
 // reused file keeps no stale tail.  Answers false (no error raised) when the
-// file is missing, is a folder, cannot be opened, or is already open.
+// file is missing, is a folder, cannot be opened, or is already open; read
+// mode opens regular files only (see FILE_OpenRegular).
 bool FILE_TryOpen(FILE_File* file, int mode);
 
 // Creates (or empties) the file and opens it for writing, with the
@@ -72,9 +93,10 @@ void FILE_CreateUnique(FILE_File* file, std::string_view folder, std::string_vie
 // in this process or another.  Answers how many were removed.
 int FILE_RemoveUnheldUnique(std::string_view folder, std::string_view prefix);
 
-// Opens the file in the given mode and raises on failure.  Write mode creates
-// a missing file with permissions 0666 less the umask.  The options word of
-// other systems is accepted and has no meaning here.
+// Opens the file in the given mode and raises on failure (read mode: what is
+// no regular file too, "@2" saying what it is).  Write mode creates a missing
+// file with permissions 0666 less the umask.  The options word of other
+// systems is accepted and has no meaning here.
 void FILE_Open(FILE_File* file, int mode, int options);
 
 // Writes buffered data and closes the file.  Answers true once closed, false

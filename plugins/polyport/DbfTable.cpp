@@ -399,6 +399,8 @@ bool DbfTable::ReadHeader(ShapeStream& in) {
     fields_.clear();
     chosen_ = 0;
     recordsRead_ = 0;
+    rowsHeld_ = 0;
+    rowDeleted_ = false;
     fault_.clear();
     version_ = in.ReadByte();
     in.ReadByte();  // year
@@ -485,6 +487,9 @@ bool DbfTable::ReadHeader(ShapeStream& in) {
         return false;
     }
     if (headerLength_ != 0) in.SeekTo(headerLength_);
+    // The whole records after the header, whatever the header counts.
+    rowsHeld_ = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>((in.Size() - in.Position()) / recordLength_, 0, recordCount_));
     record_.assign(static_cast<std::size_t>(recordLength_ - 1), ' ');
     values_.assign(fields_.size(), DbfValue{});
     return in.IsGood();
@@ -514,7 +519,8 @@ void DbfTable::MarkChosen(std::size_t i) {
     ++chosen_;
 }
 
-bool DbfTable::ReadNextRecord(ShapeStream& in) {
+bool DbfTable::ReadNextRow(ShapeStream& in) {
+    rowDeleted_ = false;
     if (recordLength_ < 1) {
         in.Fail();
         return false;
@@ -524,33 +530,33 @@ bool DbfTable::ReadNextRecord(ShapeStream& in) {
         in.Fail();
         return false;
     };
-    for (;;) {
-        if (!in.IsGood()) return false;
-        if (recordsRead_ >= recordCount_) {
-            return stop("The table holds " + std::to_string(recordCount_) +
-                        (recordCount_ == 1 ? " record." : " records."));
-        }
-        const std::int32_t number = ++recordsRead_;
-        const auto ended = [&] {
-            return "The table ends after " + std::to_string(number - 1) + " of the " + std::to_string(recordCount_) +
-                   " records its header gives.";
-        };
-        const std::uint8_t flag = in.ReadByte();
-        // The end-of-file mark ends the records as well.
-        if (!in.IsGood() || flag == kFileEnd) return stop(ended());
-        if (flag == '*') {
-            in.Skip(recordLength_ - 1);
-            if (!in.IsGood()) return stop(ended());
-            continue;
-        }
-        if (flag != ' ') {
-            return stop("Record " + std::to_string(number) + " of the table begins with " + Shown(flag) +
-                        " where a blank or \"*\" belongs.");
-        }
-        in.ReadBytes(record_.data(), record_.size());
-        if (!in.IsGood()) return stop(ended());
-        return true;
+    if (!in.IsGood()) return false;
+    if (recordsRead_ >= recordCount_) {
+        return stop("The table holds " + std::to_string(recordCount_) + (recordCount_ == 1 ? " record." : " records."));
     }
+    const std::int32_t number = ++recordsRead_;
+    const auto ended = [&] {
+        return "The table ends after " + std::to_string(number - 1) + " of the " + std::to_string(recordCount_) +
+               " records its header gives.";
+    };
+    const std::uint8_t flag = in.ReadByte();
+    // The end-of-file mark ends the records as well.
+    if (!in.IsGood() || flag == kFileEnd) return stop(ended());
+    if (flag != ' ' && flag != '*') {
+        return stop("Record " + std::to_string(number) + " of the table begins with " + Shown(flag) +
+                    " where a blank or \"*\" belongs.");
+    }
+    in.ReadBytes(record_.data(), record_.size());
+    if (!in.IsGood()) return stop(ended());
+    rowDeleted_ = flag == '*';
+    return true;
+}
+
+bool DbfTable::ReadNextRecord(ShapeStream& in) {
+    while (ReadNextRow(in)) {
+        if (!rowDeleted_) return true;
+    }
+    return false;
 }
 
 bool DbfTable::ReadValue(std::size_t i, DbfValue& value) const {
@@ -577,7 +583,9 @@ bool DbfTable::ReadValue(std::size_t i, DbfValue& value) const {
             value.null = text.find_first_not_of('*') == std::string::npos;
             if (field.decimals > 0) {
                 value.type = dbfvalue::kReal;
-                if (text.find('.') != std::string::npos) {
+                // A point or an exponent ("5e-05") places the decimals
+                // itself: the number is read as written.
+                if (text.find_first_of(".eE") != std::string::npos) {
                     value.real = ParseReal(text);
                 } else {
                     // Implied decimals: the point goes before the last ones.
@@ -592,10 +600,11 @@ bool DbfTable::ReadValue(std::size_t i, DbfValue& value) const {
                     digits.insert(digits.size() - d, ".");
                     value.real = ParseReal(sign + digits);
                 }
-            } else if (ParseInteger(text, value.integer)) {
+            } else if (text.find_first_of(".eE") == std::string::npos && ParseInteger(text, value.integer)) {
                 value.type = dbfvalue::kInteger;
             } else {
-                // Beyond 32 bits: as exact as a double holds it.
+                // Beyond 32 bits, or written with a point or an exponent
+                // ("1e3"): as written, as exact as a double holds it.
                 value.type = dbfvalue::kReal;
                 value.real = ParseReal(text);
             }

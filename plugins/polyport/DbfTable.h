@@ -44,7 +44,8 @@ struct DbfField {
     // Reader: the name as the file holds it.
     std::string rawName;
     // Reader: a field of whole numbers ("N" without decimals) that holds
-    // one beyond 32 bits; such values are read as reals.
+    // one beyond 32 bits, or one written with a point or an exponent; such
+    // values are read as reals.
     bool beyond32Bits = false;
 };
 
@@ -113,12 +114,22 @@ public:
     void SetEncoding(const textencoding::Encoding& encoding);
     void MarkChosen(std::size_t i);
     std::int32_t ChosenCount() const { return chosen_; }
-    // Skips deleted records; false when no record could be read: the
-    // header's records are read, the file ended, or a record does not begin
-    // with a deletion flag (a blank or "*") and so is out of step.
+    // The next record, deleted or not (RowDeleted says which); false when
+    // no record could be read: the header's records are read, the file
+    // ended, or a record does not begin with a deletion flag (a blank or
+    // "*") and so is out of step.  Record i belongs to shape i of its set
+    // whether deleted or not.
+    bool ReadNextRow(ShapeStream& in);
+    // Whether the row just read is marked deleted ("*").
+    bool RowDeleted() const { return rowDeleted_; }
+    // The next record that is not deleted (ReadNextRow, skipping deleted
+    // records).
     bool ReadNextRecord(ShapeStream& in);
     // Field i of the current record; false for a type letter it cannot
-    // convert.  A whole number beyond 32 bits comes as a real.
+    // convert.  A number with a point or an exponent is read as written;
+    // plain digits of a field with decimals take the point before its last
+    // decimals.  In a field without decimals a number beyond 32 bits, or
+    // written with a point or an exponent, comes as a real.
     bool ReadValue(std::size_t i, DbfValue& value) const;
     // The chosen fields of the current record in field order: their value
     // types and value words (valid until the next record).  A field that
@@ -135,6 +146,9 @@ public:
     const std::vector<DbfField>& Fields() const { return fields_; }
     std::vector<DbfField>& Fields() { return fields_; }
     std::int32_t RecordCount() const { return recordCount_; }
+    // The records the file holds whole after its header, at most the
+    // header's count (known once the header is read).
+    std::int32_t RowsHeld() const { return rowsHeld_; }
     std::int32_t RowCount() const { return rows_; }
     std::int32_t HeaderLength() const { return headerLength_; }
     std::int32_t RecordLength() const { return recordLength_; }
@@ -154,6 +168,8 @@ private:
     std::uint8_t languageDriver_ = 0;
     // Records read or skipped so far.
     std::int32_t recordsRead_ = 0;
+    std::int32_t rowsHeld_ = 0;
+    bool rowDeleted_ = false;
     std::string fault_;
     textencoding::Encoding encoding_;
     std::vector<char> record_;

@@ -1,5 +1,7 @@
 #include "plugins/polyport/ShapeReader.h"
 
+#include "kit/files/file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -78,7 +80,7 @@ bool ShapeReader::Open(const std::string& path) {
         if (error == ENOENT) {
             fault_ = "does not exist";
         } else if (error != 0) {
-            fault_ = std::string("cannot be read: ") + std::strerror(error);
+            fault_ = "cannot be read: " + FILE_ErrorReason(error);
         }
         return false;
     }

@@ -1,5 +1,7 @@
 #include "plugins/polyport/ShapeStream.h"
 
+#include "kit/files/file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -68,10 +70,18 @@ bool ShapeStream::OpenForReading(const std::string& path) {
     position_ = 0;
     size_ = 0;
     error_ = 0;
-    file_ = std::fopen(path.c_str(), "rb");
+    // Only a regular file: a named pipe would keep the opening waiting for
+    // a writer, a device such as /dev/zero would never end.
+    const int fd = FILE_OpenRegular(path, &error_);
     struct stat info {};
-    good_ = file_ != nullptr && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    if (!good_) error_ = file_ == nullptr || errno != 0 ? errno : EISDIR;
+    if (fd >= 0 && ::fstat(fd, &info) == 0) {
+        file_ = ::fdopen(fd, "rb");
+        if (file_ == nullptr) error_ = errno;
+    } else if (fd >= 0) {
+        error_ = errno;
+    }
+    if (fd >= 0 && file_ == nullptr) ::close(fd);
+    good_ = file_ != nullptr;
     if (good_) size_ = static_cast<std::int64_t>(info.st_size);
     return good_;
 }

@@ -18,7 +18,8 @@ public:
     ShapeStream(const ShapeStream&) = delete;
     ShapeStream& operator=(const ShapeStream&) = delete;
 
-    // Good when the file opened (for reading: and its size is known).
+    // Good when the file opened (for reading: and its size is known).  Only
+    // a regular file opens for reading; Error() says what else was found.
     bool OpenForReading(const std::string& path);
     // Creates or truncates the file.
     bool OpenForWriting(const std::string& path);
@@ -31,7 +32,9 @@ public:
     // A caller stops the stream on a fault of its own.
     void Fail() { good_ = false; }
     // The system's error number of the operation that lowered the flag (0
-    // when the file was only short or a caller stopped the stream).
+    // when the file was only short or a caller stopped the stream), or the
+    // kit's own of an open that found no regular file (FILE_ErrorReason
+    // words either).
     int Error() const { return error_; }
 
     // Test seam of the file layer: after so many more bytes written by any

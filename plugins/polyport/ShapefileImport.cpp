@@ -5,13 +5,14 @@
 #include "plugins/polyport/ShapefileExport.h"
 #include "plugins/polyport/TextEncoding.h"
 
+#include "kit/files/file.h"
+
+#include <cerrno>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -41,11 +42,6 @@ std::string Formatted(const char* format, const std::string& text) {
     const int n = std::snprintf(out.data(), out.size(), format, text.c_str());
     out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return out;
-}
-
-bool FileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Clears the module slots however the command ends.
@@ -84,17 +80,14 @@ std::string FieldBlock(const DbfField& field, bool hadNull) {
 }
 
 // The text of a small file beside the set (a ".cpg" or ".prj"); empty when
-// there is none.
+// there is none (or it is no regular file).
 std::string CompanionText(const std::string& path, const char* extension) {
-    constexpr std::size_t kLongest = 1 << 16;
-    const std::string file = setnames::Companion(path, extension);
-    if (!FileExists(file)) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::string text;
-    text.resize(kLongest);
-    in.read(text.data(), static_cast<std::streamsize>(kLongest));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    constexpr std::int64_t kLongest = 1 << 16;
+    ShapeStream in;
+    if (!in.OpenForReading(setnames::Companion(path, extension))) return {};
+    std::string text(static_cast<std::size_t>(std::min(in.Size(), kLongest)), '\0');
+    in.ReadBytes(text.data(), text.size());
+    return in.IsGood() ? text : std::string();
 }
 
 struct ProgressScope {
@@ -180,6 +173,7 @@ bool ImportedShapes::Progress(std::int32_t value) { return VlmProgressStep(ctx_,
 
 void ImportedShapes::Record() {
     records_.emplace_back();
+    recordDeleted_ = false;
     if (table_ == nullptr || tableStream_ == nullptr) return;
     nullFields_.resize(table_->Fields().size(), false);
     // Once the table runs out or breaks (too few records, one out of step,
@@ -191,8 +185,15 @@ void ImportedShapes::Record() {
             if (table_->Fields()[i].chosen) nullFields_[i] = true;
         }
     };
-    if (!tableStream_->IsGood() || !table_->ReadNextRecord(*tableStream_)) {
+    if (!tableStream_->IsGood() || !table_->ReadNextRow(*tableStream_)) {
         withoutRow();
+        return;
+    }
+    // A deleted row stands for a deleted shape: the shape is left out, and
+    // the next shape keeps the next row.
+    if (table_->RowDeleted()) {
+        recordDeleted_ = true;
+        deletedRecords_.push_back(static_cast<std::int32_t>(records_.size()));
         return;
     }
     std::vector<DbfValue> values;
@@ -213,6 +214,7 @@ void ImportedShapes::Record() {
 }
 
 void ImportedShapes::Object(const double* xy, std::int32_t n) {
+    if (recordDeleted_) return;
     starts_.push_back(xy_.size());
     xy_.insert(xy_.end(), xy, xy + 2 * static_cast<std::size_t>(n));
     objectRecords_.push_back(records_.empty() ? 0 : records_.size() - 1);
@@ -374,10 +376,31 @@ std::string Count(std::int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// What the layer does not hold as the set had it, said once: records split
-// into their parts, holes that are objects of their own, z and m values.
-std::string ImportNotes(const ImportedShapes& shapes, const ShapeReader& reader, bool contours) {
+// The shapes left out for their deleted rows, with their record numbers
+// (the first ten).
+std::string DeletedRowsNote(const std::vector<std::int32_t>& records, const std::string& path,
+                            const std::string& tableName) {
+    constexpr std::size_t kNamed = 10;
+    const std::size_t n = records.size();
+    const bool one = n == 1;
+    std::string numbers;
+    for (std::size_t i = 0; i < n && i < kNamed; ++i) {
+        if (i > 0) numbers += i + 1 == n ? " and " : ", ";
+        numbers += std::to_string(records[i]);
+    }
+    if (n > kNamed) numbers += " and " + std::to_string(n - kNamed) + " more";
+    return Count(static_cast<std::int64_t>(n), "shape", "shapes") + " of \"" + path + "\" " +
+           (one ? "was" : "were") + " left out: " + (one ? "its row" : "their rows") + " in \"" + tableName +
+           "\" " + (one ? "is" : "are") + " marked deleted (" + (one ? "record " : "records ") + numbers + ").";
+}
+
+// What the layer does not hold as the set had it, said once: shapes whose
+// rows are deleted, records split into their parts, holes that are objects
+// of their own, z and m values.
+std::string ImportNotes(const ImportedShapes& shapes, const ShapeReader& reader, bool contours,
+                        const std::string& path, const std::string& tableName) {
     std::vector<std::string> notes;
+    if (!shapes.DeletedRecords().empty()) notes.push_back(DeletedRowsNote(shapes.DeletedRecords(), path, tableName));
     const char* object = contours ? "contour" : "polygon";
     if (const std::int64_t n = shapes.SplitRecords(); n > 0) {
         notes.push_back(Count(n, "record of several parts was split: each of its parts is a ",
@@ -479,29 +502,38 @@ std::int32_t RunImport(APIEHostContext* ctx) {
     auto table = std::make_unique<DbfTable>();
     ShapeStream tableStream;
     bool withTable = false;
-    if (FileExists(tableName) && tableStream.OpenForReading(tableName)) {
+    bool missing = false;
+    // What makes the table unreadable, for the question.
+    std::string fault;
+    if (tableStream.OpenForReading(tableName)) {
         withTable = table->ReadHeader(tableStream);
         if (withTable) {
             // Texts are held as UTF-8, read from what the set declares.
             textencoding::Encoding encoding = textencoding::FromCodePageText(codePage);
             if (!encoding.IsDeclared()) encoding = textencoding::FromLanguageDriver(table->LanguageDriver());
             table->SetEncoding(encoding);
+        } else {
+            fault = table->Fault().empty() ? std::string() : "\n\n" + table->Fault();
         }
-        // The question names what is wrong with the table.
-        const std::string cause = table->Fault().empty() ? std::string() : "\n\n" + table->Fault();
-        if (!withTable && VlmAskYesNo(ctx, (Formatted("DBF file \"%s\" is corruprted, or in wrong format. Do you want "
-                                                      "to import only the geometry of the SHP file (ignoring all the "
-                                                      "values) ?",
-                                                      tableName) +
-                                            cause)
-                                               .c_str()) == 0) {
-            return 0;
-        }
+    } else if (tableStream.Error() != ENOENT) {
+        // Something is there that does not open as a table (a folder, a
+        // named pipe, a device, no permission).
+        fault = "\n\nThe table cannot be opened: " + FILE_ErrorReason(tableStream.Error()) + ".";
     } else if (VlmAskYesNo(ctx, Formatted("DBF file \"%s\" is missing.\nDo you want to import only the geometry of "
                                           "the SHP file (ignoring all the values) ?",
                                           tableName)
                                     .c_str()) == 0) {
         return 0;
+    } else {
+        missing = true;
+    }
+    // The question names what is wrong with the table.
+    if (!withTable && !missing) {
+        const std::string question = Formatted("DBF file \"%s\" is corruprted, or in wrong format. Do you want to "
+                                               "import only the geometry of the SHP file (ignoring all the values) ?",
+                                               tableName) +
+                                     fault;
+        if (VlmAskYesNo(ctx, question.c_str()) == 0) return 0;
     }
     if (withTable) {
         std::vector<std::string> labels;
@@ -524,8 +556,7 @@ std::int32_t RunImport(APIEHostContext* ctx) {
 
     // Every shape is read before anything goes to the project, so that a
     // refused file or a break leaves it as it was.
-    ImportedShapes shapes(ctx, withTable && table->ChosenCount() > 0 ? &tableStream : nullptr,
-                          withTable ? table.get() : nullptr);
+    ImportedShapes shapes(ctx, withTable ? &tableStream : nullptr, withTable ? table.get() : nullptr);
     std::int32_t visited = 0;
     {
         const std::int64_t maximum = index != nullptr ? index->RecordCount() : 2 * static_cast<std::int64_t>(reader.FileWords());
@@ -542,7 +573,10 @@ std::int32_t RunImport(APIEHostContext* ctx) {
         return 0;
     }
     if (visited == 0 || shapes.ObjectCount() == 0) {
-        ReportImportError(Formatted("Shape file \"%s\" contains no object to import", path));
+        const std::string deleted = shapes.DeletedRecords().empty()
+                                        ? std::string()
+                                        : ": " + DeletedRowsNote(shapes.DeletedRecords(), path, tableName);
+        ReportImportError(Formatted("Shape file \"%s\" contains no object to import", path) + deleted);
         return 0;
     }
     shapes.Finish(reader.ShapeType());
@@ -643,19 +677,21 @@ std::int32_t RunImport(APIEHostContext* ctx) {
         const std::string key = std::string("TAG ") + kProjectionTag;
         VlmSetLayerProperty(ctx, layer, key.c_str(), kVLMString, projection.c_str());
     }
-    const std::string notes = ImportNotes(shapes, reader, contours);
+    const std::string notes = ImportNotes(shapes, reader, contours, path, tableName);
     if (!notes.empty()) VlmMessage(ctx, notes.c_str());
     // Shapes past the table's rows came in without values: how many, and
-    // why the table gave no more.
-    if (shapes.RecordsWithoutRow() > 0) {
+    // why the table gave no more.  A table refused before the import counts
+    // nothing, and one whose fields were not chosen gives no values to miss.
+    if (!withTable) return 1;
+    if (shapes.RecordsWithoutRow() > 0 && table->ChosenCount() > 0) {
         ReportImportError(std::to_string(shapes.RecordsWithoutRow()) + " of the " +
                           std::to_string(shapes.RecordCount()) + " shapes of \"" + path + "\" have no row in \"" +
                           tableName + "\": their values are left missing. " + table->Fault());
-    } else if (table != nullptr && table->RecordCount() > shapes.RecordCount()) {
+    } else if (shapes.RecordsWithoutRow() == 0 && table->RowsHeld() > shapes.RecordCount()) {
         // Rows past the last shape belong to no shape: say so, as they are
         // not imported.
-        const std::int32_t extra = table->RecordCount() - shapes.RecordCount();
-        const std::string note = "The table \"" + tableName + "\" holds " + std::to_string(table->RecordCount()) +
+        const std::int32_t extra = table->RowsHeld() - shapes.RecordCount();
+        const std::string note = "The table \"" + tableName + "\" holds " + std::to_string(table->RowsHeld()) +
                                  " rows for the " + std::to_string(shapes.RecordCount()) + " shapes of \"" + path +
                                  "\": " + std::to_string(extra) + (extra == 1 ? " row has" : " rows have") +
                                  " no shape and " + (extra == 1 ? "was" : "were") + " not imported.";

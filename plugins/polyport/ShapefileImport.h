@@ -13,6 +13,8 @@
 
 // The shapes of a set held in memory before anything goes to the host: the
 // points of every object and, with a table, each record's chosen values.
+// Record i of the main file goes with row i of the table; a shape whose
+// row is marked deleted is left out.
 class ImportedShapes : public ShapeSink {
 public:
     ImportedShapes(APIEHostContext* ctx, ShapeStream* tableStream, DbfTable* table);
@@ -36,6 +38,9 @@ public:
     // (it ran out, or broke: DbfTable::Fault says how).
     std::int32_t RecordCount() const { return static_cast<std::int32_t>(records_.size()); }
     std::int32_t RecordsWithoutRow() const { return withoutRow_; }
+    // The records (numbered from 1) whose rows the table marks deleted:
+    // their shapes are left out, as deleted shapes.
+    const std::vector<std::int32_t>& DeletedRecords() const { return deletedRecords_; }
 
     // After the reading, with the main file's shape type.  In a polygon set
     // a ring that an odd number of rings of its own record hold is a hole;
@@ -64,6 +69,8 @@ private:
     std::int64_t splitRecords_ = 0;
     std::int64_t holes_ = 0;
     std::int32_t withoutRow_ = 0;
+    std::vector<std::int32_t> deletedRecords_;
+    bool recordDeleted_ = false;
 };
 
 // The command; nonzero when objects were imported.

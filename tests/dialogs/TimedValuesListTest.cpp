@@ -13,6 +13,7 @@
 #include "kit/widgets/lbox.h"
 #include "tests/dialogs/ListCellTyping.h"
 #include "tests/framework/WindowsTestSupport.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,18 @@ TEST_F(TimedValuesListTest, FilesOfOtherEditorsReadAndFailuresAreTold) {
     ASSERT_EQ(kit::testing::Alerts().size(), before + 2);
     EXPECT_NE(kit::testing::Alerts().back().text.find("could not be written to the file"), std::string::npos);
     EXPECT_NE(kit::testing::Alerts().back().text.find("no-such-folder/Out.txt"), std::string::npos);
+
+    // A named pipe that nobody writes and /dev/zero are refused at once,
+    // saying what they are.
+    testsupport::EachRefusedAtOnce(folder, "Timed.txt", [&](const testsupport::SpecialFiles::Case& c) {
+        const std::size_t alerts = kit::testing::Alerts().size();
+        kit::testing::AnswerFile(c.path.string());
+        Click(dialog, "Import*TButton");
+        EXPECT_EQ(Entries().size(), 2u);
+        ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+        EXPECT_EQ(kit::testing::Alerts().back().text,
+                  "The timed values file \"" + c.path.string() + "\" could not be opened. " + c.reason + ".");
+    });
     std::filesystem::remove_all(folder);
 }
 

@@ -18,6 +18,7 @@
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "kit/testing/Capture.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/StoredSnapshots.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,24 @@ TEST_F(ApplyGlobalsTest, ExportWritesCarriageReturnLineFeedAndImportReadsItBack)
     EXPECT_NE(alerts[0].text.find("Missing.var"), std::string::npos);
     EXPECT_NE(alerts[1].text.find("Out.var"), std::string::npos);
     EXPECT_EQ(List().CountRows(), 4);
+    std::filesystem::remove_all(folder);
+}
+
+// A named pipe that nobody writes and /dev/zero are no variables files:
+// refused at once, saying what they are.
+TEST_F(ApplyGlobalsTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+    const std::string folder = ::testing::TempDir() + "globals-special-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    testsupport::EachRefusedAtOnce(folder, "Globals.var", [&](const testsupport::SpecialFiles::Case& c) {
+        const std::size_t before = kit::testing::Alerts().size();
+        kit::testing::AnswerFile(c.path.string());
+        kit::testing::AnswerAlert(1);
+        command_->ImportFile();
+        ASSERT_EQ(kit::testing::Alerts().size(), before + 1);
+        EXPECT_EQ(kit::testing::Alerts().back().text,
+                  "The global variables file \"" + c.path.string() + "\" could not be opened. " + c.reason + ".");
+        EXPECT_EQ(List().CountRows(), 2);
+    });
     std::filesystem::remove_all(folder);
 }
 

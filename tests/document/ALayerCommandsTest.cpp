@@ -14,11 +14,13 @@
 #include "kit/testing/testing.h"
 #include "tests/document/PointLayerFixture.h"
 #include "tests/framework/TestApplication.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -246,6 +248,26 @@ TEST_F(LayerCommandsTest, AnImportFileThatDoesNotOpenIsNamedAndChangesNothing) {
     const auto& alerts = kit::testing::Alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].text.find(path), std::string::npos) << alerts[0].text;
+}
+
+// A named pipe that nobody writes would keep the import waiting, and
+// /dev/zero would never end: each is refused at once, saying what it is.
+TEST_F(LayerCommandsTest, AnImportOfWhatIsNoRegularFileIsRefusedAtOnce) {
+    Add({{1.0, 1.0, true}});
+    const std::filesystem::path folder = testing::TempDir() + "special-import";
+    std::filesystem::create_directories(folder);
+    testsupport::EachRefusedAtOnce(folder, "points.txt", [&](const testsupport::SpecialFiles::Case& c) {
+        kit::testing::Reset();
+        kit::testing::AnswerFile(c.path.string());
+        kit::testing::AnswerAlert(1);
+        AImportLayerCommand import(AImportLayerCommand::kNumber, layer.get());
+        import.DoIt();
+        EXPECT_FALSE(import.CanUndo());
+        EXPECT_EQ(Selection(), "x");
+        const auto& alerts = kit::testing::Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].text, "Couldn't open the file \"" + c.path.string() + "\" for import. " + c.reason + ".");
+    });
 }
 
 // Spreadsheets and some editors start a text file with a byte order mark;

@@ -13,6 +13,7 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "tests/export/ExportTestSupport.h"
 #include "tests/kit/TempFolder.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,13 @@ TEST(TemplateFiles, ThatCannotBeReadLeaveTheTextAlone) {
     std::ofstream((folder / "raw.met"), std::ios::binary) << bytes;
     ASSERT_TRUE(templatefile::Read((folder / "raw.met"), text, reason));
     EXPECT_EQ(text, bytes);
+    // A named pipe that nobody writes and /dev/zero are refused at once,
+    // the reason saying what they are.
+    testsupport::EachRefusedAtOnce(folder.Path(), "model.met", [&](const testsupport::SpecialFiles::Case& c) {
+        EXPECT_FALSE(templatefile::Read(c.path.string(), text, reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(text, bytes);
+    });
 }
 
 }  // namespace

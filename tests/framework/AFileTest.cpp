@@ -15,6 +15,7 @@
 #include "kit/files/fmgr.h"
 #include "tests/kit/TempFolder.h"
 #include "tests/support/ErrorFrame.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 
@@ -159,26 +160,29 @@ TEST_F(AFileTest, WrittenBytesReadBackWithPositionsSizeAndAShortReadAtTheEnd) {
     EXPECT_EQ(ReadText(dir_ / "data.bin"), "");
 }
 
-// The alert names the file and the system's reason.
+// The alert names the file and the system's reason; a named pipe that
+// nobody writes and a device that never ends (a project, a picture or an
+// import chosen by mistake) are refused at once, and so is every text file
+// read whole.
 TEST_F(AFileTest, OpeningAFileThatCannotBeReadAlertsItsCauseAndAnswersZero) {
     std::filesystem::create_directory(dir_ / "folder.lwb");
-    const struct {
-        const char* name;
-        const char* reason;
-    } cases[] = {
-        {"missing.lwb", "No such file or directory"},
-        {"folder.lwb", "Is a directory"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto refused = [](const testsupport::SpecialFiles::Case& c) {
         AFile file;
-        file.SetName(dir_ / c.name);
+        file.SetName(c.path.string());
         EXPECT_EQ(file.OpenForReading(), 0);
         EXPECT_EQ(file.HasFile(), 0);
         EXPECT_FALSE(ERR_InError());
-        EXPECT_EQ(TakeAlertTexts(), std::vector<std::string>{"\"" + (dir_ / c.name) + "\" cannot be opened. " +
-                                                             c.reason + "."});
-    }
+        EXPECT_EQ(TakeAlertTexts(),
+                  std::vector<std::string>{"\"" + c.path.string() + "\" cannot be opened. " + c.reason + "."});
+        std::string text = "kept";
+        std::string reason;
+        EXPECT_FALSE(ReadTextFile(c.path.string(), text, &reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(text, "kept");
+    };
+    testsupport::EachRefusedAtOnce(dir_.Path(), "project.lwb", refused,
+                                   {{dir_ / "missing.lwb", "No such file or directory"},
+                                    {dir_ / "folder.lwb", "Is a directory"}});
 }
 
 // File names on this system are case-sensitive; one file reached through

@@ -15,11 +15,13 @@
 #include "tests/framework/TestApplication.h"
 #include "tests/framework/base/StreamTestSupport.h"
 #include "tests/picture/PictShapesSupport.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -267,6 +269,26 @@ TEST_F(PlaceImageTest, AnUnreadableFileAlertsAndChangesNothing) {
     cancelled.DoIt();
     EXPECT_EQ(layer->GetContainer().Count(), 0);
     std::remove(path.c_str());
+}
+
+// A named pipe that nobody writes would keep Place Image waiting, and
+// /dev/zero would grow it without end: each is refused at once, saying
+// what it is, and nothing is placed.
+TEST_F(PlaceImageTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+    const std::filesystem::path folder = testing::TempDir() + "special-place";
+    std::filesystem::create_directories(folder);
+    testsupport::EachRefusedAtOnce(folder, "picture.png", [&](const testsupport::SpecialFiles::Case& c) {
+        const std::size_t alerts = kit::testing::Alerts().size();
+        kit::testing::AnswerFile(c.path.string());
+        kit::testing::AnswerAlert(1);
+        APlaceImageCommand command(1525, layer.get());
+        command.DoIt();
+        ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+        EXPECT_EQ(kit::testing::Alerts().back().text,
+                  "\"" + c.path.string() + "\" cannot be opened. " + c.reason + ".");
+        EXPECT_EQ(layer->GetContainer().Count(), 0);
+        EXPECT_EQ(command.GetImage(), nullptr);
+    });
 }
 
 // A picture past the kit's bounds is refused with its size before its

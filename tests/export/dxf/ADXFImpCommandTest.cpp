@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "tests/infolayers/ContourLayerFixture.h"
 #include "tests/support/NeededTools.h"
 #include "tests/support/ScopedLayerTypes.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestData.h"
 
 namespace {
@@ -198,6 +200,26 @@ TEST_F(DXFImportTest, BrokenDrawingsAreNamedAndChangeNothing) {
         }
         EXPECT_EQ(Contours(), before);
     }
+}
+
+// A named pipe that nobody writes would keep the import waiting, and
+// /dev/zero would grow it without end: each is refused at once, saying
+// what it is, and the layer stays as it was.
+TEST_F(DXFImportTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+    Add(contourtest::Square(1.0, 1.0, 2.0));
+    const std::vector<Points> before = Contours();
+    const std::filesystem::path folder = testing::TempDir() + "special-dxf";
+    std::filesystem::create_directories(folder);
+    testsupport::EachRefusedAtOnce(folder, "drawing.dxf", [&](const testsupport::SpecialFiles::Case& c) {
+        const std::size_t alerts = kit::testing::Alerts().size();
+        const std::unique_ptr<ACommand> command = Command(layer, c.path.string());
+        command->DoIt();
+        EXPECT_FALSE(command->CanUndo());
+        ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+        EXPECT_EQ(kit::testing::Alerts().back().text,
+                  "Couldn't open the file \"" + c.path.string() + "\" for import. " + c.reason + ".");
+        EXPECT_EQ(Contours(), before);
+    });
 }
 
 // A drawing of today's CAD programs: its light polylines with curved sides

@@ -5,12 +5,14 @@
 #include <turbojpeg.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "kit/core/err.h"
 #include "kit/draw/icon.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 
@@ -275,6 +277,25 @@ TEST(ImageLoad, DamagedOrMissingFilesThrowWithThePendingErrorFilled) {
     }
     EXPECT_THROW(IMAGE_FileLoad(TempPath("no-such-file")), kit::Failure);
     ERR_Clear();
+}
+
+// A named pipe that nobody writes and /dev/zero are no pictures: neither
+// is waited on nor read without end, and the failure names what they are.
+TEST(ImageLoad, WhatIsNoRegularFileIsRefusedAtOnceWithWhatItIs) {
+    const std::filesystem::path folder = TempPath("special");
+    std::filesystem::create_directories(folder);
+    testsupport::EachRefusedAtOnce(folder, "picture.png", [](const testsupport::SpecialFiles::Case& c) {
+        EXPECT_EQ(IMAGE_FileFindFmt(c.path.string()), kit::ImageFormat::None);
+        try {
+            IMAGE_FileLoad(c.path.string());
+            ADD_FAILURE() << "no failure";
+        } catch (const kit::Failure& f) {
+            EXPECT_EQ(f.Record().code, kit::kImageReadFailed);
+            EXPECT_EQ(f.Record().args[0], c.path.string());
+            EXPECT_EQ(f.Record().args[1], c.reason);
+        }
+        ERR_Clear();
+    });
 }
 
 TEST(ImageSave, IconSavedInOwnFormatLoadsBackEqual) {

@@ -1,12 +1,15 @@
 #include "kit/files/file.h"
 
 #include "kit/core/err.h"
+#include "kit/files/input.h"
 #include "tests/kit/TempFolder.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -192,6 +195,46 @@ TEST_F(FileTest, OpenRaisesOnFailureAndCreatesInWriteMode) {
     EXPECT_EQ(error->messageId, 7);
     EXPECT_FALSE(error->args[1].empty());
     EXPECT_EQ(error->args[2], bad);
+}
+
+// What is no regular file is not read: a named pipe that nobody writes
+// would keep the opening waiting, /dev/zero would never end.  Every way of
+// opening for reading refuses them, and a folder, at once, naming what
+// they are; a regular file, also through a link, opens as before.
+TEST_F(FileTest, WhatIsNoRegularFileIsRefusedForReadingAtOnce) {
+    const auto refused = [&](const testsupport::SpecialFiles::Case& c) {
+        FILE_SetSpecName(file_, c.path.string());
+        EXPECT_FALSE(FILE_TryOpen(file_, FILE_ModeRead));
+        const auto error = testsupport::RaisedBy([&] { FILE_Open(file_, FILE_ModeRead, 0); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code, -996);
+        EXPECT_EQ(error->messageId, 7);
+        EXPECT_EQ(error->args[1], c.reason);
+        EXPECT_EQ(error->args[2], c.path.string());
+        ERR_Clear();
+        int err = 0;
+        EXPECT_EQ(FILE_OpenRegular(c.path.string(), &err), -1);
+        EXPECT_EQ(FILE_ErrorReason(err), c.reason);
+        kit::files::InputFile in(c.path.string());
+        EXPECT_FALSE(in);
+        EXPECT_EQ(in.Reason(), c.reason);
+    };
+    testsupport::EachRefusedAtOnce(dir_.Path(), "model.lwb", refused, {{dir_.Path(), "Is a directory"}});
+    WriteText(dir_ / "model.lwb", "0123456789");
+    std::filesystem::create_symlink(dir_.Path() / "model.lwb", dir_.Path() / "link.lwb");
+    FILE_SetSpecName(file_, dir_ / "link.lwb");
+    ASSERT_TRUE(FILE_TryOpen(file_, FILE_ModeRead));
+    char data[4] = {};
+    EXPECT_EQ(FILE_ReadNBytes(file_, data, 4), 4u);
+    kit::files::InputFile in(dir_ / "link.lwb");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in.Error(), 0);
+    EXPECT_EQ(in.Reason(), "");
+    in.seekg(0, std::ios::end);
+    EXPECT_EQ(in.tellg(), 10);
+    in.seekg(6);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "6789");
+    EXPECT_EQ(kit::files::InputFile(dir_ / "none").Reason(), "No such file or directory");
 }
 
 TEST_F(FileTest, NamesConvertBackslashesAndTheRealNameIsAbsolute) {

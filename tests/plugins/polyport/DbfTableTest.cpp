@@ -300,7 +300,7 @@ TEST(DbfWriter, TextsAreCutToTheLongestFieldAndTooLongRecordsFail) {
 // A table of one field N(8,2) or of the given descriptor bytes, with records.
 std::vector<std::uint8_t> HandMadeTable(const std::vector<std::string>& records, std::uint8_t length = 8,
                                         std::uint8_t decimals = 2, std::uint16_t headerLength = 65,
-                                        std::uint16_t offset = 0, std::uint16_t recordLength = 9) {
+                                        std::uint16_t offset = 0, std::uint16_t recordLength = 9, char type = 'N') {
     std::vector<std::uint8_t> b(32, 0);
     b[0] = 3;
     b[4] = static_cast<std::uint8_t>(records.size());
@@ -309,7 +309,7 @@ std::vector<std::uint8_t> HandMadeTable(const std::vector<std::string>& records,
     b[10] = static_cast<std::uint8_t>(recordLength);
     std::vector<std::uint8_t> d(32, 0);
     d[0] = 'V';
-    d[11] = 'N';
+    d[11] = static_cast<std::uint8_t>(type);
     d[12] = static_cast<std::uint8_t>(offset);
     d[16] = length;
     d[17] = decimals;
@@ -342,6 +342,76 @@ TEST(DbfReader, NumbersWithImpliedOrWrittenDecimalsAndDeletedRecords) {
         EXPECT_DOUBLE_EQ(*static_cast<const double*>(words[0]), e);
     }
     EXPECT_FALSE(table.ReadNextRecord(in));
+}
+
+// A number written with a point or an exponent is read as written,
+// whatever the field's decimals; plain digits of a field with decimals
+// take the point before its last decimals, those of a field without stay
+// whole.
+TEST(DbfReader, NumbersAreReadAsWrittenUnlessPlainDigitsImplyTheirDecimals) {
+    const struct Case {
+        char type;
+        std::uint8_t length;
+        std::uint8_t decimals;
+        std::string text;
+        std::int32_t valueType;
+        double value;
+    } cases[] = {
+        {'N', 24, 15, "5e-05", dbfvalue::kReal, 5e-05},
+        {'N', 24, 15, "1E-4", dbfvalue::kReal, 1e-4},
+        {'F', 19, 11, "1e-300", dbfvalue::kReal, 1e-300},
+        {'F', 19, 11, "-2.5E+02", dbfvalue::kReal, -250.0},
+        {'N', 8, 2, "123456", dbfvalue::kReal, 1234.56},
+        {'N', 8, 2, "-5", dbfvalue::kReal, -0.05},
+        {'N', 8, 2, "12.345", dbfvalue::kReal, 12.345},
+        {'N', 10, 0, "1e3", dbfvalue::kReal, 1000.0},
+        {'N', 10, 0, "2.5", dbfvalue::kReal, 2.5},
+        {'N', 10, 0, "-42", dbfvalue::kInteger, -42.0},
+    };
+    const auto folder = FreshFolder("dbf-read-written");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.type) + std::to_string(c.length) + "." + std::to_string(c.decimals) + " " +
+                     c.text);
+        const std::string record = " " + std::string(c.length - c.text.size(), ' ') + c.text;
+        WriteBytes(folder / "t.dbf", HandMadeTable({record}, c.length, c.decimals, 65, 0,
+                                                   static_cast<std::uint16_t>(c.length + 1), c.type));
+        ShapeStream in;
+        ASSERT_TRUE(in.OpenForReading((folder / "t.dbf").string()));
+        DbfTable table;
+        ASSERT_TRUE(table.ReadHeader(in)) << table.Fault();
+        ASSERT_TRUE(table.ReadNextRecord(in));
+        DbfValue v;
+        ASSERT_TRUE(table.ReadValue(0, v));
+        EXPECT_EQ(v.type, c.valueType);
+        EXPECT_EQ(v.type == dbfvalue::kInteger ? v.integer : v.real, c.value);
+    }
+}
+
+// Every record comes in its place, a deleted one marked as such, so that
+// record i goes with shape i; the rows held are those the file holds,
+// whatever its header claims.
+TEST(DbfReader, RowsComeInTheirPlacesWithTheirDeletionMarks) {
+    const auto folder = FreshFolder("dbf-rows");
+    std::vector<std::uint8_t> claimsMore = HandMadeTable({"   123456", "*  654321", "     -500"});
+    claimsMore[4] = 5;
+    for (const auto& bytes : {HandMadeTable({"   123456", "*  654321", "     -500"}), claimsMore}) {
+        WriteBytes(folder / "t.dbf", bytes);
+        ShapeStream in;
+        ASSERT_TRUE(in.OpenForReading((folder / "t.dbf").string()));
+        DbfTable table;
+        ASSERT_TRUE(table.ReadHeader(in));
+        EXPECT_EQ(table.RowsHeld(), 3);
+        const std::pair<bool, double> rows[] = {{false, 1234.56}, {true, 6543.21}, {false, -5.0}};
+        for (const auto& [deleted, value] : rows) {
+            ASSERT_TRUE(table.ReadNextRow(in));
+            EXPECT_EQ(table.RowDeleted(), deleted);
+            DbfValue v;
+            ASSERT_TRUE(table.ReadValue(0, v));
+            EXPECT_EQ(v.real, value);
+        }
+        EXPECT_FALSE(table.ReadNextRow(in));
+        EXPECT_FALSE(table.RowDeleted());
+    }
 }
 
 // A whole number that 32 bits cannot hold comes as a real, as exact as a

@@ -6,9 +6,11 @@
 #include "tests/plugins/polyport/FakeHost.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
 #include "tests/support/NeededTools.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -334,18 +336,158 @@ TEST_F(ImportTest, ShapesWithoutARowComeInWithoutValuesAndAreCounted) {
 }
 
 // Rows past the last shape have no shape to carry them: the import says
-// how many were left out.
+// how many were left out, counting the rows the table holds, not what a
+// damaged header claims.
 TEST_F(ImportTest, RowsWithoutAShapeAreCounted) {
     const auto path = MakeSix(8);
-    host.messages.clear();
+    const std::vector<std::uint8_t> good = Bytes(folder / "six.dbf");
+    ASSERT_EQ(good[4], 8);
+    std::vector<std::uint8_t> claimsMore = good;
+    std::fill(claimsMore.begin() + 4, claimsMore.begin() + 8, 3);  // 50 529 027 records
+    for (const auto& bytes : {good, claimsMore}) {
+        WriteBytes(folder / "six.dbf", bytes);
+        host.messages.clear();
+        host.chooseOne = 0;
+        host.chooseSeveral = {0, 1};
+        EXPECT_EQ(Import(path), 1);
+        ExpectSix(*host.layers.back(), 6);
+        EXPECT_TRUE(Errors().empty());
+        EXPECT_EQ(host.messages, std::vector<std::string>{"The table \"" + (folder / "six.dbf").string() +
+                                                          "\" holds 8 rows for the 6 shapes of \"" + path.string() +
+                                                          "\": 2 rows have no shape and were not imported."});
+        host.layers.pop_back();
+    }
+}
+
+// A table refused before the import (20 bytes, whose header would claim
+// 50 529 027 records) counts nothing afterwards: the question names its
+// cause, and the shapes come in without a word of its rows.
+TEST_F(ImportTest, ARefusedTableCountsNoRows) {
+    const auto path = MakeSix();
+    WriteBytes(folder / "six.dbf", std::vector<std::uint8_t>(20, 3));
     host.chooseOne = 0;
-    host.chooseSeveral = {0, 1};
+    host.yesNo = {true};
     EXPECT_EQ(Import(path), 1);
-    ExpectSix(*host.layers.back(), 6);
-    EXPECT_TRUE(Errors().empty());
-    EXPECT_EQ(host.messages, std::vector<std::string>{"The table \"" + (folder / "six.dbf").string() +
-                                                      "\" holds 8 rows for the 6 shapes of \"" + path.string() +
-                                                      "\": 2 rows have no shape and were not imported."});
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "DBF file \"" + (folder / "six.dbf").string() +
+                                     "\" is corruprted, or in wrong format. Do you want to import only the geometry of "
+                                     "the SHP file (ignoring all the values) ?\n\nThe table ends inside its header, at "
+                                     "byte 20.");
+    ExpectSix(*host.layers.back(), 0);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+// A row marked deleted ("*", as dBASE and GIS tools leave rows until the
+// table is packed) stands for a deleted shape: that shape is left out and
+// the message names it, and every other shape keeps its own row, whichever
+// fields are chosen.
+TEST_F(ImportTest, AShapeWhoseRowIsDeletedIsLeftOutAndTheOthersKeepTheirRows) {
+    const auto path = MakeSix();
+    const std::vector<std::uint8_t> good = Bytes(folder / "six.dbf");
+    const std::string table = (folder / "six.dbf").string();
+    const struct Case {
+        std::vector<int> deleted;  // rows, from 1
+        std::vector<std::int32_t> chosen;
+        std::string message;
+    } cases[] = {
+        {{2}, {0, 1},
+         "1 shape of \"" + path.string() + "\" was left out: its row in \"" + table +
+             "\" is marked deleted (record 2)."},
+        {{2, 6}, {},
+         "2 shapes of \"" + path.string() + "\" were left out: their rows in \"" + table +
+             "\" are marked deleted (records 2 and 6)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::uint8_t> bytes = good;
+        for (const int row : c.deleted) bytes[97 + 13 * static_cast<std::size_t>(row - 1)] = '*';
+        WriteBytes(folder / "six.dbf", bytes);
+        host.messages.clear();
+        host.questions.clear();
+        host.chooseOne = 0;
+        host.chooseSeveral = c.chosen;
+        EXPECT_EQ(Import(path), 1);
+        const FakeLayer& layer = *host.layers.back();
+        std::size_t object = 0;
+        for (int point = 1; point <= 6; ++point) {
+            if (std::find(c.deleted.begin(), c.deleted.end(), point) != c.deleted.end()) continue;
+            SCOPED_TRACE(point);
+            ASSERT_LT(object, layer.objects.size());
+            EXPECT_EQ(layer.objects[object].xy, (std::vector<double>{1.0 * point, 10.0 * point}));
+            const std::vector<FakeValue> values =
+                c.chosen.empty() ? std::vector<FakeValue>{}
+                                 : std::vector<FakeValue>{1.0 * point, "w" + std::to_string(point)};
+            EXPECT_EQ(layer.objects[object].setValues, values);
+            ++object;
+        }
+        EXPECT_EQ(layer.objects.size(), object);
+        EXPECT_TRUE(Errors().empty()) << Errors().front();
+        EXPECT_TRUE(host.questions.empty());
+        EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
+        host.layers.pop_back();
+    }
+    // Every row deleted: nothing to import, and the reason why.
+    std::vector<std::uint8_t> bytes = good;
+    for (std::size_t row = 0; row < 6; ++row) bytes[97 + 13 * row] = '*';
+    WriteBytes(folder / "six.dbf", bytes);
+    host.messages.clear();
+    const std::size_t layers = host.layers.size();
+    EXPECT_EQ(Import(path), 0);
+    EXPECT_EQ(host.layers.size(), layers);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Shape file \"" + path.string() +
+                                                 "\" contains no object to import: 6 shapes of \"" + path.string() +
+                                                 "\" were left out: their rows in \"" + table +
+                                                 "\" are marked deleted (records 1, 2, 3, 4, 5 and 6)."});
+}
+
+// A named pipe that nobody writes would keep the import waiting, and
+// /dev/zero would never end: as the main file the set is refused, as the
+// table it is asked about with what it is, as the index the shapes are
+// read in their order, each at once.
+TEST_F(ImportTest, MembersThatAreNoRegularFilesAreRefusedAtOnce) {
+    const auto path = MakeSix();
+    const std::string table = (folder / "six.dbf").string();
+    std::filesystem::rename(folder / "six.dbf", folder / "kept.dbf");
+    std::filesystem::rename(folder / "six.shx", folder / "kept.shx");
+    testsupport::EachRefusedAtOnce(folder, "set.shp", [&](const testsupport::SpecialFiles::Case& c) {
+        // The main file.
+        host.messages.clear();
+        host.chooseOne = 0;
+        const std::size_t layers = host.layers.size();
+        EXPECT_EQ(Import(c.path), 0);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"Shape file \"" + c.path.string() + "\" cannot be read: " +
+                                                     c.reason + ". Import aborted."});
+        EXPECT_EQ(host.layers.size(), layers);
+
+        // The table, beside the index.
+        std::filesystem::create_symlink(c.path, folder / "six.dbf");
+        std::filesystem::copy_file(folder / "kept.shx", folder / "six.shx");
+        host.questions.clear();
+        host.yesNo = {true};
+        EXPECT_EQ(Import(path), 1);
+        ASSERT_EQ(host.questions.size(), 1u);
+        EXPECT_EQ(host.questions[0], "DBF file \"" + table +
+                                         "\" is corruprted, or in wrong format. Do you want to import only the "
+                                         "geometry of the SHP file (ignoring all the values) ?\n\nThe table cannot be "
+                                         "opened: " +
+                                         c.reason + ".");
+        ExpectSix(*host.layers.back(), 0);
+        host.layers.pop_back();
+        std::filesystem::remove(folder / "six.dbf");
+        std::filesystem::remove(folder / "six.shx");
+
+        // The index, beside the table.
+        std::filesystem::create_symlink(c.path, folder / "six.shx");
+        std::filesystem::copy_file(folder / "kept.dbf", folder / "six.dbf");
+        host.questions.clear();
+        host.chooseSeveral = {0, 1};
+        EXPECT_EQ(Import(path), 1);
+        ExpectSix(*host.layers.back(), 6);
+        EXPECT_TRUE(host.questions.empty());
+        host.layers.pop_back();
+        std::filesystem::remove(folder / "six.dbf");
+        std::filesystem::remove(folder / "six.shx");
+    });
 }
 
 // An index that lists the records backwards, or names one record many
