@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <locale>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "tests/support/ContourLevels.h"
 #include "tests/support/ContourShape.h"
 #include "tests/support/SmoothFields.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TriangulatedNodes.h"
 
 namespace {
@@ -161,67 +164,40 @@ TEST(SmoothLinesAtTheHull, EndWhereTheFieldCrossesTheLevel) {
 // The smallest node sets found where lines crossed or met: one level drawn
 // straight across four others (8 nodes of a hill), two levels ending at one
 // hull point and a closed loop crossing its own level (20 nodes of Franke's
-// function).
-struct SmallSet {
-    const char* name;
-    std::vector<double> xyz;
-    double min, max, step;
-};
-
-const SmallSet kSmallSets[] = {
-    {"Hill8",
-     {0.63696168732145431,  0.54362499146542287, 0.0675747787758052,    0.26978671376387031,  0.93507242378776823,
-      8.4454183594500932e-05, 0.040973523936194689, 0.81585355412153215, 0.00011864256878369262, 0.016527635528529094,
-      0.0027385001701480949, 0.047831704659534631, 0.81327023920027242, 0.85740427658756935, 0.00022543165837660695,
-      0.91275557727772172,  0.033585575305464355, 0.11250860968111817,   0.60663577576717986,  0.72965544642994407,
-      0.0061091683765013048, 0.7294965609839984,   0.17565562060255901,  0.4819545059398887},
-     0.021987638354335148, 0.43814813759840743, 0.043806368341481293},
-    {"Franke20",
-     {0.86479758701658649, 0.24827919488667194, 0.48306416820357345,  0.855302514932059,   0.77668615600086843,
-      0.080305655603157139, 0.81102339878434215, 0.97922828918956262, 0.069036413019003248, 0.26144636141647659,
-      0.53834323407629003, 0.42925525978735535,  0.077199457718421405, 0.73715022262078356, 0.33192522966508042,
-      0.94646578044606333, 0.99276068884836266,  0.043757109987844468, 0.61379169104710185, 0.03012749637532397,
-      0.33808307591508541, 0.00263075362629972,  0.59897765236677125, 0.40340492653422999,  0.91040717806583782,
-      0.96729527779158664, 0.050731978277675525, 0.9848034752375554,  0.11733657384331686,  0.16546963068665976,
-      0.28629660416617042, 0.22310149499392029,  1.1207031235309497,  0.81366112303897953,  0.5502283889833729,
-      0.28857115010891554, 0.082407943881308232, 0.72232731071979595, 0.33616269656118336,  0.43828004730342141,
-      0.55275241539482933, 0.29742238598484189,  0.81770377474480749, 0.5477017956423661,   0.29055812967976802,
-      0.40873333268977363, 0.051538829474361503, 0.62636187328012982, 0.5177497071869771,   0.73922971219474332,
-      0.071811601374714401, 0.11703988347506633, 0.32070150992281876, 0.95921421568090093,  0.8140065192501118,
-      0.073961873791405175, 0.27935513745492424, 0.4978674083325122,  0.9584683194126471,   0.14391750908198803},
-     0.092709201512531064, 1.0227989404815765, 0.097904183049373206},
-    {"OtherFranke20",
-     {0.39930576921757277, 0.12627089153186732, 0.73515493571376167,   0.71741467928821612, 0.62616611101644282,
-      0.20610980578472263, 0.28082332803600341, 0.78709181068609657,   0.23767753531004907, 0.082724917998116321,
-      0.0074010393245597106, 0.83217522990693349, 0.96977131929285976, 0.92104382721437483, 0.043159376353693699,
-      0.56392674536795206, 0.13063117741306152,  0.42974923213179594,  0.64432096215124646, 0.37570607272285461,
-      0.53717792726805369, 0.57687146350260909,  0.5506985468849066,   0.27973311530213135, 0.47536096972993602,
-      0.60825544382182128, 0.23126329763896558,  0.122401989847857,    0.54942860884312239, 0.44836467730872775,
-      0.31359612122321812, 0.38771987661228691,  0.72500799902341129,  0.73620858268499201, 0.88031621716893915,
-      0.094824706255368638, 0.90738903304833163, 0.3966226006308633,   0.41361231803190446, 0.8886019451763878,
-      0.87351565823839739, 0.060310488062215797, 0.9483208818699419,   0.32988337239472598, 0.35626506022954951,
-      0.025403921371643712, 0.62571952336855408, 0.38736190251570013,  0.73803858519912102, 0.84981782193918731,
-      0.09796081814414942, 0.67260007656848797,  0.11982762900615784,  0.38947835391021002, 0.62518764048902176,
-      0.17089799748489698, 0.44689228405681414,  0.63762418791306563,  0.7282635027404526,  0.14590173338647502},
-     0.079023733333386414, 0.76044651594754797, 0.071728713959385432},
-};
-
-class SmallSets : public testing::TestWithParam<SmallSet> {};
+// function).  Each file holds the node count n, n lines "x y z", then the
+// levels as "first last step".
+class SmallSets : public testing::TestWithParam<const char*> {};
 
 TEST_P(SmallSets, DrawNoCrossingOrMeeting) {
-    const SmallSet& c = GetParam();
+    const std::string path = testsupport::DataPath(std::string("geometry/") + GetParam());
+    std::ifstream in(path);
+    in.imbue(std::locale::classic());
+    ASSERT_TRUE(in) << path;
+    std::int32_t n = 0;
+    in >> n;
     testsupport::NodeSet nodes;
     std::vector<double> values;
-    for (std::size_t k = 0; k + 2 < c.xyz.size(); k += 3) {
-        nodes.x.push_back(c.xyz[k]);
-        nodes.y.push_back(c.xyz[k + 1]);
-        values.push_back(c.xyz[k + 2]);
+    for (std::int32_t i = 0; i < n; ++i) {
+        double x = 0, y = 0, z = 0;
+        in >> x >> y >> z;
+        nodes.x.push_back(x);
+        nodes.y.push_back(y);
+        values.push_back(z);
     }
-    ExpectLevelLines(Draw(nodes, values, c.min, c.max, c.step), c.name);
+    double first = 0, last = 0, step = 0;
+    in >> first >> last >> step;
+    ASSERT_TRUE(in) << path;
+    ExpectLevelLines(Draw(nodes, values, first, last, step), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, SmallSets, testing::ValuesIn(kSmallSets),
-                         [](const testing::TestParamInfo<SmallSet>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sets, SmallSets,
+                         testing::Values("smooth-hill-8.txt", "smooth-franke-20a.txt", "smooth-franke-20b.txt"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name = name.substr(0, name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // Node sets of many shapes drawn at random, near the origin and at map
 // coordinates: strips of 1, 10 and 100 to 1, nodes in clusters around a
