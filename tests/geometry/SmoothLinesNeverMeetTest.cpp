@@ -110,6 +110,24 @@ TEST_P(StripOfTenToOne, KeepsTheClosedLevelClosed) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfTenToOne, testing::Range<std::uint64_t>(1, 16));
 
+// On many more seeds the lowest level is never cut open.  A few seeds leave
+// a hole in the nodes where the level's loop is narrowest (seeds 58, 164
+// and 173 of the first 300: no node below the level across 0.4 to 0.8 of
+// the loop's length), and the surface there rises above the level and
+// draws it as two closed loops; those are still closed.
+TEST(StripOfTenToOneOnMoreSeeds, NeverCutsTheClosedLevelOpen) {
+    for (std::uint64_t seed = 16; seed <= 200; ++seed) {
+        const Drawn drawn = Draw(Strip(seed, 23.3, 10, 200), StripField, kStripLowest, kStripHighest, kStripStep);
+        ASSERT_FALSE(drawn.levels.empty()) << seed;
+        ASSERT_FALSE(drawn.levels[0].empty()) << seed;
+        for (const ContourLine& line : drawn.levels[0]) {
+            EXPECT_TRUE(line.size() >= 4 && line.front() == line.back())
+                << seed << ": a piece from " << line.front().x << " " << line.front().y << " to " << line.back().x
+                << " " << line.back().y;
+        }
+    }
+}
+
 // Along the hull sides of a strip 100 long and 1 wide, 2 000 nodes: each
 // open line ends within two node spacings of a place where the field on the
 // hull crosses the line's level, and each such place has an end of that
