@@ -31,3 +31,21 @@ std::vector<AContourPieceEnds>& AContourPieceCollector::PieceEnds(std::int32_t j
     ends.resize(static_cast<std::size_t>(static_cast<APtrBlock*>(levels_[j])->Count()));
     return ends;
 }
+
+std::int32_t AContourPieceCollector::PieceCount(std::int32_t j) const {
+    return static_cast<const APtrBlock*>(levels_[j])->Count();
+}
+
+const ARealPointBlock& AContourPieceCollector::Piece(std::int32_t j, std::int32_t i) const {
+    return *static_cast<const ARealPointBlock*>((*static_cast<const APtrBlock*>(levels_[j]))[i]);
+}
+
+void AContourPieceCollector::DropPieces(std::int32_t j, std::int32_t first) {
+    auto* list = static_cast<APtrBlock*>(levels_[j]);
+    for (std::int32_t i = first; i < list->Count(); ++i) delete static_cast<ARealPointBlock*>((*list)[i]);
+    if (first < list->Count()) list->SetCount(first);
+    if (static_cast<std::size_t>(j) < ends_.size() && ends_[static_cast<std::size_t>(j)].size() > static_cast<std::size_t>(first)) {
+        ends_[static_cast<std::size_t>(j)].resize(static_cast<std::size_t>(first));
+    }
+    if (j == level_) line_ = nullptr;
+}

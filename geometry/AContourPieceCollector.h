@@ -53,6 +53,12 @@ public:
     // Names the crossing where the current polyline begins or ends.
     void MarkCrossing(const AContourCrossing& crossing, bool atStart);
 
+    // The pieces of level index j so far, piece i of them, and the pieces
+    // from `first` on deleted (with their crossings).
+    std::int32_t PieceCount(std::int32_t j) const;
+    const ARealPointBlock& Piece(std::int32_t j, std::int32_t i) const;
+    void DropPieces(std::int32_t j, std::int32_t first);
+
     // The crossings of the pieces of level index j, item i for the list's
     // piece i (as many as pieces were started; those never named are unset).
     std::vector<AContourPieceEnds>& PieceEnds(std::int32_t j);

@@ -1,18 +1,21 @@
 #include "geometry/ComputeAlgorithm626Contours.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <map>
 #include <memory>
+#include <iterator>
 #include <new>
-#include <tuple>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "geometry/AContourPieceCollector.h"
 #include "geometry/AkimaDerivatives.h"
+#include "geometry/ContourLinesCheck.h"
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/JoinContourPieces.h"
 #include "geometry/QuadraticFitDerivatives.h"
@@ -50,15 +53,40 @@ enum Selector : int {
 
 class EdgeQuintic;
 
-// A line that ends on a side bordering slivers, to go on to the hull side
-// beyond them: where it ends, the crossing, its level, the hull side's
-// nodes and the direction of the level line there.
-struct AHullExtension {
+// A level's crossing on a triangle's border: its place around the border
+// (0 to 3, side 3 from corner 1 to 2, side 1 from 2 to 3, side 2 from 3 to
+// 1), its point and its name.
+struct ABorderCrossing {
+    double position = 0;
     ARealPoint at;
     AContourCrossing named;
-    std::int32_t level;
-    std::int32_t hullA, hullB;
-    double dx, dy;
+    bool used = false;
+};
+
+// A piece of a contour line: its points.
+struct APieceView {
+    const ARealPoint* points;
+    int count;
+    const ARealPoint& operator[](int i) const { return points[i]; }
+    int Count() const { return count; }
+};
+
+// A piece's box, grown by its segments' tolerance, and whether it advances
+// along the line between its ends at every step.
+struct APieceBox {
+    const APieceView* points;
+    double x0, y0, x1, y1;
+    bool advancing;
+};
+
+// What the check of a triangle's walks keeps from one triangle to the next:
+// each level's first piece of the triangle, the pieces, their boxes and
+// lengths along a piece.
+struct AWalkScratch {
+    std::vector<std::pair<std::int32_t, std::int32_t>> added;
+    std::vector<APieceView> views;
+    std::vector<APieceBox> boxes;
+    std::vector<double> along;
 };
 
 // The working state of one triangle's contouring, as the published routine
@@ -67,15 +95,14 @@ class TriangleContourTracer {
 public:
     TriangleContourTracer(const double x[], const double y[], const double z[], const double pdd[],
                           const std::uint8_t hullSides[], AContourPieceCollector* collector,
-                          const std::int32_t hullBeyond[] = nullptr,
-                          std::vector<AHullExtension>* extensions = nullptr)
+                          const AHullSlivers* slivers = nullptr, AWalkScratch* scratch = nullptr)
         : xd_(x - 1),
           yd_(y - 1),
           zd_(z - 1),
           pdd_(pdd - 1),
           hullSides_(hullSides),
-          hullBeyond_(hullBeyond),
-          extensions_(extensions),
+          slivers_(slivers),
+          scratch_(scratch != nullptr ? scratch : &ownScratch_),
           collector_(collector) {}
 
     void Trace(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc);
@@ -87,11 +114,11 @@ private:
     void TriangleQuinticCoefficients(const std::int32_t ipt[], std::int32_t it);
     void TriangleInteriorCoefficients();
     void MakeHullSidesCubic();
-    void JoinCrossingsStraight(const int nz[4], double tzr[6][4], const ARealPoint at[6][4],
-                               const AContourCrossing named[6][4], const EdgeQuintic edge[4],
-                               const bool reversed[4], double level);
-    void ExtendToHull(const ARealPoint& at, const AContourCrossing& named, std::int32_t level,
-                      const std::int32_t hullSide[2]);
+    void TraceStraight(const EdgeQuintic edge[4], const bool reversed[4], const double cn[], std::int32_t nc);
+    bool TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc);
+    void JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4], const bool reversed[4],
+                            double level);
+    void BuildSides(const std::int32_t ipt[], std::int32_t it, EdgeQuintic edge[4], bool reversed[4]) const;
     double EvaluateContourPolynomial(double t) const;
     double FindRootInInterval(double ta, double tb, double f1, double f2, double er) const;
     void Plot(double x, double y, std::int32_t pen) { collector_->PlotContourPoint(x, y, pen); }
@@ -103,10 +130,10 @@ private:
     // Per triangle, the sides on the hull (HullSideBit of the corner
     // opposite), or none.
     const std::uint8_t* hullSides_;
-    // Per triangle, for each side the hull side beyond the slivers that
-    // border it (AHullSlivers::hullBeyond), or none.
-    const std::int32_t* hullBeyond_;
-    std::vector<AHullExtension>* extensions_;
+    // The slivers along the hull and their bands, or none.
+    const AHullSlivers* slivers_;
+    AWalkScratch ownScratch_;
+    AWalkScratch* scratch_;
     // The current triangle's.
     std::uint8_t hull_ = 0;
     // Where pieces go; none when only evaluating.
@@ -114,6 +141,7 @@ private:
 
     // The triangle: corners, values less their mean, sides (side 1 from
     // corner 3 to 2, side 2 from 3 to 1, side 3 from 1 to 2).
+    std::int32_t node_[4] = {};
     double x_[4] = {}, y_[4] = {}, z_[4] = {}, zs_ = 0;
     double dx_[4] = {}, dy_[4] = {}, dx2_[4] = {}, dy2_[4] = {}, sl_[4] = {}, sl2_[4] = {};
     // Derivatives in the directions u (corner 3 to 1), v (3 to 2), w (1 to 2).
@@ -370,16 +398,33 @@ public:
     // through the nodes' values and slopes (a side on the hull).
     void Build(const double* xd, const double* yd, const double* zd, const double* pdd, std::int32_t a,
                std::int32_t b, bool cubic);
+    // Instead of the quintic, the blend of the quadratics of the nodes from
+    // `first` to `last` (BlendNearest) at even places, joined straight: the
+    // nodes' own values at the ends.
+    void BuildBlended(const double* xd, const double* yd, const double* zd, const double* pdd, std::int32_t a,
+                      std::int32_t b, const std::int32_t* first, const std::int32_t* last);
     std::int32_t Low() const { return a_; }
     std::int32_t High() const { return b_; }
-    double Least() const { return *std::min_element(values_, values_ + pieces_ + 1); }
-    double Greatest() const { return *std::max_element(values_, values_ + pieces_ + 1); }
-    // The level's crossings, ascending; their count.
+    double Least() const;
+    double Greatest() const;
+    // The level's crossings on a quintic, ascending; their count.
     int Crossings(double level, double t[kMaxRoots]) const;
+    // The level's crossings, ascending, as many as there are.
+    void AllCrossings(double level, std::vector<double>& t) const;
     // The point at parameter t (the nodes themselves at 0 and 1).
     ARealPoint PointAt(double t) const;
     // The value at parameter t.
-    double ValueAt(double t) const { return Value(0, t); }
+    double ValueAt(double t) const;
+    bool Blended() const { return !samples_.empty(); }
+    // Places along the side (parameters from Low, ascending, 0 and 1 among
+    // them) and the values there, between which the value is taken to run
+    // straight with the crossings of the levels CN(1..NC) where the side
+    // has them: a blended side's samples; on a quintic the ends of its
+    // monotone pieces, the levels' crossings (at the level) and even places
+    // about 1 / perUnit apart between, their values kept monotone and
+    // between those of the crossings on either side.
+    void Samples(double perUnit, const double cn[], std::int32_t nc, std::vector<double>& t,
+                 std::vector<double>& v) const;
 
 private:
     // The derivative of order d at t.
@@ -398,7 +443,72 @@ private:
     double breaks_[6] = {};
     double values_[6] = {};
     int pieces_ = 1;
+    // A blended side's values at even places from a to b, or none.
+    std::vector<double> samples_;
 };
+
+// Nearest nodes whose quadratics are blended, and the samples of a blended
+// side: per node of the blend along the extent of its nodes, at least
+// kLeastSamples, at most kMostSamples.
+constexpr int kBlendedNodes = 5;
+constexpr double kSamplesPerNode = 4;
+constexpr int kLeastSamples = 8;
+constexpr int kMostSamples = 512;
+
+// A node of a blend and its squared distance from the place blended at.
+struct ANearNode {
+    double d2;
+    std::int32_t node;
+};
+
+// Keeps in `nearest` (ascending, `count` of them) the kBlendedNodes + 1
+// nearest of the candidates offered, the first offered among equals.
+void KeepNearest(ANearNode nearest[], int& count, const ANearNode& candidate) {
+    if (count == kBlendedNodes + 1 && !(candidate.d2 < nearest[count - 1].d2)) return;
+    int k = count < kBlendedNodes + 1 ? count++ : count - 1;
+    while (k > 0 && candidate.d2 < nearest[k - 1].d2) {
+        nearest[k] = nearest[k - 1];
+        --k;
+    }
+    nearest[k] = candidate;
+}
+
+// The value at (px, py) of the blend of the quadratics of the nearest
+// nodes (KeepNearest): each node's value, slope and curvature, weighted by
+// Franke and Little's ((R - d) / (R d))^2 among the kBlendedNodes nearest,
+// R the distance of the next nearest (1 / d^2 among fewer nodes).  At a
+// node it is the node's value.
+double BlendNearest(const double* xd, const double* yd, const double* zd, const double* pdd, const ANearNode nearest[],
+                    int count, double px, double py) {
+    if (count == 0) return 0;
+    if (nearest[0].d2 == 0) return zd[nearest[0].node];
+    const int used = std::min(count, kBlendedNodes);
+    const double reach = count > kBlendedNodes ? std::sqrt(nearest[kBlendedNodes].d2) : 0;
+    double sum = 0, weights = 0;
+    for (int k = 0; k < used; ++k) {
+        const std::int32_t node = nearest[k].node;
+        const double d = std::sqrt(nearest[k].d2);
+        const double w = reach > 0 ? ((reach - d) / (reach * d)) * ((reach - d) / (reach * d)) : 1 / nearest[k].d2;
+        const double* g = pdd + 5 * (node - 1);
+        const double dx = px - xd[node], dy = py - yd[node];
+        const double value = zd[node] + dx * g[1] + dy * g[2] + 0.5 * (dx * dx * g[3] + 2 * dx * dy * g[4] + dy * dy * g[5]);
+        sum += w * value;
+        weights += w;
+    }
+    return weights > 0 ? sum / weights : zd[nearest[0].node];
+}
+
+// The blend at (px, py) of the nodes `sources` (from 1).
+double BlendNodeQuadratics(const double* xd, const double* yd, const double* zd, const double* pdd,
+                           const std::vector<std::int32_t>& sources, double px, double py) {
+    ANearNode nearest[kBlendedNodes + 1];
+    int count = 0;
+    for (const std::int32_t node : sources) {
+        const double dx = px - xd[node], dy = py - yd[node];
+        KeepNearest(nearest, count, {dx * dx + dy * dy, node});
+    }
+    return BlendNearest(xd, yd, zd, pdd, nearest, count, px, py);
+}
 
 [[gnu::noinline]] void EdgeQuintic::Build(const double* xd, const double* yd, const double* zd, const double* pdd,
                                           std::int32_t a, std::int32_t b, bool cubic) {
@@ -460,6 +570,157 @@ private:
     for (int j = 1; j < pieces_; ++j) values_[j] = Value(0, breaks_[j]);
 }
 
+void EdgeQuintic::BuildBlended(const double* xd, const double* yd, const double* zd, const double* pdd,
+                               std::int32_t a, std::int32_t b, const std::int32_t* first, const std::int32_t* last) {
+    const auto sources = std::span<const std::int32_t>(first, last);
+    a_ = a;
+    b_ = b;
+    pa_ = {xd[a], yd[a]};
+    pb_ = {xd[b], yd[b]};
+    double xmin = pa_.x, xmax = pa_.x, ymin = pa_.y, ymax = pa_.y;
+    for (const std::int32_t node : sources) {
+        xmin = std::min(xmin, xd[node]);
+        xmax = std::max(xmax, xd[node]);
+        ymin = std::min(ymin, yd[node]);
+        ymax = std::max(ymax, yd[node]);
+    }
+    const double extent = std::hypot(xmax - xmin, ymax - ymin);
+    const double length = std::sqrt(pa_.SquaredDistance(pb_));
+    const double wanted = extent > 0 ? kSamplesPerNode * static_cast<double>(sources.size()) * length / extent : 0;
+    const int samples = static_cast<int>(std::clamp(std::ceil(wanted), double{kLeastSamples}, double{kMostSamples}));
+    samples_.resize(static_cast<std::size_t>(samples) + 1);
+    samples_.front() = zd[a];
+    samples_.back() = zd[b];
+    // The nearest nodes of each place, sought outwards from it in the order
+    // of the nodes' feet on the side.
+    const double ux = length > 0 ? (pb_.x - pa_.x) / length : 1, uy = length > 0 ? (pb_.y - pa_.y) / length : 0;
+    std::vector<std::pair<double, std::int32_t>> feet;
+    feet.reserve(sources.size());
+    for (const std::int32_t node : sources) feet.push_back({(xd[node] - pa_.x) * ux + (yd[node] - pa_.y) * uy, node});
+    std::sort(feet.begin(), feet.end());
+    std::size_t from = 0;
+    for (int i = 1; i < samples; ++i) {
+        const ARealPoint p = PointAt(static_cast<double>(i) / samples);
+        const double along = (p.x - pa_.x) * ux + (p.y - pa_.y) * uy;
+        while (from < feet.size() && feet[from].first < along) ++from;
+        ANearNode nearest[kBlendedNodes + 1];
+        int count = 0;
+        auto offer = [&](std::size_t k) {
+            const std::int32_t node = feet[k].second;
+            const double dx = p.x - xd[node], dy = p.y - yd[node];
+            KeepNearest(nearest, count, {dx * dx + dy * dy, node});
+        };
+        auto beyond = [&](double gap) { return count == kBlendedNodes + 1 && gap * gap >= nearest[count - 1].d2; };
+        for (std::size_t k = from; k < feet.size() && !beyond(feet[k].first - along); ++k) offer(k);
+        for (std::size_t k = from; k-- > 0 && !beyond(along - feet[k].first);) offer(k);
+        samples_[static_cast<std::size_t>(i)] = BlendNearest(xd, yd, zd, pdd, nearest, count, p.x, p.y);
+    }
+}
+
+void EdgeQuintic::Samples(double perUnit, const double cn[], std::int32_t nc, std::vector<double>& t,
+                          std::vector<double>& v) const {
+    t.clear();
+    v.clear();
+    if (!samples_.empty()) {
+        const auto pieces = static_cast<double>(samples_.size() - 1);
+        for (std::size_t i = 0; i < samples_.size(); ++i) t.push_back(static_cast<double>(i) / pieces);
+        t.back() = 1;
+        v = samples_;
+        return;
+    }
+    const double wanted = std::clamp(perUnit, 2.0, double{kMostSamples});
+    auto atLevel = [&](double value) { return std::binary_search(cn, cn + nc, value); };
+    std::vector<std::pair<double, double>> anchors;
+    for (int j = 0; j < pieces_; ++j) {
+        const double from = breaks_[j], to = breaks_[j + 1];
+        // The piece's ends and the levels' crossings in it, as Crossings
+        // finds them.
+        anchors.assign(1, {from, values_[j]});
+        const bool rising = values_[j + 1] >= values_[j];
+        for (std::int32_t k = 0; k < nc; ++k) {
+            const double level = cn[rising ? k : nc - 1 - k];
+            if ((values_[j] >= level) == (values_[j + 1] >= level)) continue;
+            if ((j == 0 && values_[0] == level) || (j == pieces_ - 1 && values_[pieces_] == level)) continue;
+            const double root = FindRoot([this, level](double u) { return Value(0, u) - level; }, from, to,
+                                         values_[j] - level, values_[j + 1] - level, kTolerance);
+            anchors.push_back({root, level});
+        }
+        anchors.push_back({to, values_[j + 1]});
+        // Between two anchors even places, their values between the
+        // anchors' and below a level that one of them is at.
+        const int steps = std::max(pieces_ == 1 ? 2 : 1, static_cast<int>(std::ceil(wanted * (to - from))));
+        for (std::size_t k = 0; k + 1 < anchors.size(); ++k) {
+            const auto [ta, va] = anchors[k];
+            const auto [tb, vb] = anchors[k + 1];
+            if (k == 0 || ta > t.back()) {
+                t.push_back(ta);
+                v.push_back(va);
+            }
+            const double low = std::min(va, vb);
+            double high = std::max(va, vb);
+            if (atLevel(high) && high > low) high = std::nextafter(high, low);
+            double last = va;
+            for (int i = static_cast<int>(std::floor((ta - from) / (to - from) * steps)) + 1;
+                 from + (to - from) * i / steps < tb; ++i) {
+                const double at = from + (to - from) * i / steps;
+                if (!(at > ta)) continue;
+                double value = std::clamp(Value(0, at), low, high);
+                value = rising ? std::max(value, std::min(last, high)) : std::min(value, std::max(last, low));
+                t.push_back(at);
+                v.push_back(value);
+                last = value;
+            }
+        }
+    }
+    t.push_back(1);
+    v.push_back(values_[pieces_]);
+}
+
+double EdgeQuintic::Least() const {
+    if (!samples_.empty()) return *std::min_element(samples_.begin(), samples_.end());
+    return *std::min_element(values_, values_ + pieces_ + 1);
+}
+
+double EdgeQuintic::Greatest() const {
+    if (!samples_.empty()) return *std::max_element(samples_.begin(), samples_.end());
+    return *std::max_element(values_, values_ + pieces_ + 1);
+}
+
+double EdgeQuintic::ValueAt(double t) const {
+    if (samples_.empty()) return Value(0, t);
+    const auto pieces = static_cast<double>(samples_.size() - 1);
+    const double at = std::clamp(t, 0.0, 1.0) * pieces;
+    const auto j = static_cast<std::size_t>(std::min(std::floor(at), pieces - 1));
+    const double f = at - static_cast<double>(j);
+    return samples_[j] + f * (samples_[j + 1] - samples_[j]);
+}
+
+void EdgeQuintic::AllCrossings(double level, std::vector<double>& t) const {
+    t.clear();
+    if (samples_.empty()) {
+        double found[kMaxRoots];
+        const int n = Crossings(level, found);
+        t.assign(found, found + n);
+        return;
+    }
+    // As on a quintic: a value equal to the level counts as above it, and
+    // a side between two nodes at the level is not crossed.
+    const std::size_t last = samples_.size() - 1;
+    if (samples_.front() == level && samples_.back() == level) return;
+    for (std::size_t j = 0; j < last; ++j) {
+        const double v1 = samples_[j], v2 = samples_[j + 1];
+        if ((v1 >= level) == (v2 >= level)) continue;
+        if (j == 0 && v1 == level) {
+            t.push_back(0);
+        } else if (j == last - 1 && v2 == level) {
+            t.push_back(1);
+        } else {
+            const double f = (level - v1) / (v2 - v1);
+            t.push_back((static_cast<double>(j) + f) / static_cast<double>(last));
+        }
+    }
+}
+
 int EdgeQuintic::Crossings(double level, double t[kMaxRoots]) const {
     // An edge between two nodes at the level lies in a flat area at the
     // level, which counts as above it, whatever the quintic does between.
@@ -492,6 +753,7 @@ void TriangleContourTracer::LoadTriangle(const std::int32_t ipt[], std::int32_t 
     hull_ = hullSides_ != nullptr ? hullSides_[it - 1] : 0;
     for (int j = 1; j <= 3; ++j) {
         const std::int32_t node = corners[j];
+        node_[j] = node;
         x_[j] = xd_[node];
         y_[j] = yd_[node];
         z_[j] = zd_[node];
@@ -510,89 +772,420 @@ void TriangleContourTracer::LoadTriangle(const std::int32_t ipt[], std::int32_t 
     }
 }
 
+// Where side `side` at parameter t (from its np1) lies around the border:
+// side 3 runs from corner 1 to 2, side 1 from 2 to 3 (against its
+// parameter), side 2 from 3 to 1.
+double BorderPosition(int side, double t) { return side == 3 ? t : side == 1 ? 2 - t : 2 + t; }
+
 // The level's crossings not yet used, joined two by two by straight lines:
-// around the triangle's border (corner 1, 2, 3) the crossings part stretches
-// above and below the level, and each stretch below is cut off by the line
-// between its two ends.  Cutting off the stretches below for every level
-// keeps the lines of two levels apart: a stretch below a level lies within
-// one below any higher level.
-void TriangleContourTracer::JoinCrossingsStraight(const int nz[4], double tzr[6][4], const ARealPoint at[6][4],
-                                                  const AContourCrossing named[6][4], const EdgeQuintic edge[4],
-                                                  const bool reversed[4], double level) {
-    struct Around {
-        double position;  // 0 to 3 around the border
-        int side, root;
-    };
-    Around found[16];
-    int count = 0;
-    // Side 3 runs from corner 1 to 2, side 1 from 2 to 3 (against its
-    // parameter), side 2 from 3 to 1.
-    auto position = [](int side, double t) { return side == 3 ? t : side == 1 ? 2 - t : 2 + t; };
-    for (int side = 1; side <= 3; ++side) {
-        for (int j = 1; j <= nz[side]; ++j) {
-            if (tzr[j][side] > 5 || count == 16) continue;
-            found[count++] = {position(side, tzr[j][side]), side, j};
-        }
-    }
+// around the triangle's border the crossings part stretches above and below
+// the level, and each stretch below is cut off by the line between its two
+// ends.  Cutting off the stretches below for every level keeps the lines of
+// two levels apart: a stretch below a level lies within one below any
+// higher level.
+void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4],
+                                               const bool reversed[4], double level) {
+    std::erase_if(found, [](const ABorderCrossing& c) { return c.used; });
+    const auto count = found.size();
     if (count < 2) return;
-    std::sort(found, found + count, [](const Around& a, const Around& b) { return a.position < b.position; });
+    std::sort(found.begin(), found.end(),
+              [](const ABorderCrossing& a, const ABorderCrossing& b) { return a.position < b.position; });
     // The value on the border at a position.
     auto border = [&](double p) {
         const int side = p < 1 ? 3 : p < 2 ? 1 : 2;
         const double t = side == 3 ? p : side == 1 ? 2 - p : p - 2;
         return edge[side].ValueAt(reversed[side] ? 1 - t : t);
     };
-    bool used[16] = {};
-    for (int k = 0; k < count; ++k) {
-        const int next = (k + 1) % count;
-        if (used[k] || used[next]) continue;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t next = (k + 1) % count;
+        if (found[k].used || found[next].used) continue;
         double end = found[next].position;
         if (next == 0) end += 3;
         const double middle = std::fmod(0.5 * (found[k].position + end), 3.0);
         if (!(border(middle) < level)) continue;
-        used[k] = used[next] = true;
-        const Around& a = found[k];
-        const Around& b = found[next];
-        Plot(at[a.root][a.side].x, at[a.root][a.side].y, AContourPieceCollector::kPenUp);
-        collector_->MarkCrossing(named[a.root][a.side], true);
-        Plot(at[b.root][b.side].x, at[b.root][b.side].y, AContourPieceCollector::kPenDown);
-        collector_->MarkCrossing(named[b.root][b.side], false);
-        tzr[a.root][a.side] += 10;
-        tzr[b.root][b.side] += 10;
+        found[k].used = found[next].used = true;
+        Plot(found[k].at.x, found[k].at.y, AContourPieceCollector::kPenUp);
+        collector_->MarkCrossing(found[k].named, true);
+        Plot(found[next].at.x, found[next].at.y, AContourPieceCollector::kPenDown);
+        collector_->MarkCrossing(found[next].named, false);
     }
 }
 
-// Notes a line that ends on a side bordering slivers, with the direction
-// in which the level line leaves the triangle there: across the gradient
-// of the triangle's quintic, taken a little inside.
-void TriangleContourTracer::ExtendToHull(const ARealPoint& at, const AContourCrossing& named, std::int32_t level,
-                                         const std::int32_t hullSide[2]) {
-    const int kk = kk_;
-    const double xx = xx4f_, yy = yy4f_, cor = cor_, sir = sir_, cl = cl_;
-    TriangleInteriorCoefficients();
-    kk_ = kInteriorQuintic;
-    cor_ = 0;
-    sir_ = 0;
-    cl_ = 0;
-    const double size = std::max({sl_[1], sl_[2], sl_[3]});
-    const double inward = 1e-3, step = 1e-4 * size;
-    const double cx = (x_[1] + x_[2]) / 3 - (2 * x_[3]) / 3, cy = (y_[1] + y_[2]) / 3 - (2 * y_[3]) / 3;
-    const double qx = (at.x - x_[3]) + inward * (cx - (at.x - x_[3]));
-    const double qy = (at.y - y_[3]) + inward * (cy - (at.y - y_[3]));
-    auto value = [&](double px, double py) {
-        xx4f_ = px;
-        yy4f_ = py;
-        return EvaluateContourPolynomial(0);
+// The values along the triangle's sides, from each side's lower-numbered
+// node.  Along the sides of a sliver along the hull that it shares with no
+// triangle but slivers (and the hull) they are the blend of its bands'
+// nodes' quadratics; elsewhere the quintics, cubics on the hull.
+void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it, EdgeQuintic edge[4],
+                                       bool reversed[4]) const {
+    const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
+    const std::int32_t sliver = slivers_ != nullptr ? slivers_->sliver[static_cast<std::size_t>(it - 1)] : -1;
+    std::vector<std::int32_t> sources;
+    for (int side = 1; side <= 3; ++side) {
+        int np1 = 0, np2 = 0;
+        SideCorners(side, np1, np2);
+        const std::int32_t from = corners[np1];
+        const std::int32_t to = corners[np2];
+        reversed[side] = to < from;
+        const std::int32_t* bands = sliver >= 0 ? slivers_->sides[static_cast<std::size_t>(sliver)].bands[side - 1] : nullptr;
+        if (bands == nullptr || bands[0] < 0) {
+            edge[side].Build(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to),
+                             (hull_ & (1u << (side - 1))) != 0);
+            continue;
+        }
+        // The band's nodes, or those of both bands (each list ascending).
+        auto nodes = [&](int k) {
+            const auto band = static_cast<std::size_t>(bands[k]);
+            return std::make_pair(slivers_->bandNodes.data() + slivers_->bandStart[band],
+                                  slivers_->bandNodes.data() + slivers_->bandStart[band + 1]);
+        };
+        const auto [first, last] = nodes(0);
+        if (bands[1] == bands[0]) {
+            edge[side].BuildBlended(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to), first, last);
+            continue;
+        }
+        const auto [otherFirst, otherLast] = nodes(1);
+        sources.clear();
+        std::set_union(first, last, otherFirst, otherLast, std::back_inserter(sources));
+        edge[side].BuildBlended(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to), sources.data(),
+                                sources.data() + sources.size());
+    }
+}
+
+// Whether pieces of contour lines within one triangle cross or touch one
+// another or themselves, by the tests of CheckContourLines.  A piece that
+// advances along the line between its ends at every step cannot meet
+// itself.
+bool PiecesTouch(const std::vector<APieceView>& views, AWalkScratch& scratch) {
+    std::vector<APieceBox>& pieces = scratch.boxes;
+    pieces.clear();
+    for (const APieceView& points : views) {
+        const int n = points.Count();
+        if (n < 2) continue;
+        APieceBox piece{&points, points[0].x, points[0].y, points[0].x, points[0].y, true};
+        const double dx = points[n - 1].x - points[0].x, dy = points[n - 1].y - points[0].y;
+        double grow = 0;
+        for (int k = 1; k < n; ++k) {
+            const ARealPoint& p = points[k - 1];
+            const ARealPoint& q = points[k];
+            piece.x0 = std::min(piece.x0, q.x);
+            piece.y0 = std::min(piece.y0, q.y);
+            piece.x1 = std::max(piece.x1, q.x);
+            piece.y1 = std::max(piece.y1, q.y);
+            grow = std::max(grow, ContourSegmentTolerance(p, q));
+            piece.advancing = piece.advancing && (q.x - p.x) * dx + (q.y - p.y) * dy > 0;
+        }
+        piece.x0 -= grow;
+        piece.y0 -= grow;
+        piece.x1 += grow;
+        piece.y1 += grow;
+        pieces.push_back(piece);
+    }
+    auto apart = [](const ARealPoint& p1, const ARealPoint& q1, const ARealPoint& p2, const ARealPoint& q2) {
+        const double grow = std::max(ContourSegmentTolerance(p1, q1), ContourSegmentTolerance(p2, q2));
+        return std::max(p1.x, q1.x) + grow < std::min(p2.x, q2.x) || std::max(p2.x, q2.x) + grow < std::min(p1.x, q1.x) ||
+               std::max(p1.y, q1.y) + grow < std::min(p2.y, q2.y) || std::max(p2.y, q2.y) + grow < std::min(p1.y, q1.y);
     };
-    const double gx = value(qx + step, qy) - value(qx - step, qy);
-    const double gy = value(qx, qy + step) - value(qx, qy - step);
-    kk_ = kk;
-    xx4f_ = xx;
-    yy4f_ = yy;
-    cor_ = cor;
-    sir_ = sir;
-    cl_ = cl;
-    extensions_->push_back({at, named, level, hullSide[0], hullSide[1], -gy, gx});
+    for (std::size_t a = 0; a < pieces.size(); ++a) {
+        const APieceView& pa = *pieces[a].points;
+        if (!pieces[a].advancing) {
+            std::vector<double>& along = scratch.along;
+            along.assign(1, 0.0);
+            for (int k = 1; k < pa.Count(); ++k) along.push_back(along.back() + std::sqrt(pa[k - 1].SquaredDistance(pa[k])));
+            for (int i = 0; i + 1 < pa.Count(); ++i) {
+                if (ContourPointsCoincide(pa[i], pa[i + 1])) continue;
+                if (i + 2 < pa.Count() && !ContourPointsCoincide(pa[i + 1], pa[i + 2]) &&
+                    ContourSegmentsFold(pa[i], pa[i + 1], pa[i + 2])) {
+                    return true;
+                }
+                for (int k = i + 2; k + 1 < pa.Count(); ++k) {
+                    if (ContourPointsCoincide(pa[k], pa[k + 1]) || apart(pa[i], pa[i + 1], pa[k], pa[k + 1])) continue;
+                    if (ContourLineTouchesItself(pa[i], pa[i + 1], pa[k], pa[k + 1], along[k] - along[i + 1])) return true;
+                }
+            }
+        }
+        for (std::size_t b = a + 1; b < pieces.size(); ++b) {
+            if (pieces[a].x0 > pieces[b].x1 || pieces[b].x0 > pieces[a].x1 || pieces[a].y0 > pieces[b].y1 ||
+                pieces[b].y0 > pieces[a].y1) {
+                continue;
+            }
+            const APieceView& pb = *pieces[b].points;
+            for (int i = 0; i + 1 < pa.Count(); ++i) {
+                for (int k = 0; k + 1 < pb.Count(); ++k) {
+                    if (apart(pa[i], pa[i + 1], pb[k], pb[k + 1])) continue;
+                    if (ContourSegmentsTouch(pa[i], pa[i + 1], pb[k], pb[k + 1])) return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// Places per longest side on the ladder of a triangle without a blended
+// side.
+constexpr double kLadderSteps = 16;
+
+// The triangle cut into a ladder of small triangles between its longest
+// side (the base) and the other two, with corners at the places of
+// EdgeQuintic::Samples along all three: each rung joins a place on the base
+// to one on the other sides, in the order of their feet on the base (the
+// apex's foot lies on the base, so these orders are those along the sides).
+// The value runs straight on each small triangle, so each level's line is
+// straight in each and those of two levels never meet; on the sides it
+// takes the sides' own values at the places, whose crossings are the sides'
+// (those of a quintic are moved onto its roots, within their piece of the
+// side, which keeps their order).  A line enters the ladder at a crossing on
+// the border and leaves it at another, crossing rungs between.  False, with
+// nothing reported, where a side's crossings are not those of its places
+// (a side between two nodes at a level) or where two lines meet (one that
+// passes through a place at its level where another begins).
+bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc) {
+    // Places per unit length: as many as the blended sides have.
+    const double longest = std::max({sl_[1], sl_[2], sl_[3]});
+    double perLength = 0;
+    std::vector<double> t, v;
+    for (int side = 1; side <= 3; ++side) {
+        if (!edge[side].Blended() || !(sl_[side] > 0)) continue;
+        edge[side].Samples(0, cn, nc, t, v);
+        perLength = std::max(perLength, static_cast<double>(t.size() - 1) / sl_[side]);
+    }
+    if (!(perLength > 0)) perLength = kLadderSteps / longest;
+    // Around the border from corner 1: side 3 (corners 1 to 2), side 1 (2 to
+    // 3), side 2 (3 to 1).  Each place starts a piece of the border: its
+    // side and its number along the side from the side's Low node.
+    struct Place {
+        ARealPoint p;
+        double value;
+        int side;
+        int piece;
+    };
+    std::vector<Place> border;
+    int first[4] = {}, pieces[4] = {};
+    const int startCorner[4] = {0, 2, 3, 1};
+    for (const int side : {3, 1, 2}) {
+        const EdgeQuintic& e = edge[side];
+        e.Samples(perLength * sl_[side], cn, nc, t, v);
+        const bool forward = node_[startCorner[side]] == e.Low();
+        const auto m = static_cast<int>(t.size()) - 1;
+        first[side] = static_cast<int>(border.size());
+        pieces[side] = m;
+        for (int k = 0; k < m; ++k) {
+            const int i = forward ? k : m - k;
+            border.push_back({e.PointAt(t[static_cast<std::size_t>(i)]), v[static_cast<std::size_t>(i)], side,
+                              forward ? k : m - 1 - k});
+        }
+    }
+    const auto count = static_cast<int>(border.size());
+    auto at = [&](int i) -> const Place& { return border[static_cast<std::size_t>(((i % count) + count) % count)]; };
+    // The base from its first corner S to its last E; the other sides from S
+    // back around the border to E.
+    int base = 1;
+    for (int side = 2; side <= 3; ++side) {
+        if (sl_[side] > sl_[base]) base = side;
+    }
+    const int start = first[base];
+    const int baseCount = pieces[base] + 1, upperCount = count - pieces[base] + 1;
+    auto baseAt = [&](int i) { return start + i; };
+    auto upperAt = [&](int i) { return start - i; };
+    const ARealPoint from = at(start).p, to = at(start + pieces[base]).p;
+    auto foot = [&](int i) { return (at(i).p.x - from.x) * (to.x - from.x) + (at(i).p.y - from.y) * (to.y - from.y); };
+    // The small triangles in order, each with its three edges: a rung
+    // (number r >= 0, joining base place rb and upper place ru) or a piece
+    // of the border (~i for the piece from place i).  Rung r lies between
+    // triangles r and r + 1.
+    struct Rung {
+        int base, upper;
+    };
+    std::vector<Rung> rungs;
+    std::vector<std::array<int, 3>> triangles;
+    // The border pieces of the base and of the upper path: the base's from
+    // place baseAt(i), the upper path's from place upperAt(i + 1).
+    auto basePiece = [&](int i) { return ~(((baseAt(i) % count) + count) % count); };
+    auto upperPiece = [&](int i) { return ~(((upperAt(i + 1) % count) + count) % count); };
+    rungs.push_back({1, 1});
+    triangles.push_back({basePiece(0), upperPiece(0), 0});
+    int ib = 1, iu = 1;
+    while (ib < baseCount - 2 || iu < upperCount - 2) {
+        const bool alongBase =
+            iu == upperCount - 2 || (ib < baseCount - 2 && foot(baseAt(ib + 1)) <= foot(upperAt(iu + 1)));
+        const int previous = static_cast<int>(rungs.size()) - 1;
+        if (alongBase) {
+            triangles.push_back({previous, basePiece(ib), previous + 1});
+            ++ib;
+        } else {
+            triangles.push_back({previous, upperPiece(iu), previous + 1});
+            ++iu;
+        }
+        rungs.push_back({ib, iu});
+    }
+    triangles.push_back({static_cast<int>(rungs.size()) - 1, basePiece(baseCount - 2), upperPiece(upperCount - 2)});
+    // Which triangle each border piece belongs to.
+    std::vector<int> pieceTriangle(static_cast<std::size_t>(count), -1);
+    for (std::size_t k = 0; k < triangles.size(); ++k) {
+        for (const int e : triangles[k]) {
+            if (e < 0) pieceTriangle[static_cast<std::size_t>(~e)] = static_cast<int>(k);
+        }
+    }
+
+    // A value at or above the level counts as above it.
+    struct Line {
+        std::int32_t level;
+        std::vector<ARealPoint> points;
+        AContourCrossing start, end;
+    };
+    std::vector<Line> lines;
+    std::vector<int> crossedPieces[4];
+    std::vector<std::vector<double>> sideCrossings(4);
+    std::vector<int> rankOf(static_cast<std::size_t>(count), -1);
+    for (std::int32_t level = 1; level <= nc; ++level) {
+        const double value = cn[level - 1];
+        auto values = [&](int e, double& a, double& b, ARealPoint& pa, ARealPoint& pb) {
+            if (e >= 0) {
+                const Place& p = at(baseAt(rungs[static_cast<std::size_t>(e)].base));
+                const Place& q = at(upperAt(rungs[static_cast<std::size_t>(e)].upper));
+                a = p.value;
+                b = q.value;
+                pa = p.p;
+                pb = q.p;
+            } else {
+                const Place& p = at(~e);
+                const Place& q = at(~e + 1);
+                a = p.value;
+                b = q.value;
+                pa = p.p;
+                pb = q.p;
+            }
+        };
+        auto crossed = [&](int e) {
+            double a, b;
+            ARealPoint pa, pb;
+            values(e, a, b, pa, pb);
+            return (a >= value) != (b >= value);
+        };
+        // The border's crossings, by side, as the sides have them.
+        bool any = false;
+        for (int side = 1; side <= 3; ++side) crossedPieces[side].clear();
+        for (int i = 0; i < count; ++i) {
+            rankOf[static_cast<std::size_t>(i)] = -1;
+            if (crossed(~i)) {
+                crossedPieces[at(i).side].push_back(i);
+                any = true;
+            }
+        }
+        if (!any) continue;
+        for (int side = 1; side <= 3; ++side) {
+            std::vector<int>& list = crossedPieces[side];
+            std::sort(list.begin(), list.end(), [&](int a, int b) { return at(a).piece < at(b).piece; });
+            edge[side].AllCrossings(value, sideCrossings[static_cast<std::size_t>(side)]);
+            if (sideCrossings[static_cast<std::size_t>(side)].size() != list.size()) return false;
+            for (std::size_t r = 0; r < list.size(); ++r) rankOf[static_cast<std::size_t>(list[r])] = static_cast<int>(r);
+        }
+        auto named = [&](int i, ARealPoint& p) {
+            const EdgeQuintic& e = edge[at(i).side];
+            const int r = rankOf[static_cast<std::size_t>(i)];
+            p = e.PointAt(sideCrossings[static_cast<std::size_t>(at(i).side)][static_cast<std::size_t>(r)]);
+            return AContourCrossing{e.Low(), e.High(), r};
+        };
+        std::vector<char> done(static_cast<std::size_t>(count), 0);
+        for (int i = 0; i < count; ++i) {
+            if (rankOf[static_cast<std::size_t>(i)] < 0 || done[static_cast<std::size_t>(i)] != 0) continue;
+            Line line{level, {}, {}, {}};
+            ARealPoint p;
+            line.start = named(i, p);
+            line.points.push_back(p);
+            done[static_cast<std::size_t>(i)] = 1;
+            int triangle = pieceTriangle[static_cast<std::size_t>(i)];
+            int entered = ~i;
+            bool closed = false;
+            for (std::size_t steps = 0; steps <= triangles.size() && !closed; ++steps) {
+                int leave = 0;
+                bool found = false;
+                for (const int e : triangles[static_cast<std::size_t>(triangle)]) {
+                    if (e != entered && crossed(e)) {
+                        leave = e;
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found) return false;
+                if (leave < 0) {
+                    if (rankOf[static_cast<std::size_t>(~leave)] < 0 || done[static_cast<std::size_t>(~leave)] != 0) {
+                        return false;
+                    }
+                    line.end = named(~leave, p);
+                    line.points.push_back(p);
+                    done[static_cast<std::size_t>(~leave)] = 1;
+                    closed = true;
+                    break;
+                }
+                double a, b;
+                ARealPoint pa, pb;
+                values(leave, a, b, pa, pb);
+                // At a place at the level, the place itself.
+                const double f = (value - a) / (b - a);
+                line.points.push_back(f == 0 ? pa : f == 1 ? pb : ARealPoint{pa.x + f * (pb.x - pa.x), pa.y + f * (pb.y - pa.y)});
+                triangle = triangle == leave ? leave + 1 : leave;
+                entered = leave;
+            }
+            if (!closed) return false;
+            lines.push_back(std::move(line));
+        }
+    }
+    // Lines that pass through a place at their level, where another begins,
+    // meet it.
+    std::vector<APieceView>& views = scratch_->views;
+    views.clear();
+    for (const Line& line : lines) views.push_back({line.points.data(), static_cast<int>(line.points.size())});
+    if (PiecesTouch(views, *scratch_)) return false;
+    for (const Line& line : lines) {
+        collector_->BeginContourLevel(line.level);
+        Plot(line.points.front().x, line.points.front().y, AContourPieceCollector::kPenUp);
+        collector_->MarkCrossing(line.start, true);
+        for (std::size_t k = 1; k < line.points.size(); ++k) {
+            Plot(line.points[k].x, line.points[k].y, AContourPieceCollector::kPenDown);
+        }
+        collector_->MarkCrossing(line.end, false);
+    }
+    return true;
+}
+
+// Every level's crossings joined by straight lines: on the ladder of the
+// triangle (TraceLadder), or, where that fails, each level's crossings two
+// by two around the border, which keeps all lines apart whatever the
+// values along the sides.
+void TriangleContourTracer::TraceStraight(const EdgeQuintic edge[4], const bool reversed[4], const double cn[],
+                                          std::int32_t nc) {
+    if (TraceLadder(edge, cn, nc)) return;
+    std::vector<ABorderCrossing> found;
+    std::vector<double> t;
+    for (std::int32_t level = 1; level <= nc; ++level) {
+        collector_->BeginContourLevel(level);
+        const double value = cn[level - 1];
+        found.clear();
+        for (int side = 1; side <= 3; ++side) {
+            const EdgeQuintic& e = edge[side];
+            if (value <= e.Least() || value > e.Greatest()) continue;
+            e.AllCrossings(value, t);
+            for (std::size_t r = 0; r < t.size(); ++r) {
+                const double along = reversed[side] ? 1 - t[r] : t[r];
+                found.push_back({BorderPosition(side, along), e.PointAt(t[r]),
+                                 {e.Low(), e.High(), static_cast<std::int32_t>(r)}});
+            }
+        }
+        if (found.size() < 2) continue;
+        // Two crossings at one node, on two sides: the contour passes
+        // through the node, and the triangle adds a piece of no length there.
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            for (std::size_t j = i + 1; j < found.size() && !found[i].used; ++j) {
+                if (found[j].used || !(found[i].at == found[j].at)) continue;
+                Plot(found[i].at.x, found[i].at.y, AContourPieceCollector::kPenUp);
+                collector_->MarkCrossing(found[i].named, true);
+                Plot(found[j].at.x, found[j].at.y, AContourPieceCollector::kPenDown);
+                collector_->MarkCrossing(found[j].named, false);
+                found[i].used = found[j].used = true;
+            }
+        }
+        JoinAroundStraight(found, edge, reversed, value);
+    }
 }
 
 double TriangleContourTracer::ValueAt(const std::int32_t ipt[], std::int32_t it, double px, double py) {
@@ -667,6 +1260,14 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
             if (!std::isfinite(pdd_[5 * (corners[j] - 1) + d])) return;
         }
     }
+    EdgeQuintic edge[4];
+    bool reversed[4] = {};
+    // A sliver along the hull takes no walks.
+    if (slivers_ != nullptr && slivers_->sliver[static_cast<std::size_t>(it - 1)] >= 0) {
+        BuildSides(ipt, it, edge, reversed);
+        TraceStraight(edge, reversed, cn, nc);
+        return;
+    }
     // Distance normal to the walk within which the contour is sought; a
     // correction below rmin doubles the step; an end root must lie within
     // rmax2 of the walk's line.
@@ -687,17 +1288,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     cl_ = 0;
     // The quintic along each side, as its edge has it: split into monotone
     // pieces once, searched for each level's crossings.
-    EdgeQuintic edge[4];
-    bool reversed[4] = {};
-    for (int side = 1; side <= 3; ++side) {
-        int np1 = 0, np2 = 0;
-        SideCorners(side, np1, np2);
-        const std::int32_t from = corners[np1];
-        const std::int32_t to = corners[np2];
-        reversed[side] = to < from;
-        edge[side].Build(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to),
-                         (hull_ & (1u << (side - 1))) != 0);
-    }
+    BuildSides(ipt, it, edge, reversed);
 
     // Per side: the crossings' parameters along the side (from np1), their
     // points relative to corner 3 and as reported, and their edge names.
@@ -705,6 +1296,16 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     ARealPoint at[6][4];
     AContourCrossing named[6][4];
     int nz[4] = {};
+    // A narrow triangle takes no walks.
+    if (narrow) {
+        TraceStraight(edge, reversed, cn, nc);
+        return;
+    }
+    // The pieces each level gets here, from its first: where walks cross or
+    // touch one another or themselves (one that loses the contour ends at
+    // the closest crossing left), every level is traced again straight.
+    std::vector<std::pair<std::int32_t, std::int32_t>>& added = scratch_->added;
+    added.clear();
     int ka = 1;
     int ke = 1;
     int kc = 0;
@@ -731,17 +1332,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
             nz[side] = count;
         }
         if (nz[1] + nz[2] + nz[3] < 2) continue;
-        // A line that ends on a side bordering slivers goes on straight to
-        // the hull side beyond them.
-        if (hullBeyond_ != nullptr && extensions_ != nullptr) {
-            const std::int32_t* beyond = hullBeyond_ + 6 * static_cast<std::ptrdiff_t>(it - 1);
-            for (int side = 1; side <= 3; ++side) {
-                if (beyond[2 * (side - 1)] == 0) continue;
-                for (int j = 1; j <= nz[side]; ++j) {
-                    ExtendToHull(at[j][side], named[j][side], level, beyond + 2 * (side - 1));
-                }
-            }
-        }
+        added.emplace_back(level - 1, collector_->PieceCount(level - 1));
         // Two crossings at one node, on two sides: the contour passes
         // through the node, and the triangle adds a piece of no length there.
         for (int s1 = 1; s1 <= 3; ++s1) {
@@ -759,10 +1350,6 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                     }
                 }
             }
-        }
-        if (narrow) {
-            JoinCrossingsStraight(nz, tzr, at, named, edge, reversed, value);
-            continue;
         }
         if (++kc == 1) {
             thetas[1] = std::atan2(-dy_[1], -dx_[1]);
@@ -992,170 +1579,63 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
         }
         ka = ke;
     }
+
+    if (added.empty()) return;
+    std::vector<APieceView>& views = scratch_->views;
+    views.clear();
+    for (const auto& [j, first] : added) {
+        for (std::int32_t i = first; i < collector_->PieceCount(j); ++i) {
+            const ARealPointBlock& piece = collector_->Piece(j, i);
+            if (piece.Count() > 0) views.push_back({&piece[0], piece.Count()});
+        }
+    }
+    if (!PiecesTouch(views, *scratch_)) return;
+    for (const auto& [j, first] : added) collector_->DropPieces(j, first);
+    TraceStraight(edge, reversed, cn, nc);
 }
 
-// Which crossings of a level the pieces traced so far join into one line:
-// a union of the crossings that each piece starts and ends at, made when
-// first asked for a level.
-class LineComponents {
-public:
-    explicit LineComponents(AContourPieceCollector& collector) : collector_(collector) {}
-
-    bool Joined(std::int32_t level, const AContourCrossing& a, const AContourCrossing& b) {
-        Level& l = Of(level);
-        return Find(l, Id(l, a)) == Find(l, Id(l, b));
-    }
-    void Join(std::int32_t level, const AContourCrossing& a, const AContourCrossing& b) {
-        Level& l = Of(level);
-        l.parent[static_cast<std::size_t>(Find(l, Id(l, a)))] = Find(l, Id(l, b));
-    }
-
-private:
-    struct Level {
-        std::map<AContourCrossing, std::int32_t> ids;
-        std::vector<std::int32_t> parent;
-    };
-    Level& Of(std::int32_t level) {
-        auto [at, made] = levels_.try_emplace(level);
-        if (made) {
-            for (const AContourPieceEnds& piece : collector_.PieceEnds(level - 1)) {
-                if (!piece.start.IsSet() || !piece.end.IsSet()) continue;
-                at->second.parent[static_cast<std::size_t>(Find(at->second, Id(at->second, piece.start)))] =
-                    Find(at->second, Id(at->second, piece.end));
-            }
+// Chooses each band's nodes for the blend: its own alone (its hull side's
+// and its slivers' corners, which lie along the hull), or with their
+// neighbours, whichever foretells the values of its own nodes better when
+// each is left out.  Deeper neighbours help where the field changes fast
+// along the hull and its own nodes lie far apart there; where it changes
+// fast across the hull, their quadratics reach it from too far.
+void ChooseBandNodes(AHullSlivers& slivers, const double x[], const double y[], const double z[], const double pd[]) {
+    const double* xd = x - 1;
+    const double* yd = y - 1;
+    const double* zd = z - 1;
+    const double* pdd = pd - 1;
+    std::vector<std::int32_t> chosen, start(1, 0), own, all, others;
+    const std::size_t bands = slivers.bandStart.size() - 1;
+    for (std::size_t band = 0; band < bands; ++band) {
+        own.clear();
+        all.clear();
+        for (auto k = static_cast<std::size_t>(slivers.bandStart[band]);
+             k < static_cast<std::size_t>(slivers.bandStart[band + 1]); ++k) {
+            all.push_back(slivers.bandNodes[k]);
+            if (slivers.bandCore[k] != 0) own.push_back(slivers.bandNodes[k]);
         }
-        return at->second;
-    }
-    static std::int32_t Id(Level& l, const AContourCrossing& c) {
-        auto [at, made] = l.ids.try_emplace(c, static_cast<std::int32_t>(l.parent.size()));
-        if (made) l.parent.push_back(at->second);
-        return at->second;
-    }
-    static std::int32_t Find(Level& l, std::int32_t i) {
-        while (l.parent[static_cast<std::size_t>(i)] != i) {
-            l.parent[static_cast<std::size_t>(i)] = l.parent[static_cast<std::size_t>(l.parent[static_cast<std::size_t>(i)])];
-            i = l.parent[static_cast<std::size_t>(i)];
-        }
-        return i;
-    }
-
-    AContourPieceCollector& collector_;
-    std::map<std::int32_t, Level> levels_;
-};
-
-// The lines that end on sides bordering slivers go on straight to the hull
-// side beyond the slivers, whose long sides say little of the surface: in
-// the direction in which each leaves its triangle, turned towards the hull
-// side where it would run along it for more than four times its way across
-// (the level lines are taken to go on as they are where they meet the
-// slivers).  Where two of these pieces under one hull side would cross, the
-// places where they reach it are moved apart as little as keeps their
-// order along it that of their starts, so that no two lines meet.
-void ExtendLinesToHull(const double x[], const double y[], std::vector<AHullExtension>& extensions,
-                       AContourPieceCollector& collector) {
-    constexpr double kMostAlongPerAcross = 4.0;
-    struct Reach {
-        std::size_t extension;
-        double start, end;  // along the hull side, from its first node
-        double across;      // from the hull side
-    };
-    std::sort(extensions.begin(), extensions.end(), [](const AHullExtension& a, const AHullExtension& b) {
-        return std::tie(a.hullA, a.hullB) < std::tie(b.hullA, b.hullB);
-    });
-    LineComponents lines(collector);
-    std::vector<Reach> reaches;
-    std::vector<double> ends;
-    std::vector<std::size_t> pooled;
-    for (std::size_t first = 0; first < extensions.size();) {
-        std::size_t last = first;
-        while (last < extensions.size() && extensions[last].hullA == extensions[first].hullA &&
-               extensions[last].hullB == extensions[first].hullB) {
-            ++last;
-        }
-        const double ax = x[extensions[first].hullA - 1], ay = y[extensions[first].hullA - 1];
-        const double ex = x[extensions[first].hullB - 1] - ax, ey = y[extensions[first].hullB - 1] - ay;
-        const double length = std::hypot(ex, ey);
-        reaches.clear();
-        if (length > 0) {
-            const double ux = ex / length, uy = ey / length;
-            for (std::size_t k = first; k < last; ++k) {
-                const AHullExtension& e = extensions[k];
-                const double along = (e.at.x - ax) * ux + (e.at.y - ay) * uy;
-                // Across: from the start to the hull side (its normal
-                // towards the side).
-                const double across = (e.at.x - ax) * uy - (e.at.y - ay) * ux;
-                double end = along;
-                const double norm = std::hypot(e.dx, e.dy);
-                if (norm > 0 && across != 0) {
-                    // The direction's parts along the side and towards it.
-                    const double toward = (e.dx * uy - e.dy * ux) / norm * (across > 0 ? -1 : 1);
-                    const double alongDirection = (e.dx * ux + e.dy * uy) / norm;
-                    const double slope = toward != 0 ? alongDirection / toward : 0.0;
-                    end = along + std::abs(across) * std::clamp(slope, -kMostAlongPerAcross, kMostAlongPerAcross);
+        auto leftOut = [&](const std::vector<std::int32_t>& set) {
+            double sum = 0;
+            for (const std::int32_t node : own) {
+                others.clear();
+                for (const std::int32_t other : set) {
+                    if (other != node) others.push_back(other);
                 }
-                reaches.push_back({k, along, std::clamp(end, 0.0, length), std::abs(across)});
+                if (others.empty()) return std::numeric_limits<double>::infinity();
+                const double miss = BlendNodeQuadratics(xd, yd, zd, pdd, others, xd[node], yd[node]) - zd[node];
+                sum += miss * miss;
             }
-        }
-        // Their order along the side: that of the starts.  Two lines of one
-        // level next to each other there, closer to each other than half
-        // their way to the hull side, are one line that passes through a
-        // corner of the slivers (or a ripple of their side): they are joined
-        // there instead of both going on to the hull, unless they are the
-        // two ends of one line already, which that would close.
-        std::sort(reaches.begin(), reaches.end(), [](const Reach& a, const Reach& b) { return a.start < b.start; });
-        std::size_t left = 0;
-        for (std::size_t k = 0; k < reaches.size(); ++k) {
-            if (k + 1 < reaches.size()) {
-                const AHullExtension& a = extensions[reaches[k].extension];
-                const AHullExtension& b = extensions[reaches[k + 1].extension];
-                if (a.level == b.level &&
-                    std::sqrt(a.at.SquaredDistance(b.at)) < 0.5 * std::min(reaches[k].across, reaches[k + 1].across) &&
-                    !lines.Joined(a.level, a.named, b.named)) {
-                    lines.Join(a.level, a.named, b.named);
-                    collector.BeginContourLevel(a.level);
-                    collector.PlotContourPoint(a.at.x, a.at.y, AContourPieceCollector::kPenUp);
-                    collector.MarkCrossing(a.named, true);
-                    collector.PlotContourPoint(b.at.x, b.at.y, AContourPieceCollector::kPenDown);
-                    collector.MarkCrossing(b.named, false);
-                    ++k;
-                    continue;
-                }
-            }
-            reaches[left++] = reaches[k];
-        }
-        reaches.resize(left);
-        // The ends made to follow the order of the starts (pooling the
-        // neighbours that would not).
-        ends.clear();
-        pooled.clear();
-        for (std::size_t k = 0; k < reaches.size(); ++k) {
-            ends.push_back(reaches[k].end);
-            pooled.push_back(1);
-            while (ends.size() > 1 && ends[ends.size() - 2] > ends.back()) {
-                const auto earlier = static_cast<double>(pooled[pooled.size() - 2]);
-                const auto later = static_cast<double>(pooled.back());
-                const double merged = (ends[ends.size() - 2] * earlier + ends.back() * later) / (earlier + later);
-                const std::size_t count = pooled[pooled.size() - 2] + pooled.back();
-                ends.pop_back();
-                pooled.pop_back();
-                ends.back() = merged;
-                pooled.back() = count;
-            }
-        }
-        std::size_t k = 0;
-        for (std::size_t block = 0; block < ends.size(); ++block) {
-            for (std::size_t i = 0; i < pooled[block]; ++i, ++k) reaches[k].end = ends[block];
-        }
-        for (const Reach& reach : reaches) {
-            const AHullExtension& e = extensions[reach.extension];
-            const double t = length > 0 ? reach.end / length : 0;
-            collector.BeginContourLevel(e.level);
-            collector.PlotContourPoint(e.at.x, e.at.y, AContourPieceCollector::kPenUp);
-            collector.MarkCrossing(e.named, true);
-            collector.PlotContourPoint(ax + t * ex, ay + t * ey, AContourPieceCollector::kPenDown);
-        }
-        first = last;
+            return sum;
+        };
+        const bool withNeighbours = all.size() > own.size() && leftOut(all) < leftOut(own);
+        const std::vector<std::int32_t>& use = withNeighbours ? all : own;
+        chosen.insert(chosen.end(), use.begin(), use.end());
+        start.push_back(static_cast<std::int32_t>(chosen.size()));
     }
+    slivers.bandNodes = std::move(chosen);
+    slivers.bandStart = std::move(start);
+    slivers.bandCore.clear();
 }
 
 }  // namespace
@@ -1165,13 +1645,12 @@ double TransferSign(double a, double b) { return b >= 0 ? std::abs(a) : -std::ab
 void TraceTriangleContours(const double x[], const double y[], const double z[], const double cn[],
                            const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
                            const std::int32_t& nt, AContourPieceCollector& collector, const std::uint8_t hullSides[],
-                           const std::int32_t hullBeyond[]) {
-    std::vector<AHullExtension> extensions;
+                           const AHullSlivers* slivers) {
+    AWalkScratch scratch;
     for (std::int32_t it = 1; it <= nt; ++it) {
-        TriangleContourTracer tracer(x, y, z, pdd, hullSides, &collector, hullBeyond, &extensions);
+        TriangleContourTracer tracer(x, y, z, pdd, hullSides, &collector, slivers, &scratch);
         tracer.Trace(ipt, it, cn, nc);
     }
-    ExtendLinesToHull(x, y, extensions, collector);
 }
 
 double EvaluateTriangleQuintic(const double x[], const double y[], const double z[], const std::int32_t ipt[],
@@ -1329,22 +1808,13 @@ std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, AP
         const std::int32_t traced = DropFlatTrianglesAtTheHull(n, x.data(), y.data(), iwk.items[0], iwk.items + 1);
         if (traced > 0 && EstimateSmoothSurfaceDerivatives(n, x.data(), y.data(), z.data(), traced, iwk.items + 1,
                                                            wk.items)) {
-            std::vector<std::uint8_t> hull = FindHullSides(n, traced, iwk.items + 1);
-            // The slivers along the hull are left out; lines that reach
-            // them go on straight to the hull.
+            const std::vector<std::uint8_t> hull = FindHullSides(n, traced, iwk.items + 1);
+            // The slivers along the hull take their values from the nodes
+            // of their bands.
             AHullSlivers slivers = FindHullSlivers(n, x.data(), y.data(), traced, iwk.items + 1);
-            std::int32_t kept = 0;
-            for (std::int32_t t = 0; t < traced; ++t) {
-                if (slivers.sliver[static_cast<std::size_t>(t)] != 0) continue;
-                std::copy_n(iwk.items + 1 + 3 * static_cast<std::ptrdiff_t>(t), 3,
-                            iwk.items + 1 + 3 * static_cast<std::ptrdiff_t>(kept));
-                std::copy_n(slivers.hullBeyond.begin() + 6 * static_cast<std::ptrdiff_t>(t), 6,
-                            slivers.hullBeyond.begin() + 6 * static_cast<std::ptrdiff_t>(kept));
-                hull[static_cast<std::size_t>(kept)] = hull[static_cast<std::size_t>(t)];
-                ++kept;
-            }
-            TraceTriangleContours(x.data(), y.data(), z.data(), levels.data(), nc, iwk.items + 1, wk.items, kept,
-                                  collector, hull.data(), slivers.hullBeyond.data());
+            ChooseBandNodes(slivers, x.data(), y.data(), z.data(), wk.items);
+            TraceTriangleContours(x.data(), y.data(), z.data(), levels.data(), nc, iwk.items + 1, wk.items, traced,
+                                  collector, hull.data(), &slivers);
         }
         for (std::int32_t j = 0; j < nc; ++j) JoinContourPieces(*static_cast<APtrBlock*>(lists[j]), collector.PieceEnds(j));
         deliver();

@@ -22,6 +22,7 @@
 #include "framework/base/ABlock.h"
 
 class AContourPieceCollector;
+struct AHullSlivers;
 class XProgress;
 class XValueFilter;
 
@@ -49,9 +50,11 @@ inline constexpr std::int32_t kClosestNodesPerNode = 4;
 // planes through three nodes: those reproduce planes only, and the smooth
 // lines were no closer to the true ones than straight lines; so no
 // closest-node lists are built.  The slivers along the hull
-// (FindHullSlivers) are not contoured: their long sides say little of the
-// surface, and a level drawn across one ran along the hull; a line that
-// reaches them goes on straight to the hull (TraceTriangleContours).
+// (FindHullSlivers) take the values along their long sides from the nodes
+// of their band (TraceTriangleContours): the quintics there, from the two
+// far ends alone, drew levels along the hull where the field is far from
+// them.  A band's nodes are its own (along the hull) or those with their
+// neighbours, whichever foretells its own nodes' values better.
 // Pieces are joined where they name the same crossing.  The progress
 // display is not used.
 std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, APtrBlock& result,
@@ -117,21 +120,30 @@ std::int32_t ExchangeTest(const double x[], const double y[], const std::int32_t
 // (MarkCrossing); every crossing ends one piece of each triangle: a walk
 // that finds no unused end root ends at the closest unused one.
 //
-// With `hullSides` (one mark per triangle, FindHullSides) the sides on the
-// hull carry cubics (see EvaluateTriangleQuintic).  In a triangle whose
-// smallest height is below a hundredth of its longest side the crossings
-// are joined by straight lines instead of walks.
+// Lines are traced straight where walks cannot be trusted: in a triangle
+// whose smallest height is below a hundredth of its longest side, in a
+// sliver along the hull, and in a triangle whose walks cross or touch one
+// another or themselves (by the tests of CheckContourLines).  There the
+// triangle is cut into a ladder of small triangles between its longest
+// side and the other two, with places along the sides where the value
+// runs straight between them and the sides' crossings are kept; each
+// level's line is straight in each small triangle, so no two lines meet.
+// Where that fails, each level's crossings are joined two by two around the
+// border, cutting off the stretches below the level.
 //
-// With `hullBeyond` (six node numbers per triangle, AHullSlivers) a line
-// that ends on a side bordering slivers left out along the hull goes on
-// straight to the hull side beyond them, in the direction in which it
-// leaves its triangle (turned towards the hull side where that would run
-// along it), without meeting another; two ends of one level close together
-// there, but of two lines, are joined instead.
+// With `hullSides` (one mark per triangle, FindHullSides) the sides on the
+// hull carry cubics (see EvaluateTriangleQuintic).
+//
+// With `slivers` (FindHullSlivers over the same triangles, band nodes as
+// the driver chooses them) the values along each side of a sliver that no
+// other triangle but a sliver shares (on the hull or between two slivers)
+// are the blend of the quadratics of the band's nodes closest to it
+// (Franke and Little's weights), sampled and joined straight: the quintics
+// there, from the side's two far ends alone, disagree with one another.
 void TraceTriangleContours(const double x[], const double y[], const double z[], const double cn[],
                            const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
                            const std::int32_t& nt, AContourPieceCollector& collector,
-                           const std::uint8_t hullSides[] = nullptr, const std::int32_t hullBeyond[] = nullptr);
+                           const std::uint8_t hullSides[] = nullptr, const AHullSlivers* slivers = nullptr);
 
 // The value at (PX, PY) of the quintic that TraceTriangleContours contours
 // on triangle IT of IPT (with the derivatives PDD); a place outside the

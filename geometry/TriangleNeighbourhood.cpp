@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstddef>
 
 namespace {
@@ -186,34 +187,40 @@ AHullSlivers FindHullSlivers(std::int32_t n, const double x[], const double y[],
                              const std::int32_t ipt[]) {
     AHullSlivers slivers;
     const auto triangles = static_cast<std::size_t>(std::max(nt, 0));
-    slivers.sliver.assign(triangles, 0);
-    slivers.hullBeyond.assign(6 * triangles, 0);
+    slivers.sliver.assign(triangles, -1);
+    slivers.bandStart.assign(1, 0);
     if (nt <= 0) return slivers;
     std::vector<char> onEdge;
     const std::vector<std::uint8_t> hull = FindHullSides(n, nt, ipt, &onEdge);
     const ANodeNeighbours around = TrianglesAroundNodes(n, nt, ipt);
-    // Sides to look across: triangle, side, and the hull side they lie
-    // under.
+    // Sides to look across: triangle, side, and the band (hull side) they
+    // lie in.
     struct Reach {
         std::int32_t triangle;
         int side;
-        std::int32_t hullA, hullB;
+        std::int32_t band;
     };
     std::vector<Reach> pending;
+    std::vector<std::int32_t> hullSides;  // two nodes per band
     for (std::int32_t t = 0; t < nt; ++t) {
         const std::int32_t* c = ipt + 3 * static_cast<std::ptrdiff_t>(t);
         if (!Valid(n, c)) continue;
         for (int k = 0; k < 3; ++k) {
             if ((hull[static_cast<std::size_t>(t)] & HullSideBit(k + 1)) == 0) continue;
-            pending.push_back({t, k, c[(k + 1) % 3], c[(k + 2) % 3]});
+            pending.push_back({t, k, static_cast<std::int32_t>(hullSides.size() / 2)});
+            hullSides.push_back(c[(k + 1) % 3]);
+            hullSides.push_back(c[(k + 2) % 3]);
         }
     }
     // Taken side by side in the order of the hull; each sliver makes the
     // two sides beyond it the next to look across.
+    std::vector<std::int32_t> bandOf(triangles, -1);
+    std::vector<std::int32_t> sliverList;
     std::size_t next = 0;
     while (next < pending.size()) {
         const Reach reach = pending[next++];
         const std::int32_t t = reach.triangle;
+        if (bandOf[static_cast<std::size_t>(t)] >= 0) continue;
         const std::int32_t* c = ipt + 3 * static_cast<std::ptrdiff_t>(t);
         const std::int32_t a = c[(reach.side + 1) % 3];
         const std::int32_t b = c[(reach.side + 2) % 3];
@@ -221,36 +228,75 @@ AHullSlivers FindHullSlivers(std::int32_t n, const double x[], const double y[],
         double height = 0, along = 0, side = 0;
         FromLine(x, y, a, b, corner, height, along, side);
         double depth = 0, under = 0, hullSide = 0;
-        FromLine(x, y, reach.hullA, reach.hullB, corner, depth, under, hullSide);
-        const bool thin = height < kSliverShare * side && depth < kSliverShare * hullSide && under > 0 && under < 1 &&
+        const std::int32_t hullA = hullSides[2 * static_cast<std::size_t>(reach.band)];
+        const std::int32_t hullB = hullSides[2 * static_cast<std::size_t>(reach.band) + 1];
+        FromLine(x, y, hullA, hullB, corner, depth, under, hullSide);
+        const bool thin = height < kSliverShare * side && under > 0 && under < 1 &&
                           onEdge[static_cast<std::size_t>(corner - 1)] == 0;
-        if (!thin) {
-            // The first triangle that is no sliver: lines that end on this
-            // side go on to the hull side.
-            if (reach.hullA != a || reach.hullB != b) {
-                std::int32_t* beyond = slivers.hullBeyond.data() + 6 * static_cast<std::ptrdiff_t>(t);
-                beyond[2 * reach.side] = reach.hullA;
-                beyond[2 * reach.side + 1] = reach.hullB;
-            }
-            continue;
-        }
-        slivers.sliver[static_cast<std::size_t>(t)] = 1;
-        ++slivers.count;
+        if (!thin) continue;
+        bandOf[static_cast<std::size_t>(t)] = reach.band;
+        sliverList.push_back(t);
         onEdge[static_cast<std::size_t>(corner - 1)] = 1;
         for (int k = 0; k < 3; ++k) {
             if (k == reach.side) continue;
             const std::int32_t other = Across(around, ipt, t, k);
-            if (other < 0 || slivers.sliver[static_cast<std::size_t>(other)] != 0) continue;
+            if (other < 0 || bandOf[static_cast<std::size_t>(other)] >= 0) continue;
             const std::int32_t* d = ipt + 3 * static_cast<std::ptrdiff_t>(other);
             const std::int32_t from = c[(k + 1) % 3];
             int side = 0;
             while (side < 3 && (d[side] == from || d[side] == c[(k + 2) % 3])) ++side;
-            pending.push_back({other, side, reach.hullA, reach.hullB});
+            pending.push_back({other, side, reach.band});
         }
     }
-    // A side recorded before its triangle became a sliver borders none.
-    for (std::size_t t = 0; t < triangles; ++t) {
-        if (slivers.sliver[t] != 0) std::fill_n(slivers.hullBeyond.begin() + 6 * static_cast<std::ptrdiff_t>(t), 6, 0);
+    // Each band's nodes: its hull side's, its slivers' corners and the
+    // nodes of the triangles around those.
+    const std::size_t bands = hullSides.size() / 2;
+    std::vector<std::vector<std::int32_t>> nodes(bands), ring(bands);
+    for (std::size_t band = 0; band < bands; ++band) nodes[band] = {hullSides[2 * band], hullSides[2 * band + 1]};
+    for (const std::int32_t t : sliverList) {
+        const auto band = static_cast<std::size_t>(bandOf[static_cast<std::size_t>(t)]);
+        const std::int32_t* c = ipt + 3 * static_cast<std::ptrdiff_t>(t);
+        nodes[band].insert(nodes[band].end(), c, c + 3);
+        for (int k = 0; k < 3; ++k) {
+            for (std::int32_t p = around.start[static_cast<std::size_t>(c[k] - 1)];
+                 p < around.start[static_cast<std::size_t>(c[k])]; ++p) {
+                const std::int32_t* d = ipt + 3 * static_cast<std::ptrdiff_t>(around.list[static_cast<std::size_t>(p)]);
+                ring[band].insert(ring[band].end(), d, d + 3);
+            }
+        }
     }
+    for (std::size_t band = 0; band < bands; ++band) {
+        std::vector<std::int32_t>& own = nodes[band];
+        std::sort(own.begin(), own.end());
+        own.erase(std::unique(own.begin(), own.end()), own.end());
+        std::vector<std::int32_t>& near = ring[band];
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        std::vector<std::int32_t> all;
+        std::set_union(own.begin(), own.end(), near.begin(), near.end(), std::back_inserter(all));
+        for (const std::int32_t node : all) {
+            slivers.bandNodes.push_back(node);
+            slivers.bandCore.push_back(std::binary_search(own.begin(), own.end(), node) ? 1 : 0);
+        }
+        slivers.bandStart.push_back(static_cast<std::int32_t>(slivers.bandNodes.size()));
+    }
+    // The sides of each sliver that no other triangle shares: those on the
+    // hull and those between two slivers, with the bands that give their
+    // values.
+    std::sort(sliverList.begin(), sliverList.end());
+    for (const std::int32_t t : sliverList) {
+        slivers.sliver[static_cast<std::size_t>(t)] = static_cast<std::int32_t>(slivers.sides.size());
+        ASliverSides sides;
+        const std::int32_t own = bandOf[static_cast<std::size_t>(t)];
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t other = Across(around, ipt, t, k);
+            const std::int32_t theirs = other < 0 ? own : bandOf[static_cast<std::size_t>(other)];
+            if (theirs < 0) continue;
+            sides.bands[k][0] = std::min(own, theirs);
+            sides.bands[k][1] = std::max(own, theirs);
+        }
+        slivers.sides.push_back(sides);
+    }
+    slivers.count = static_cast<std::int32_t>(sliverList.size());
     return slivers;
 }

@@ -43,21 +43,35 @@ std::int32_t DropFlatTrianglesAtTheHull(std::int32_t n, const double x[], const 
                                         std::int32_t ipt[]);
 
 // The thin triangles along the hull: where nodes lie along the data's edge,
-// the hull's sides are long and the triangles under them long slivers, each
-// side's values taken from its two far ends alone, so that the sides of a
-// sliver disagree and a level drawn across it runs along the hull.  Taken
-// from the hull inwards, a triangle is a sliver when its corner off the
-// side it is reached by lies within kSliverShare of that side's length from
-// it, within kSliverShare of the hull side's length from the hull side and
-// above that hull side (so a sliver lies under the hull side it is reached
-// from), and is not on the edge of the triangles left already.
+// the hull's sides are long and the triangles under them long slivers,
+// whose long sides take their values from their two far ends alone, so
+// that a level drawn across one runs along the hull.  Taken from each hull
+// side inwards, a triangle is a sliver when its corner off the side it is
+// reached by lies within kSliverShare of that side's length from it (its
+// own shape: a thin triangle lying along that side), projects onto the hull
+// side between its ends and is not on the edge of the triangles left
+// already.  The slivers reached from one hull side make its band.
+struct ASliverSides {
+    // For side k (opposite corner k + 1, k = 0..2) that the sliver shares
+    // with no triangle but a sliver (one on the hull or between two
+    // slivers): the bands whose
+    // nodes give its values (the lower first; the same one twice where one
+    // band holds both sides), else -1, -1.
+    std::int32_t bands[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+};
 struct AHullSlivers {
-    // Per triangle of IPT: 1 for a sliver.
-    std::vector<char> sliver;
-    // Per triangle, six node numbers (from 1): for side k (opposite corner
-    // k, 1..3) the two ends of the hull side under which the slivers beyond
-    // it lie, or 0, 0 where a side borders no sliver.
-    std::vector<std::int32_t> hullBeyond;
+    // Per triangle of IPT: its number in `sides` for a sliver, else -1.
+    std::vector<std::int32_t> sliver;
+    // Per sliver, in the order of the triangles.
+    std::vector<ASliverSides> sides;
+    // Band b's nodes (from 1, ascending): its hull side's, its slivers'
+    // corners and their neighbours',
+    // bandNodes[bandStart[b]] .. bandNodes[bandStart[b + 1] - 1].
+    std::vector<std::int32_t> bandStart;
+    std::vector<std::int32_t> bandNodes;
+    // Per node of bandNodes: 1 for one of the band's own (its hull side's
+    // and its slivers' corners), 0 for a neighbour.
+    std::vector<char> bandCore;
     std::int32_t count = 0;
 };
 inline constexpr double kSliverShare = 0.1;

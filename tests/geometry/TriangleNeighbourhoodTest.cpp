@@ -79,23 +79,37 @@ TEST(TriangleNeighbourhoodTest, FlatTrianglesReachingTheHullAreLeftOut) {
 
 TEST(TriangleNeighbourhoodTest, SliversUnderALongHullSideAreFoundFromItInwards) {
     // The hull side A-B, 1 long, with C and D 0.02 and 0.025 above it, and
-    // E well above: A-B-D and A-D-C are slivers under A-B; D-B-E, C-D-E
-    // and A-C-E are not, and lines that reach them from the slivers go on
-    // to A-B.  Near the origin and at map coordinates.
+    // E well above: A-B-D and A-D-C are slivers in the band of A-B, whose
+    // nodes are theirs and their neighbours' (all five); D-B-E, C-D-E and
+    // A-C-E are no slivers.  A-B and A-D
+    // take their values from the band, the sides shared with the other
+    // triangles do not.  Near the origin and at map coordinates.
     for (const double shift : {0.0, 5e5}) {
         std::vector<double> x = {0.0, 1.0, 0.4, 0.75, 0.5};
         std::vector<double> y = {0.0, 0.0, 0.02, 0.025, 0.5};
         for (double& v : x) v += shift;
         const std::vector<std::int32_t> ipt = {1, 2, 4, 1, 4, 3, 4, 2, 5, 3, 4, 5, 1, 3, 5};
         const AHullSlivers slivers = FindHullSlivers(5, x.data(), y.data(), 5, ipt.data());
-        EXPECT_EQ(slivers.sliver, (std::vector<char>{1, 1, 0, 0, 0})) << shift;
+        EXPECT_EQ(slivers.sliver, (std::vector<std::int32_t>{0, 1, -1, -1, -1})) << shift;
         EXPECT_EQ(slivers.count, 2);
-        // Each kept triangle's side opposite E borders a sliver.
-        for (int t = 2; t < 5; ++t) {
-            EXPECT_EQ(std::vector<std::int32_t>(slivers.hullBeyond.begin() + 6 * t, slivers.hullBeyond.begin() + 6 * t + 6),
-                      (std::vector<std::int32_t>{0, 0, 0, 0, 1, 2}))
-                << t << " " << shift;
-        }
+        // The bands of the hull sides A-B, B-E and E-A, in that order.
+        ASSERT_EQ(slivers.bandStart, (std::vector<std::int32_t>{0, 5, 7, 9})) << shift;
+        EXPECT_EQ(slivers.bandNodes, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 2, 5, 1, 5})) << shift;
+        // E is a neighbour of the band of A-B, not one of its own.
+        EXPECT_EQ(slivers.bandCore, (std::vector<char>{1, 1, 1, 1, 0, 1, 1, 1, 1})) << shift;
+        ASSERT_EQ(slivers.sides.size(), 2u);
+        auto bands = [&](int sliver, int side) {
+            const std::int32_t* b = slivers.sides[static_cast<std::size_t>(sliver)].bands[side];
+            return std::vector<std::int32_t>{b[0], b[1]};
+        };
+        // A-B-D: B-D borders D-B-E, D-A the sliver A-D-C, A-B the hull.
+        EXPECT_EQ(bands(0, 0), (std::vector<std::int32_t>{-1, -1}));
+        EXPECT_EQ(bands(0, 1), (std::vector<std::int32_t>{0, 0}));
+        EXPECT_EQ(bands(0, 2), (std::vector<std::int32_t>{0, 0}));
+        // A-D-C: D-C and C-A border kept triangles, A-D the sliver A-B-D.
+        EXPECT_EQ(bands(1, 0), (std::vector<std::int32_t>{-1, -1}));
+        EXPECT_EQ(bands(1, 1), (std::vector<std::int32_t>{-1, -1}));
+        EXPECT_EQ(bands(1, 2), (std::vector<std::int32_t>{0, 0}));
         // Raised to 0.15 and 0.2 above the hull side, C and D make no
         // slivers.
         std::vector<double> moved = x, raised = y;
@@ -104,7 +118,7 @@ TEST(TriangleNeighbourhoodTest, SliversUnderALongHullSideAreFoundFromItInwards) 
         raised[3] = 0.2;
         const AHullSlivers none = FindHullSlivers(5, moved.data(), raised.data(), 5, ipt.data());
         EXPECT_EQ(none.count, 0) << shift;
-        EXPECT_EQ(none.hullBeyond, std::vector<std::int32_t>(30, 0)) << shift;
+        EXPECT_EQ(none.sliver, std::vector<std::int32_t>(5, -1)) << shift;
     }
 }
 

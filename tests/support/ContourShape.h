@@ -1,6 +1,6 @@
 // What the lines of a contouring look like: closed and open lines per level,
-// open ends off the hull, segments traced twice, crossings within a level and
-// contacts between two levels.
+// open ends off the hull, segments traced twice, and crossings within a level
+// and contacts between two levels as CheckContourLines tells them.
 #pragma once
 
 #include <algorithm>
@@ -8,10 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "geometry/Predicates.h"
+#include "geometry/ContourLinesCheck.h"
 #include "geometry/XTopologyHandler.h"
 #include "tests/support/ContourLevels.h"
 
@@ -24,26 +25,14 @@ struct ContourShape {
     int segmentsTwice = 0;
     int crossingsWithinLevel = 0;
     int contactsBetweenLevels = 0;
+    std::string firstFault;
 };
 
 namespace contourshape {
 
 struct Segment {
     ARealPoint p, q;
-    std::size_t level;
 };
-
-inline bool ProperlyCross(const Segment& a, const Segment& b) {
-    const int s1 = geo::OrientationSign(a.p.x, a.p.y, a.q.x, a.q.y, b.p.x, b.p.y);
-    const int s2 = geo::OrientationSign(a.p.x, a.p.y, a.q.x, a.q.y, b.q.x, b.q.y);
-    const int s3 = geo::OrientationSign(b.p.x, b.p.y, b.q.x, b.q.y, a.p.x, a.p.y);
-    const int s4 = geo::OrientationSign(b.p.x, b.p.y, b.q.x, b.q.y, a.q.x, a.q.y);
-    return s1 * s2 < 0 && s3 * s4 < 0;
-}
-
-inline bool Touch(const Segment& a, const Segment& b) {
-    return a.p == b.p || a.p == b.q || a.q == b.p || a.q == b.q || ProperlyCross(a, b);
-}
 
 }  // namespace contourshape
 
@@ -73,6 +62,7 @@ inline ContourShape InspectContours(const std::vector<ContourLevel>& levels, con
         return false;
     };
     std::vector<Segment> segments;
+    std::vector<AContourLineView> views;
     for (std::size_t j = 0; j < levels.size(); ++j) {
         int closed = 0;
         int open = 0;
@@ -83,7 +73,8 @@ inline ContourShape InspectContours(const std::vector<ContourLevel>& levels, con
                 ++open;
                 shape.openEndsOffHull += !onHull(line.front()) + !onHull(line.back());
             }
-            for (std::size_t i = 0; i + 1 < line.size(); ++i) segments.push_back({line[i], line[i + 1], j});
+            for (std::size_t i = 0; i + 1 < line.size(); ++i) segments.push_back({line[i], line[i + 1]});
+            views.push_back({static_cast<std::int32_t>(j), line.data(), static_cast<std::int32_t>(line.size())});
         }
         shape.closed.push_back(closed);
         shape.open.push_back(open);
@@ -96,26 +87,10 @@ inline ContourShape InspectContours(const std::vector<ContourLevel>& levels, con
         if (b < a) std::swap(a, b);
         shape.segmentsTwice += seen[{a, b}]++ > 0;
     }
-    // Pairs of segments whose boxes overlap, found by a sweep along x.
-    std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
-        return std::min(a.p.x, a.q.x) < std::min(b.p.x, b.q.x);
-    });
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const Segment& a = segments[i];
-        const double right = std::max(a.p.x, a.q.x);
-        for (std::size_t k = i + 1; k < segments.size(); ++k) {
-            const Segment& b = segments[k];
-            if (std::min(b.p.x, b.q.x) > right) break;
-            if (std::min(a.p.y, a.q.y) > std::max(b.p.y, b.q.y) || std::min(b.p.y, b.q.y) > std::max(a.p.y, a.q.y)) {
-                continue;
-            }
-            if (a.level == b.level) {
-                shape.crossingsWithinLevel += contourshape::ProperlyCross(a, b);
-            } else {
-                shape.contactsBetweenLevels += contourshape::Touch(a, b);
-            }
-        }
-    }
+    const AContourLinesCheck check = CheckContourLines(views);
+    shape.crossingsWithinLevel = check.crossingsWithinLevels;
+    shape.contactsBetweenLevels = check.meetingsBetweenLevels;
+    shape.firstFault = check.first;
     return shape;
 }
 

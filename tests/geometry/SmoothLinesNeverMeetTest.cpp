@@ -1,0 +1,289 @@
+// The drawn lines of smooth contouring are level lines of one surface: no
+// line crosses or touches itself or another line of its level, no two
+// levels meet (CheckContourLines), every open line ends on the hull, and a
+// level that closes in the surface is drawn closed.
+//
+// Node sets where they did: a strip along the hull whose lowest level closes
+// a few hundredths of its width below the long side (the slivers under the
+// long hull sides were left out and the level cut open there), a long strip
+// whose lines reached the hull where the field does not reach their level,
+// small sets whose walks across large triangles jumped across other levels,
+// and sets of many shapes drawn at random.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <locale>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry/ComputeAlgorithm626Contours.h"
+#include "geometry/ContourLinesCheck.h"
+#include "geometry/ContourSourceTopology.h"
+#include "tests/support/ContourLevels.h"
+#include "tests/support/ContourShape.h"
+#include "tests/support/SmoothFields.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TriangulatedNodes.h"
+
+namespace {
+
+using testsupport::ContourLevel;
+using testsupport::ContourLine;
+using Field = std::function<double(double, double)>;
+
+struct Drawn {
+    std::vector<ContourLevel> levels;
+    std::unique_ptr<ATopologyHandler> topology;
+};
+
+// The smooth lines of the nodes at min, min + step, ... up to max.
+Drawn Draw(const testsupport::NodeSet& nodes, const std::vector<double>& values, double min, double max, double step) {
+    Drawn drawn;
+    std::size_t next = 0;
+    drawn.topology = testsupport::DelaunayTopology(nodes, [&](double, double) { return values[next++]; });
+    if (!drawn.topology) return drawn;
+    ContourSourceTopology = drawn.topology.get();
+    APtrBlock result;
+    EXPECT_EQ(ComputeAlgorithm626Contours(min, max + 1e-6 * step, step, result, 1, testsupport::AcceptAllValues(),
+                                          nullptr),
+              kSmoothContoursDone);
+    ContourSourceTopology = nullptr;
+    drawn.levels = testsupport::TakeContourLevels(result);
+    return drawn;
+}
+
+Drawn Draw(const testsupport::NodeSet& nodes, const Field& field, double min, double max, double step) {
+    std::vector<double> values;
+    for (std::int32_t i = 0; i < nodes.Count(); ++i) values.push_back(field(nodes.x[i], nodes.y[i]));
+    return Draw(nodes, values, min, max, step);
+}
+
+// No crossing, no meeting, every open end on the hull.
+void ExpectLevelLines(const Drawn& drawn, const std::string& what) {
+    ASSERT_NE(drawn.topology, nullptr) << what;
+    const testsupport::ContourShape shape = testsupport::InspectContours(drawn.levels, *drawn.topology);
+    EXPECT_EQ(shape.crossingsWithinLevel, 0) << what << ": " << shape.firstFault;
+    EXPECT_EQ(shape.contactsBetweenLevels, 0) << what << ": " << shape.firstFault;
+    EXPECT_EQ(shape.openEndsOffHull, 0) << what;
+}
+
+testsupport::NodeSet SortedByX(testsupport::NodeSet nodes) {
+    std::vector<std::int32_t> order(nodes.x.size());
+    ReorderNodesByX(nodes.Count(), 2, nodes.x.data(), nodes.y.data(), nullptr, order.data());
+    return nodes;
+}
+
+// n nodes uniform at random on [x0, x0 + length] × [0, 1].
+testsupport::NodeSet Strip(std::uint64_t seed, double x0, double length, std::int32_t n) {
+    std::mt19937_64 engine(seed);
+    std::uniform_real_distribution<double> along(x0, x0 + length), across(0, 1);
+    testsupport::NodeSet nodes;
+    for (std::int32_t i = 0; i < n; ++i) {
+        nodes.x.push_back(along(engine));
+        nodes.y.push_back(across(engine));
+    }
+    return SortedByX(nodes);
+}
+
+double StripField(double x, double y) { return std::sin(x / 6) + 0.8 * std::cos(2.5 * y + x / 20); }
+
+// The strip's levels: the lowest closes round the field's least value,
+// 0.07 below the long side at y = 1.
+constexpr double kStripLowest = -1.66153, kStripHighest = 1.5, kStripStep = 0.27692;
+
+class StripOfTenToOne : public testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(StripOfTenToOne, KeepsTheClosedLevelClosed) {
+    const Drawn drawn = Draw(Strip(GetParam(), 23.3, 10, 200), StripField, kStripLowest, kStripHighest, kStripStep);
+    ExpectLevelLines(drawn, "strip");
+    ASSERT_FALSE(drawn.levels.empty());
+    const ContourLevel& lowest = drawn.levels[0];
+    ASSERT_EQ(lowest.size(), 1u);
+    EXPECT_GE(lowest[0].size(), 4u);
+    EXPECT_TRUE(lowest[0].front() == lowest[0].back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StripOfTenToOne, testing::Range<std::uint64_t>(1, 16));
+
+// On many more seeds the lowest level is never cut open.  A few seeds leave
+// a hole in the nodes where the level's loop is narrowest (seeds 58, 164
+// and 173 of the first 300: no node below the level across 0.4 to 0.8 of
+// the loop's length), and the surface there rises above the level and
+// draws it as two closed loops; those are still closed.
+TEST(StripOfTenToOneOnMoreSeeds, NeverCutsTheClosedLevelOpen) {
+    for (std::uint64_t seed = 16; seed <= 200; ++seed) {
+        const Drawn drawn = Draw(Strip(seed, 23.3, 10, 200), StripField, kStripLowest, kStripHighest, kStripStep);
+        ASSERT_FALSE(drawn.levels.empty()) << seed;
+        ASSERT_FALSE(drawn.levels[0].empty()) << seed;
+        for (const ContourLine& line : drawn.levels[0]) {
+            EXPECT_TRUE(line.size() >= 4 && line.front() == line.back())
+                << seed << ": a piece from " << line.front().x << " " << line.front().y << " to " << line.back().x
+                << " " << line.back().y;
+        }
+    }
+}
+
+// Along the hull sides of a strip 100 long and 1 wide, 2 000 nodes: each
+// open line ends within two node spacings of a place where the field on the
+// hull crosses the line's level, and each such place has an end of that
+// level as near (before, 38 ends had no such place near).
+TEST(SmoothLinesAtTheHull, EndWhereTheFieldCrossesTheLevel) {
+    for (const std::uint64_t seed : {1u, 2u}) {
+        const Drawn drawn = Draw(Strip(seed, 23.3, 100, 2000), StripField, kStripLowest, kStripHighest, kStripStep);
+        ExpectLevelLines(drawn, "long strip");
+        const double spacing = std::sqrt(100.0 / 2000);
+        // The places on the hull where the field crosses each level.
+        std::vector<std::vector<ARealPoint>> crossings(drawn.levels.size());
+        const XTopologyHandler& topology = *drawn.topology;
+        for (std::int32_t t = 0; t < topology.TriangleCount(); ++t) {
+            for (std::int32_t k = 0; k < 3; ++k) {
+                if (topology.TriangleNeighbour(t, k) >= 0) continue;
+                const ARealPoint a = topology.VertexPoint(topology.TriangleVertex(t, (k + 1) % 3));
+                const ARealPoint b = topology.VertexPoint(topology.TriangleVertex(t, (k + 2) % 3));
+                const int steps = static_cast<int>(std::ceil(std::sqrt(a.SquaredDistance(b)) / (0.01 * spacing)));
+                for (int i = 0; i < steps; ++i) {
+                    const ARealPoint p{a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps};
+                    const ARealPoint q{a.x + (b.x - a.x) * (i + 1) / steps, a.y + (b.y - a.y) * (i + 1) / steps};
+                    for (std::size_t j = 0; j < drawn.levels.size(); ++j) {
+                        const double level = kStripLowest + static_cast<double>(j) * kStripStep;
+                        if ((StripField(p.x, p.y) >= level) != (StripField(q.x, q.y) >= level)) crossings[j].push_back(q);
+                    }
+                }
+            }
+        }
+        auto near = [&](const std::vector<ARealPoint>& places, const ARealPoint& p) {
+            return std::any_of(places.begin(), places.end(),
+                               [&](const ARealPoint& q) { return p.SquaredDistance(q) <= 4 * spacing * spacing; });
+        };
+        int ends = 0;
+        for (std::size_t j = 0; j < drawn.levels.size(); ++j) {
+            std::vector<ARealPoint> lineEnds;
+            for (const ContourLine& line : drawn.levels[j]) {
+                if (line.front() == line.back()) continue;
+                for (const ARealPoint& end : {line.front(), line.back()}) {
+                    lineEnds.push_back(end);
+                    EXPECT_TRUE(near(crossings[j], end)) << seed << " level " << j << " ends at " << end.x << " " << end.y;
+                }
+            }
+            for (const ARealPoint& place : crossings[j]) {
+                EXPECT_TRUE(near(lineEnds, place)) << seed << " level " << j << " misses " << place.x << " " << place.y;
+            }
+            ends += static_cast<int>(lineEnds.size());
+        }
+        EXPECT_GT(ends, 60) << seed;
+    }
+}
+
+// The smallest node sets found where lines crossed or met: one level drawn
+// straight across four others (8 nodes of a hill), two levels ending at one
+// hull point and a closed loop crossing its own level (20 nodes of Franke's
+// function).  Each file holds the node count n, n lines "x y z", then the
+// levels as "first last step".
+class SmallSets : public testing::TestWithParam<const char*> {};
+
+TEST_P(SmallSets, DrawNoCrossingOrMeeting) {
+    const std::string path = testsupport::DataPath(std::string("geometry/") + GetParam());
+    std::ifstream in(path);
+    in.imbue(std::locale::classic());
+    ASSERT_TRUE(in) << path;
+    std::int32_t n = 0;
+    in >> n;
+    testsupport::NodeSet nodes;
+    std::vector<double> values;
+    for (std::int32_t i = 0; i < n; ++i) {
+        double x = 0, y = 0, z = 0;
+        in >> x >> y >> z;
+        nodes.x.push_back(x);
+        nodes.y.push_back(y);
+        values.push_back(z);
+    }
+    double first = 0, last = 0, step = 0;
+    in >> first >> last >> step;
+    ASSERT_TRUE(in) << path;
+    ExpectLevelLines(Draw(nodes, values, first, last, step), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SmallSets,
+                         testing::Values("smooth-hill-8.txt", "smooth-franke-20a.txt", "smooth-franke-20b.txt"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name = name.substr(0, name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// Node sets of many shapes drawn at random, near the origin and at map
+// coordinates: strips of 1, 10 and 100 to 1, nodes in clusters around a
+// large empty hole, and a few nodes only.
+enum class Shape { kSquare, kStrip10, kStrip100, kHole, kFew };
+
+struct RandomCase {
+    const char* name;
+    Shape shape;
+    std::int32_t nodes;
+};
+
+testsupport::NodeSet Nodes(Shape shape, std::int32_t n, std::uint64_t seed) {
+    switch (shape) {
+        case Shape::kSquare:
+        case Shape::kFew:
+            return Strip(seed, 0, 1, n);
+        case Shape::kStrip10:
+            return Strip(seed, 0, 10, n);
+        case Shape::kStrip100:
+            return Strip(seed, 0, 100, n);
+        case Shape::kHole:
+            break;
+    }
+    // Clusters on a ring of radius 0.35 around (0.5, 0.5).
+    std::mt19937_64 engine(seed);
+    std::normal_distribution<double> spread(0, 0.04);
+    std::uniform_real_distribution<double> turn(0, 2 * M_PI);
+    testsupport::NodeSet nodes;
+    const int clusters = 12;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double angle = 2 * M_PI * (i % clusters) / clusters + 0.1 * turn(engine) / (2 * M_PI);
+        nodes.x.push_back(0.5 + 0.35 * std::cos(angle) + spread(engine));
+        nodes.y.push_back(0.5 + 0.35 * std::sin(angle) + spread(engine));
+    }
+    return SortedByX(nodes);
+}
+
+class RandomShapes : public testing::TestWithParam<RandomCase> {};
+
+TEST_P(RandomShapes, DrawLevelLines) {
+    const RandomCase& c = GetParam();
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        for (const double shift : {0.0, 5e5}) {
+            testsupport::NodeSet nodes = Nodes(c.shape, c.nodes, seed);
+            const double length = c.shape == Shape::kStrip100 ? 100 : c.shape == Shape::kStrip10 ? 10 : 1;
+            std::vector<double> values;
+            for (std::int32_t i = 0; i < nodes.Count(); ++i) {
+                // Franke's function stretched along the strip, with a ripple.
+                const double u = nodes.x[i] / length, v = nodes.y[i];
+                values.push_back(testsupport::Franke(u, v) + 0.05 * std::sin(7 * nodes.x[i] + 3 * v));
+            }
+            for (double& x : nodes.x) x += shift;
+            for (double& y : nodes.y) y += shift;
+            const auto [low, high] = std::minmax_element(values.begin(), values.end());
+            const double step = (*high - *low) / 13;
+            ExpectLevelLines(Draw(nodes, values, *low + 0.5 * step, *high, step),
+                             std::string(c.name) + " seed " + std::to_string(seed) + " shift " + std::to_string(shift));
+        }
+    }
+}
+
+const RandomCase kRandomCases[] = {
+    {"Square", Shape::kSquare, 300},     {"StripOfTen", Shape::kStrip10, 300}, {"StripOfAHundred", Shape::kStrip100, 600},
+    {"AroundAHole", Shape::kHole, 600}, {"Few", Shape::kFew, 9},              {"Some", Shape::kFew, 25},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RandomShapes, testing::ValuesIn(kRandomCases),
+                         [](const testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
