@@ -703,5 +703,10 @@ void AProgram::Impl::CallWithValues(CallSite& site, ArgumentValue&& argument, Ge
         if (entered) callee->LeaveArguments(name, context, descriptor, arguments);
         expr::SetNaN(result);
         ERR_Recover();
+    } catch (...) {
+        // Memory that ran out passes on, with the context as it was.
+        release();
+        if (entered) callee->LeaveArguments(name, context, descriptor, arguments);
+        throw;
     }
 }
