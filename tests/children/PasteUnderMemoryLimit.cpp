@@ -68,11 +68,18 @@ std::string LongLayerText(std::size_t bytes, std::string& formula) {
            formula + "\"\r\n\t\tParameter Type: Layer\r\n\t}\r\n}\r\n";
 }
 
-// The person: each step when the program waits for input.
+// The person: each step when the program waits for input; an alert is
+// answered with its first button.
 class Steps : public kit::InputSupplier {
 public:
     std::vector<std::function<void()>> steps;
     bool Supply(kit::Need need) override {
+        if (need == kit::Need::Alert && !kit::dialogs::Alerts().empty()) {
+            const std::vector<std::string>& buttons = kit::dialogs::Alerts().back().buttons;
+            if (buttons.empty()) return false;
+            kit::dialogs::QueueAlertAnswer({0, buttons.front()});
+            return true;
+        }
         if (need != kit::Need::Input || next_ >= steps.size()) return false;
         steps[next_++]();
         return true;
@@ -119,14 +126,18 @@ int main(int argc, char** argv) {
     auto* document = new AMeshDocument;
     document->InitDocument(&application, nullptr, nullptr);
     document->SetUpNewDocument(0);
-    const std::vector<char> before = SavedBytes(*document);
+    // The project as a layers dialog closed with OK leaves it, without a
+    // paste: the first opening of the dialog, which is closed at once.
+    std::vector<char> before;
 
     std::string formula;
     kit::clipboard::SetText(LongLayerText(formulaBytes, formula));
 
     Steps person;
     bool armed = false;
-    person.steps = {[&] {
+    person.steps = {[&] { kit::testing::Click(DialogChild("Ok*TButton")); },
+                    [&] {
+                        before = SavedBytes(*document);
                         armed = memorylimit::Arm(limit);
                         kit::testing::Click(DialogChild(layersdialog::kPasteButton));
                     },
@@ -136,6 +147,7 @@ int main(int argc, char** argv) {
                         kit::testing::Click(DialogChild("Ok*TButton"));
                     }};
     kit::SetInputSupplier(&person);
+    application.PostCommand(new ADoLayersDialogCommand(cmd::kLayersDialog, document));
     application.PostCommand(new ADoLayersDialogCommand(cmd::kLayersDialog, document));
     application.PostCommand(new StopCommand(&application));
     int status = 0;
@@ -163,6 +175,7 @@ int main(int argc, char** argv) {
         std::puts("pasted");
     } else {
         std::puts(SavedBytes(*document) == before ? "unchanged" : "changed");
+
     }
     std::fflush(stdout);
     delete document;

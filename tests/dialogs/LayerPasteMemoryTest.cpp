@@ -28,6 +28,8 @@ TEST(PasteUnderMemoryLimit, ALongFormulaEndsInTheMemoryAlertWithTheProjectUnchan
         // Its copies while the layer text is read are.
         {"5", "2", kMemoryAlert + "unchanged\n"},
         {"9", "2", kMemoryAlert + "unchanged\n"},
+        // The formula's copy in its expression is.
+        {"18", "2", kMemoryAlert + "unchanged\n"},
         {"40", "16", kMemoryAlert + "unchanged\n"},
         // Memory enough.
         {"64", "2", "pasted\n"},
