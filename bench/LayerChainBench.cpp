@@ -1,5 +1,5 @@
 // A chain of information layers each naming the next (L1 = L2 + 1, ...,
-// the last = 1), at 100, 300 and 1 000 layers:
+// the last = 1), at 100, 300, 1 000, 3 000 and 10 000 layers:
 // - BM_PasteLayerChain: the layers dialog pastes the chain's layer
 //   description text into a new project (the dialog applies and reloads
 //   once the layers are in its list);
@@ -63,7 +63,7 @@ void BM_PasteLayerChain(benchmark::State& state) {
     }
     PerLayer(state);
 }
-BENCHMARK(BM_PasteLayerChain)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PasteLayerChain)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_AddLayerChainFromText(benchmark::State& state) {
     const auto layers = static_cast<int>(state.range(0));
@@ -79,7 +79,7 @@ void BM_AddLayerChainFromText(benchmark::State& state) {
     }
     PerLayer(state);
 }
-BENCHMARK(BM_AddLayerChainFromText)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddLayerChainFromText)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_EvaluateLayerChain(benchmark::State& state) {
     const auto layers = static_cast<int>(state.range(0));

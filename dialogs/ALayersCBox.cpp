@@ -69,7 +69,8 @@ std::string ALayersCBox::ItemText(std::intptr_t clientData, int) {
         case kSeparatorItem: return kSeparatorText;
         default: break;
     }
-    const ALayer* layer = LayerOfItem(clientData);
+    const ALayer* layer =
+        fAdding != nullptr && clientData == reinterpret_cast<std::intptr_t>(fAdding) ? fAdding : LayerOfItem(clientData);
     if (layer == nullptr) return std::string();
     std::string name = layer->GetName();
     if (name.size() > kLongestName) name = name.substr(0, kCutName) + "...";
@@ -87,7 +88,11 @@ void ALayersCBox::Rebuild() {
         ALayer* layer = manager->GetLayer(i);
         if (layer == nullptr || layer->IsVisible() == 0 || IsGroup(layer)) continue;
         if (layer == current) chosen = GetItemCount();
+        // A layer of the manager now: its item's text is its name, without
+        // a search of the manager's layers for every item.
+        fAdding = layer;
         AddItemForData(reinterpret_cast<std::intptr_t>(layer), -1);
+        fAdding = nullptr;
     }
     for (std::intptr_t special : {kSeparatorItem, kMoreLayersItem, kLayersDialogItem}) AddItemForData(special, -1);
     SetFont(AFont("CommonResources", "fStdSmallTextFont"));

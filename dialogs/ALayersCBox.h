@@ -51,6 +51,8 @@ private:
     void SelectRemembered();
 
     ALayer* fRememberedLayer = nullptr;
+    // The layer whose item Rebuild is adding: its text needs no search.
+    const ALayer* fAdding = nullptr;
     ALayerManager* fLayerManager = nullptr;
     AMeshDocument* fDocument = nullptr;
 };

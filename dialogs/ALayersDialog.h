@@ -142,6 +142,9 @@ public:
     // name no other row has (`taken` holds the rows' names upper-cased and
     // takes the new one); the paste applies its rows together.
     virtual void AddLayerWithUniqueName(std::unique_ptr<ALayerInfo> record, std::set<std::string>& taken);
+    // Takes the `count` rows pasted after row `rowBefore` out again, and,
+    // when they were being applied, the layers made for them.
+    void TakeBackPastedRows(std::int32_t rowBefore, std::int32_t count, bool applied);
     // The combos' items again: with `all` also the two interpolation combos.
     virtual void FillChoiceCombos(bool all);
 

@@ -10,6 +10,7 @@
 #include "document/layers/XGridLayerFlags.h"
 #include "framework/SystemServices.h"
 #include "framework/base/AResourceParser.h"
+#include "framework/base/AScopeGuard.h"
 #include "kit/backend/dsply.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"
@@ -53,12 +54,25 @@ void ALayersDialog::DoPasteLayer(AOIWidget*, std::intptr_t) {
     std::set<std::string> taken;
     for (std::int32_t row = 1; row <= CountRows(); ++row) taken.insert(UpperCaseKeyword(Row(row).GetName()));
     std::vector<std::pair<std::int32_t, std::size_t>> gridRows;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const bool grid = entries[i]->Kind().gridFlags;
-        AddLayerWithUniqueName(std::move(entries[i]), taken);
-        if (grid && i < parser.GridSwitches().size()) gridRows.emplace_back(fLayerRow, i);
+    gridRows.reserve(entries.size());
+    fCopies.reserve(fCopies.size() + entries.size());
+    // The pasted rows follow the layer row; until they are applied a paste
+    // that fails (memory that runs out) takes them back, and the project
+    // keeps the layers it had.
+    const std::int32_t rowBefore = fLayerRow;
+    bool applying = false;
+    try {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const bool grid = entries[i]->Kind().gridFlags;
+            AddLayerWithUniqueName(std::move(entries[i]), taken);
+            if (grid && i < parser.GridSwitches().size()) gridRows.emplace_back(fLayerRow, i);
+        }
+        applying = true;
+        ApplyAndReload(0);
+    } catch (...) {
+        TakeBackPastedRows(rowBefore, fLayerRow - rowBefore, applying);
+        throw;
     }
-    ApplyAndReload(0);
     AfterRowsChanged();
     SelectLayerRow(fLayerRow);
     for (const auto& [row, i] : gridRows) {
@@ -70,7 +84,26 @@ void ALayersDialog::DoPasteLayer(AOIWidget*, std::intptr_t) {
     fManager->FillLayerInfoList(fCopies, current);
 }
 
+void ALayersDialog::TakeBackPastedRows(std::int32_t rowBefore, std::int32_t count, bool applied) {
+    const auto first = fCopies.begin() + rowBefore;
+    for (auto row = first; row != first + count; ++row) {
+        // A row whose layer was made gave its parameters' formulas to the
+        // layer, which goes with them; the others still hold theirs.
+        if ((*row)->GetOwner() == nullptr) (*row)->DeleteParameterExpressions();
+    }
+    fCopies.erase(first, first + count);
+    fLayerRow = rowBefore;
+    // The layers again as the rows have them: the layers made for the
+    // pasted rows go, and the others are put back in their order.
+    if (applied) fManager->ApplyLayerInfoList(fCopies, 0, 0);
+}
+
 void ALayersDialog::AddLayerWithUniqueName(std::unique_ptr<ALayerInfo> record, std::set<std::string>& taken) {
+    // Until the record is a row its parameters' formulas are its own.
+    bool listed = false;
+    const AScopeGuard freeUnlisted([&] {
+        if (!listed) record->DeleteParameterExpressions();
+    });
     std::string name = record->GetName();
     if (taken.contains(UpperCaseKeyword(name))) {
         name = NumberedName(name, [&](const std::string& candidate) { return taken.contains(UpperCaseKeyword(candidate)); });
@@ -79,5 +112,6 @@ void ALayersDialog::AddLayerWithUniqueName(std::unique_ptr<ALayerInfo> record, s
     record->SetName(name);
     record->SetFunctionContext(this);
     fCopies.insert(fCopies.begin() + fLayerRow, std::move(record));
+    listed = true;
     ++fLayerRow;
 }

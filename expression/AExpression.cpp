@@ -77,6 +77,29 @@ std::string AEvaluationChain::DescribeLoop(const AExpression& closing) {
     return text + NameInLoop(closing);
 }
 
+void AEvaluationChain::Cut(const AExpression& next) {
+    if (sCut) return;
+    sCut = true;
+    // The links from the outermost inwards.
+    std::vector<const AExpression*> links;
+    links.reserve(static_cast<std::size_t>(sDepth));
+    for (const Link* link = sInnermost; link != nullptr; link = link->fOuter) links.push_back(link->fExpression);
+    std::reverse(links.begin(), links.end());
+    // The first three and the last two stand for a long chain.
+    constexpr std::size_t kHead = 3, kTail = 2;
+    sCutChain.clear();
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        if (k == kHead && links.size() > kHead + kTail + 1) {
+            sCutChain += "... -> ";
+            k = links.size() - kTail - 1;
+            continue;
+        }
+        sCutChain += NameInLoop(*links[k]) + " -> ";
+    }
+    sCutChain += NameInLoop(next);
+    sCutOrigin = links.empty() ? next.Text() : links.front()->Text();
+}
+
 AExpression::AExpression(XFunctionAware* owner, ADataHandler* resultHandler)
     : fOwner(owner), fResultHandler(resultHandler) {}
 
@@ -143,6 +166,7 @@ bool AExpression::RunSingleCall(const AProgram& program, AEvaluateContext& conte
 // Whatever makes the real code leave, the guarded run starts over, as it
 // does after TryRunFast.
 [[gnu::always_inline]] inline bool AExpression::RunRestartingReal(const AProgram& program, AEvaluateContext& context, double& value) {
+    if (AEvaluationChain::Full()) return false;
     const AEvaluationChain::Link link(this);
     fBusy = 1;
     struct Idle {
@@ -189,7 +213,7 @@ void AExpression::EvaluateCompiled(AEvaluateContext& context, GeneralValue& resu
         // References resolved in the fast code may lead back here: busy
         // meanwhile.  Whatever makes the fast code leave, the guarded run
         // starts over.
-        if (program.RestartsFast()) {
+        if (program.RestartsFast() && !AEvaluationChain::Full()) {
             bool done = false;
             {
                 const AEvaluationChain::Link link(this);
@@ -225,6 +249,18 @@ void AExpression::Guarded(AEvaluateContext& context, Run&& run, Failed&& failed)
             }
             return;
         }
+        if (AEvaluationChain::Full()) {
+            // Too many formulas inside each other (a chain of layers each
+            // naming the next): cut off before the stack runs out.
+            failed();
+            AEvaluationChain::Cut(*this);
+            if (context.fQuiet == 0) {
+                kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, kChainTooLongMessage,
+                           AEvaluationChain::CutOrigin(), AEvaluationChain::CutChain(),
+                           std::to_string(AEvaluationChain::kMostLinks));
+            }
+            return;
+        }
         const AEvaluationChain::Link link(this);
         fBusy = 1;
         run(tree);
@@ -238,6 +274,10 @@ void AExpression::Guarded(AEvaluateContext& context, Run&& run, Failed&& failed)
             return;
         }
         ERR_Propagate();
+    } catch (...) {
+        // Memory that ran out passes on to the command's frames.
+        fBusy = busyBefore;
+        throw;
     }
 }
 
@@ -305,7 +345,7 @@ void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const A
     positions = positions.first(std::min(positions.size(), results.size()));
     AParseNode* tree = BuildTree(true);
     AProgram* program = tree != nullptr ? tree->TryProgram() : nullptr;
-    if (program != nullptr && fBusy == 0 && program->RunsInBlocks()) {
+    if (program != nullptr && fBusy == 0 && program->RunsInBlocks() && !AEvaluationChain::Full()) {
         // Plain arithmetic raises nothing that reaches this level.
         const AEvaluationChain::Link link(this);
         fBusy = 1;
@@ -328,7 +368,7 @@ void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const A
     positions = positions.first(count);
     AParseNode* tree = BuildTree(true);
     AProgram* program = tree != nullptr ? tree->TryProgram() : nullptr;
-    if (program != nullptr && fBusy == 0 && program->RunsInBlocks()) {
+    if (program != nullptr && fBusy == 0 && program->RunsInBlocks() && !AEvaluationChain::Full()) {
         const AEvaluationChain::Link link(this);
         fBusy = 1;
         program->RunMany(context, positions, values, marks);

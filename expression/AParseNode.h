@@ -44,6 +44,7 @@ inline constexpr std::int32_t kNotAvailableType = kRealType | 2;
 inline constexpr int kSelfReferenceMessage = 5003;
 inline constexpr int kArithmeticMessage = 5008;
 inline constexpr int kDivisionByZeroMessage = 5009;
+inline constexpr int kChainTooLongMessage = 5010;
 
 // What a node computes; the compiler of the flat program dispatches on it.
 // Classes that this library does not know answer kOpaque and are evaluated

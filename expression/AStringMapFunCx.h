@@ -115,10 +115,14 @@ std::string UpperCasedName(const std::string& name);
 
 // Runs a function body in a frame of its own: an error raised inside gives
 // the result that `failed` makes (by default "$NaN") and ends there, its
-// record left pending for the caller to report.
+// record left pending for the caller to report.  Memory that ran out is no
+// value's failure: it passes on to the command's frames.
 template <class Body, class Failed>
 void RunInOwnFrame(GeneralValue& result, Body body, Failed failed) {
-    kit::CatchFrame(body, [&] { failed(result); });
+    kit::CatchFrame(body, [&](const kit::ErrorRecord& record) {
+        failed(result);
+        return kit::IsOutOfMemory(record) ? kit::FrameEnd::Propagate : kit::FrameEnd::Recover;
+    });
 }
 
 template <class Body>

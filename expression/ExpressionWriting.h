@@ -72,6 +72,7 @@ inline std::int32_t ShortcutInteger(double value) {
 [[gnu::always_inline]] inline int AExpression::TryRunSingleCallBusy(const AProgram& program,
                                                                    AEvaluateContext& context, double& number,
                                                                    GeneralValue& result) {
+    if (AEvaluationChain::Full()) return 0;
     const AEvaluationChain::Link link(this);
     fBusy = 1;
     struct Idle {

@@ -91,6 +91,11 @@ bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst, std::int32_t firstFram
         Exec(state, startPc, Pc(), scratch);
     } catch (const kit::Failure&) {
         clean = false;
+    } catch (...) {
+        // Memory that ran out passes on, with the error state as it was.
+        state.frames.clear();
+        SetErrorState(before, wasInError);
+        throw;
     }
     state.frames.clear();
     kit::ErrorRecord untouched;

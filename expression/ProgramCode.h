@@ -199,10 +199,11 @@ inline std::string TextOrSpecial(const GeneralValue& value) {
 inline void NoteArithmeticFailure(int messageId, const char* operation) {
     ERR_Catched();
     kit::ErrorRecord& error = kit::PendingError();
-    // A formula that leads back to itself through an operand keeps the
-    // message that names the loop; "an error occurred while adding" would
-    // say nothing of it.
-    if (error.code == AParser::kErrorCode && error.messageId == kSelfReferenceMessage) {
+    // A formula that leads back to itself through an operand, or down a
+    // chain too long, keeps the message that names the loop or the chain;
+    // "an error occurred while adding" would say nothing of it.
+    if (error.code == AParser::kErrorCode &&
+        (error.messageId == kSelfReferenceMessage || error.messageId == kChainTooLongMessage)) {
         ERR_Recover();
         return;
     }
@@ -703,5 +704,10 @@ void AProgram::Impl::CallWithValues(CallSite& site, ArgumentValue&& argument, Ge
         if (entered) callee->LeaveArguments(name, context, descriptor, arguments);
         expr::SetNaN(result);
         ERR_Recover();
+    } catch (...) {
+        // Memory that ran out passes on, with the context as it was.
+        release();
+        if (entered) callee->LeaveArguments(name, context, descriptor, arguments);
+        throw;
     }
 }

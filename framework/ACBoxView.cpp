@@ -168,8 +168,9 @@ void ACBoxView::OpenMenu() {
 
 void ACBoxView::RemoveAllItems() {
     kit::Widget* combo = GetKitWidget();
-    while (CBOX_GetMaxElts(combo) > 0) {
-        CBOX_GoIndex(combo, 0);
+    // From the last: each removal then moves no other item.
+    for (int count = CBOX_GetMaxElts(combo); count > 0; count = CBOX_GetMaxElts(combo)) {
+        CBOX_GoIndex(combo, count - 1);
         CBOX_CurRemoveElt(combo);
     }
 }
@@ -184,12 +185,12 @@ void ACBoxView::AddItem(const std::string& label, std::intptr_t clientData, int 
     // kit adds after the last element.
     CBOX_GoIndex(combo, position);
     CBOX_CurAddElt(combo);
+    // The element's menu item, at the element's own index, takes the
+    // client data with it: a search of the menu for the label would cost
+    // every item a pass over the others, and give the data of an item to
+    // the first one of the same label.
     CBOX_CurSetClientData(combo, clientData);
     CBOX_CurSetLabel(combo, label);
-    if (IsMenuStyle()) {
-        kit::Menu* menu = CBOX_GetMenu(combo);
-        if (MENU_GoLabel(menu, label)) MENU_CurSetClientData(menu, clientData);
-    }
 }
 
 void ACBoxView::RemoveItemByData(std::intptr_t clientData) {

@@ -24,10 +24,13 @@ private:
 // Runs the body; an error raised inside, or one that an arithmetic node
 // noted and ended there (a division by zero), gives the result that
 // `failed` makes.  The error ends here without a report: the pending error
-// is what it was before.
+// is what it was before.  Memory that ran out is no value's failure: it
+// passes on to the command's frames.
 template <class Body, class Failed>
 void RunQuietly(GeneralValue& result, Body body, Failed failed) {
     QuietErrors quiet;
-    const bool ran = kit::CatchFrame(body);
+    const bool ran = kit::CatchFrame(body, [](const kit::ErrorRecord& record) {
+        return kit::IsOutOfMemory(record) ? kit::FrameEnd::Propagate : kit::FrameEnd::Recover;
+    });
     if (!ran || quiet.Noted()) failed(result);
 }

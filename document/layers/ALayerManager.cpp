@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 namespace {
 
@@ -388,12 +389,15 @@ void ALayerManager::ApplyLayerInfoList(ALayerInfoPtrBlock& list, std::int32_t up
     if (fCurrentLayer != nullptr) fCurrentLayer->Deactivate();
     fCurrentLayer = nullptr;
     fCurrentPosition = 0;
+    // The layers the list keeps, looked up once each rather than the list
+    // searched for every layer.
+    std::unordered_set<const XLayerInfoOwner*> listed;
+    listed.reserve(list.size());
+    for (const auto& entry : list) listed.insert(entry->GetOwner());
     for (std::int32_t i = fRootLayer->CountSubLayers() - 1; i >= 0; --i) {
         ALayer* layer = fRootLayer->GetSubLayer(i);
         fRootLayer->RemoveSubLayer(layer);
-        const bool listed = std::any_of(list.begin(), list.end(),
-                                        [layer](const auto& entry) { return entry->GetOwner() == layer; });
-        if (!listed) {
+        if (!listed.contains(static_cast<const XLayerInfoOwner*>(layer))) {
             layer->NotifyChanged();
             std::erase_if(fNames, [layer](const auto& entry) { return entry.second == layer; });
             DeleteLayer(layer);

@@ -45,6 +45,19 @@ void Raise(int severity, int code, int messageId, std::string a1, std::string a2
     ERR_FailSilent();
 }
 
+void NoteOutOfMemory() noexcept {
+    gPending.severity = kOutOfMemorySeverity;
+    gPending.code = static_cast<std::int16_t>(kOutOfMemoryCode);
+    gPending.messageId = static_cast<std::uint16_t>(kOutOfMemoryMessage);
+    // Emptying a string never allocates.
+    for (std::string& argument : gPending.args) argument.clear();
+    gInError = true;
+}
+
+bool IsOutOfMemory(const ErrorRecord& record) {
+    return record.code == kOutOfMemoryCode && record.messageId == kOutOfMemoryMessage;
+}
+
 int RunOutermost(const std::function<int()>& body) {
     try {
         return body();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -61,6 +62,19 @@ void SetPending(int severity, int code, int messageId, std::string a1 = {},
 // One line describing an error record, for logs and last-resort reports.
 std::string DescribeError(const ErrorRecord& record);
 
+// The error that an allocation which found no memory (std::bad_alloc)
+// becomes in the catching frames: critical, with the program's message
+// that there is not enough memory for the operation.
+inline constexpr int kOutOfMemorySeverity = 3;
+inline constexpr int kOutOfMemoryCode = -108;
+inline constexpr int kOutOfMemoryMessage = 9;
+
+// Makes the pending error the memory error, without allocating.
+void NoteOutOfMemory() noexcept;
+
+// Whether the record is the memory error.
+bool IsOutOfMemory(const ErrorRecord& record);
+
 // Runs the body as the outermost frame: an error that escapes every inner
 // frame is reported once on standard error and answers exit status 1.
 int RunOutermost(const std::function<int()>& body);
@@ -101,34 +115,54 @@ enum class FrameEnd {
     Propagate,  // the error passes to the enclosing frame (ERR_Propagate)
 };
 
+namespace detail {
+
+// The end of a catching frame that caught an error: the clean-up, then the
+// error ends here or passes on as the clean-up answers.
+template <class OnFailure>
+bool EndCaught(const ErrorRecord& record, OnFailure& onFailure) {
+    ERR_Catched();
+    FrameEnd end = FrameEnd::Recover;
+    auto cleanUp = [&]() -> decltype(auto) {
+        if constexpr (std::is_invocable_v<OnFailure&, const ErrorRecord&>) {
+            return onFailure(record);
+        } else {
+            return onFailure();
+        }
+    };
+    if constexpr (std::is_void_v<decltype(cleanUp())>) {
+        cleanUp();
+    } else {
+        end = cleanUp();
+    }
+    if (end == FrameEnd::Propagate) ERR_Propagate();
+    ERR_Recover();
+    return false;
+}
+
+}  // namespace detail
+
 // A catching frame: runs `body`; when it raises, calls ERR_Catched, then
 // `onFailure` (the frame's clean-up, taking nothing or the error record),
 // and ends the error as `onFailure` answers (a clean-up that answers
 // nothing recovers).  Answers true when the body ran through, false when
 // the error ended here.
+//
+// An allocation that found no memory is caught as the memory error (see
+// kOutOfMemoryMessage): the clean-up runs as for any error, and where it
+// passes the error on, the allocation's failure itself passes on, so that
+// the frames that end only the language's errors (a quiet evaluation's)
+// leave it to the command's frames, which report it.
 template <class Body, class OnFailure>
 bool CatchFrame(Body&& body, OnFailure&& onFailure) {
     try {
         body();
         return true;
     } catch (const Failure& failure) {
-        ERR_Catched();
-        FrameEnd end = FrameEnd::Recover;
-        auto cleanUp = [&]() -> decltype(auto) {
-            if constexpr (std::is_invocable_v<OnFailure&, const ErrorRecord&>) {
-                return onFailure(failure.Record());
-            } else {
-                return onFailure();
-            }
-        };
-        if constexpr (std::is_void_v<decltype(cleanUp())>) {
-            cleanUp();
-        } else {
-            end = cleanUp();
-        }
-        if (end == FrameEnd::Propagate) ERR_Propagate();
-        ERR_Recover();
-        return false;
+        return detail::EndCaught(failure.Record(), onFailure);
+    } catch (const std::bad_alloc&) {
+        NoteOutOfMemory();
+        return detail::EndCaught(PendingError(), onFailure);
     }
 }
 

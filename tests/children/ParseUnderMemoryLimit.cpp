@@ -7,15 +7,7 @@
 // those two, 1 for anything else; running out of memory must end in the
 // language's error, never in an uncaught exception.
 //
-// How the memory is held: the sanitized test build reserves terabytes of
-// address space for its shadow memory at start, with which no address-space
-// limit (RLIMIT_AS) can coexist.  So every allocation through operator new,
-// the way the parser and the evaluation take memory, is counted here, and
-// one that would take the total held beyond the limit fails with
-// std::bad_alloc, as it does when the address space runs out.  Built
-// without the address sanitizer, the program also runs in a real address
-// space of its present size plus the limit (with room for the counter's
-// allocator's own bookkeeping).
+// The memory is held as MemoryLimit.h says.
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/AParseNode.h"
@@ -23,85 +15,12 @@
 #include "expression/ExpressionValues.h"
 #include "framework/base/GeneralValue.h"
 #include "kit/core/err.h"
+#include "tests/children/MemoryLimit.h"
 
-#include <sys/resource.h>
-
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <malloc.h>
-#include <new>
 #include <string>
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-namespace {
-
-std::atomic<std::size_t> gHeld{0};
-// The most gHeld may reach; the largest size_t while no limit is set.
-std::atomic<std::size_t> gLimit{SIZE_MAX};
-
-void* Take(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) throw std::bad_alloc();
-    const std::size_t taken = malloc_usable_size(block);
-    if (gHeld.fetch_add(taken) + taken > gLimit.load()) {
-        gHeld.fetch_sub(taken);
-        std::free(block);
-        throw std::bad_alloc();
-    }
-    return block;
-}
-
-void Give(void* block) noexcept {
-    if (block == nullptr) return;
-    gHeld.fetch_sub(malloc_usable_size(block));
-    std::free(block);
-}
-
-// The size of the address space now, in bytes.
-std::uint64_t AddressSpace() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return 0;
-    char line[256];
-    std::uint64_t kilobytes = 0;
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-        if (std::strncmp(line, "VmSize:", 7) == 0) kilobytes = std::strtoull(line + 7, nullptr, 10);
-    }
-    std::fclose(f);
-    return kilobytes << 10;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Take(size); }
-void* operator new[](std::size_t size) { return Take(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Take(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Take(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void operator delete(void* block) noexcept { Give(block); }
-void operator delete[](void* block) noexcept { Give(block); }
-void operator delete(void* block, std::size_t) noexcept { Give(block); }
-void operator delete[](void* block, std::size_t) noexcept { Give(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { Give(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { Give(block); }
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -123,17 +42,11 @@ int main(int argc, char** argv) {
     AEvaluateContext context(0.0, 0.0, 1);
     GeneralValue result;
 
-    if (!kAddressSanitizer) {
-        // Room for malloc's own arenas and the counter's rounding.
-        struct rlimit space {};
-        space.rlim_cur = space.rlim_max = AddressSpace() + limit + (64u << 20);
-        if (setrlimit(RLIMIT_AS, &space) != 0) return 2;
-    }
-    gLimit = gHeld.load() + limit;
+    if (!memorylimit::Arm(limit)) return 2;
     ERR_Clear();
     const int parsed = expression.Validate(message, 0x7fff, 1);
     if (parsed != 0) expression.Evaluate(context, result);
-    gLimit = SIZE_MAX;
+    memorylimit::Disarm();
     const kit::ErrorRecord error = kit::PendingError();
 
     if (parsed != 0 && expr::TypeOf(result) == kIntegerType && expr::IntOf(result) == kTerms) {

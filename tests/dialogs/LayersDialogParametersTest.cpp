@@ -12,6 +12,12 @@
 #include "tests/dialogs/LayersDialogTestSupport.h"
 #include "tests/export/EditorTestSupport.h"
 
+#include <memory>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace {
 
 using layersdialogtest::LayersDialogTest;
@@ -563,6 +569,51 @@ TEST_F(LayerCopyTextTest, AClipboardWithoutLayersPastesNothingAndBeeps) {
         EXPECT_EQ(LayerNames(), before);
         EXPECT_EQ(kit::testing::Beeps(), beeps + 1);
     }
+}
+
+// A layers dialog whose memory runs out while it adds the second pasted
+// layer to its list.
+class MemoryShortDialog : public ALayersDialog {
+public:
+    using ALayersDialog::ALayersDialog;
+    void AddLayerWithUniqueName(std::unique_ptr<ALayerInfo> record, std::set<std::string>& taken) override {
+        if (fAdded++ == 1) throw std::bad_alloc();
+        ALayersDialog::AddLayerWithUniqueName(std::move(record), taken);
+    }
+
+private:
+    int fAdded = 0;
+};
+
+// A paste that runs out of memory halfway takes back the rows it added: the
+// dialog's list and the project's layers are as they were, and a paste
+// that has memory enough goes through afterwards.
+TEST_F(LayerCopyTextTest, APasteThatRunsOutOfMemoryTakesItsRowsBack) {
+    dialog = new MemoryShortDialog(document.get());
+    dialog->OpenWindow();
+    dialog->Show();
+    kit::testing::Drain();
+    Select("Grid");
+    std::vector<std::string> rows;
+    for (std::int32_t r = 1; r <= dialog->CountRows(); ++r) rows.push_back(dialog->Row(r).GetName());
+    const std::vector<std::string> layers = LayerNames();
+    const std::int32_t layerRow = dialog->GetLayerRow();
+    const std::string text =
+        "Layer:\r\n{\r\n\tName: \"First\"\r\n\tType: \"Maps\"\r\n\tParameter: \r\n\t{\r\n"
+        "\t\tName: \"K\"\r\n\t\tValue Type: Real\r\n\t\tValue: \"1+2\"\r\n\t\tParameter Type: Layer\r\n\t}\r\n}\r\n\r\n\r\n"
+        "Layer:\r\n{\r\n\tName: \"Second\"\r\n\tType: \"Maps\"\r\n}\r\n";
+    kit::clipboard::SetText(text);
+    EXPECT_THROW(dialog->DoPasteLayer(), std::bad_alloc);
+    std::vector<std::string> rowsAfter;
+    for (std::int32_t r = 1; r <= dialog->CountRows(); ++r) rowsAfter.push_back(dialog->Row(r).GetName());
+    EXPECT_EQ(rowsAfter, rows);
+    EXPECT_EQ(dialog->GetLayerRow(), layerRow);
+    EXPECT_EQ(LayerNames(), layers);
+    // The third and fourth layers added find memory enough.
+    dialog->DoPasteLayer();
+    EXPECT_NE(RowNamed("First"), 0);
+    EXPECT_NE(RowNamed("Second"), 0);
+    EXPECT_NE(Layer("First"), nullptr);
 }
 
 }  // namespace

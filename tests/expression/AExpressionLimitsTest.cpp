@@ -7,6 +7,7 @@
 #include "expression/AParser.h"
 #include "expression/ExpressionValues.h"
 #include "kit/core/err.h"
+#include "tests/support/ChildProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -159,6 +161,25 @@ TEST(FormulaMemory, RunningOutWhileParsingEndsInAMessage) {
         EXPECT_EQ(IntOf(result), 1000);
         ERR_Clear();
     }
+}
+
+// The parse and the evaluation of a sum of a million terms with the memory
+// held to 50 to 250 MB (tests/children/ParseUnderMemoryLimit.cpp): every
+// limit ends in the value or in the language's error, the small ones in the
+// error and the large ones in the value, and never in an uncaught exception.
+// (A child takes 5 to 20 s under the sanitizers: five limits.)
+TEST(FormulaMemory, AParseUnderAMemoryLimitEndsInItsValueOrTheError) {
+    std::vector<std::vector<std::string>> limits;
+    for (int megabytes = 50; megabytes <= 250; megabytes += 50) limits.push_back({std::to_string(megabytes)});
+    const std::vector<testsupport::ChildEnd> ends = testsupport::RunChildren(VELMO_PARSE_UNDER_MEMORY_LIMIT, limits, 3);
+    const std::string error = "error " + std::to_string(AParser::kParseFailedMessage) + " ";
+    for (std::size_t k = 0; k < limits.size(); ++k) {
+        SCOPED_TRACE(limits[k][0] + " MB");
+        EXPECT_EQ(ends[k].status, 0) << "signal " << ends[k].signal << ": " << ends[k].output;
+        EXPECT_TRUE(ends[k].output == "value 1000000\n" || ends[k].output.starts_with(error)) << ends[k].output;
+    }
+    EXPECT_TRUE(ends.front().output.starts_with(error)) << ends.front().output;
+    EXPECT_EQ(ends.back().output, "value 1000000\n");
 }
 
 #if defined(__SANITIZE_ADDRESS__)

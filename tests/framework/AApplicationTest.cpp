@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "TestApplication.h"
+#include "framework/ACommand.h"
 #include "framework/base/AErrorState.h"
 #include "kit/core/args.h"
 #include "kit/events/event.h"
@@ -498,6 +500,55 @@ TEST(MainLoopTest, ErrorFromEventHandlingIsReportedAndTheLoopGoesOn) {
     EXPECT_THROW(app.MainLoop(), kit::NoInput);
     EXPECT_FALSE(app.IsQuitting());
     EXPECT_EQ(velmo_test::TakeAlertTexts(), (std::vector<std::string>{"Error 31 occured"}));
+    EXPECT_FALSE(ERR_InError());
+    kit::testing::Reset();
+    kit::res::CloseAllLibraries();
+}
+
+// A window whose press handling runs out of memory.
+class MemoryHungryWindow : public AEventHandler {
+public:
+    std::intptr_t Notify(int code) override {
+        if (code == 104) throw std::bad_alloc();
+        return 0;
+    }
+};
+
+// A command that runs out of memory, and says whether it was finished.
+class MemoryHungryCommand : public ACommand {
+public:
+    MemoryHungryCommand(AApplication* application, bool& finished) : fFinished(finished) {
+        InitCommand(7, application, false, true, nullptr);
+    }
+    void DoIt() override { throw std::bad_alloc(); }
+    void Finish() override { fFinished = true; }
+
+private:
+    bool& fFinished;
+};
+
+// Memory that runs out in a command and in the handling of an event from
+// the kit ends, each time, in the program's memory alert; the command is
+// finished as after any error, and the loop goes on.
+TEST(MainLoopTest, MemoryThatRunsOutEndsInTheMemoryAlertAndTheLoopGoesOn) {
+    kit::testing::Reset();
+    kit::res::OpenLibrary("Loomwright", VELMO_SOURCE_DIR "/resources/Velmo.dat");
+    kit::res::OpenLibraryText("Test", "module TestMod\nwindow W box 0 0 50 50 label \"W\"\n", "w.dat");
+    TestApplication app;
+    kit::Window* window = WIN_Load("TestMod", "W");
+    MemoryHungryWindow wrapper;
+    SetWrapperOf(window, &wrapper);
+    WGT_SetNfyProc(window, DispatchKitNotify);
+    WIN_Show(window);
+    kit::testing::Press(window);
+    kit::testing::Release(window);
+    bool finished = false;
+    app.PostCommand(new MemoryHungryCommand(&app, finished));
+    EXPECT_THROW(app.MainLoop(), kit::NoInput);
+    EXPECT_FALSE(app.IsQuitting());
+    EXPECT_TRUE(finished);
+    const std::string alert = "There is not enough memory to complete the operation.";
+    EXPECT_EQ(velmo_test::TakeAlertTexts(), (std::vector<std::string>{alert, alert}));
     EXPECT_FALSE(ERR_InError());
     kit::testing::Reset();
     kit::res::CloseAllLibraries();

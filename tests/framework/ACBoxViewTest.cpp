@@ -158,6 +158,19 @@ TEST_F(ACBoxViewTest, ItemsGoWhereTheyAreAdded) {
     EXPECT_EQ(combo->GetItemCount(), 0);
 }
 
+// Two items of one label (two long layer names cut alike): each item of the
+// menu keeps its own client data.
+TEST_F(ACBoxViewTest, ItemsOfOneLabelKeepTheirOwnData) {
+    combo->AddItem("Aquifer...", 1, -1);
+    combo->AddItem("Aquifer...", 2, -1);
+    kit::Menu* menu = combo->GetKitMenu();
+    for (int i = 0; i < 2; ++i) {
+        MENU_GoIndex(menu, i);
+        EXPECT_EQ(MENU_CurGetClientData(menu), i + 1) << "item " << i;
+        EXPECT_EQ(combo->GetItemData(i), i + 1) << "item " << i;
+    }
+}
+
 TEST_F(ACBoxViewTest, AComboWithAListPartChoosesByClick) {
     auto* typed = Child<ACBoxView>("Typed*CBox");
     ASSERT_NE(typed, nullptr);

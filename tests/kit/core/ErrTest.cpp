@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace {
 
 class ErrTest : public testing::Test {
@@ -57,6 +59,42 @@ TEST_F(ErrTest, InnerFramePropagatesToOuterFrameWithRecord) {
     EXPECT_TRUE(cleaned);
     EXPECT_EQ(seen.code, -996);
     EXPECT_EQ(seen.args[1], "Bad file format.");
+}
+
+// An allocation that found no memory is the memory error in every frame:
+// the clean-up sees that record; a frame that passes it on passes on the
+// allocation's failure itself, which frames that end only raised errors
+// leave alone, and the frame that ends it leaves the record pending.
+TEST_F(ErrTest, FramesTakeMemoryThatRanOutAsTheMemoryError) {
+    kit::ErrorRecord inner, outer;
+    bool failureCatchMet = false;
+    const bool ran = kit::CatchFrame(
+        [&] {
+            try {
+                kit::CatchFrame([] { throw std::bad_alloc(); },
+                                [&](const kit::ErrorRecord& record) {
+                                    inner = record;
+                                    return kit::FrameEnd::Propagate;
+                                });
+            } catch (const kit::Failure&) {
+                failureCatchMet = true;
+            }
+        },
+        [&](const kit::ErrorRecord& record) { outer = record; });
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(failureCatchMet);
+    for (const kit::ErrorRecord& seen : {inner, outer, kit::PendingError()}) {
+        EXPECT_TRUE(kit::IsOutOfMemory(seen));
+        EXPECT_EQ(seen.severity, kit::kOutOfMemorySeverity);
+        EXPECT_EQ(seen.code, kit::kOutOfMemoryCode);
+        EXPECT_EQ(seen.messageId, kit::kOutOfMemoryMessage);
+    }
+    EXPECT_TRUE(ERR_InError());
+    kit::ErrorRecord other;
+    other.severity = 3;
+    other.code = -996;
+    other.messageId = 7;
+    EXPECT_FALSE(kit::IsOutOfMemory(other));
 }
 
 TEST_F(ErrTest, FrameThatRunsThroughAnswersTrueAndCleansNothingUp) {
