@@ -4,7 +4,6 @@
 #include <array>
 #include <cassert>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <istream>
 #include <limits>
@@ -154,16 +153,6 @@ AImportContourInfo::~AImportContourInfo() {
 }
 
 namespace {
-
-// A coordinate of a message: six significant digits, "C" notation.
-std::string Coordinate(double value) {
-    char buffer[32];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
-
-std::string PointText(const ARealPoint& p) { return "(" + Coordinate(p.x) + ", " + Coordinate(p.y) + ")"; }
 
 // "the contour "LAKE"", or by its first point when it has no name.
 std::string ContourWords(const AContour* contour, const std::string& noun = "the contour") {
