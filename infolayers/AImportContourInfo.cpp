@@ -204,6 +204,15 @@ std::string AImportContourInfo::DroppedText() const {
 
 int AImportContourInfo::AddContour(const APolygon& polygon) {
     ++offered_;
+    // A point farther out than a project keeps would make widths and
+    // extents that are no numbers, and a project that cannot be saved.
+    for (int i = 0; i < polygon.VertexCount(); ++i) {
+        const ARealPoint p = polygon.GetVertex(i);
+        if (p.IsStorable()) continue;
+        hadRefused_ = 1;
+        NoteDropped(polygon, FarOutText(p));
+        return 0;
+    }
     if (polygon.IsSimple() == 0) {
         hadNonSimple_ = 1;
         NoteDropped(polygon, "crosses itself");
