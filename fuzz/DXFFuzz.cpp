@@ -1,6 +1,8 @@
 // Fuzz target of the DXF reader: arbitrary bytes converted as a drawing in
-// both modes, with a replay limit small enough that drawings whose blocks
-// insert each other many times end quickly.  The target checks:
+// both modes, with limits of replayed groups and inserted objects small
+// enough that drawings whose blocks insert each other many times end
+// quickly.  The target checks:
+// - an insertion refused for its size is named;
 // - the sectioned text ends with the EOF sections, and each section that
 //   begins ends before the next begins, under the same name;
 // - the plain text ends with a line feed and holds no number that is not
@@ -21,6 +23,8 @@ namespace {
 
 constexpr std::size_t kMaxDrawing = 65536;
 constexpr std::uint64_t kReplayLimit = std::uint64_t{1} << 18;
+constexpr std::uint64_t kInsertedObjects = std::uint64_t{1} << 14;
+constexpr std::uint64_t kInsertedPoints = std::uint64_t{1} << 16;
 
 struct Result {
     std::string text;
@@ -32,7 +36,10 @@ Result Convert(const std::string& drawing, bool sectioned) {
     std::istringstream in(drawing);
     ADXFConverter converter(in, sectioned, 18.0);
     converter.Reader().SetReplayLimit(kReplayLimit);
+    converter.Reader().SetInsertedLimits(kInsertedObjects, kInsertedPoints);
     converter.Convert();
+    Check(converter.Reader().OverLimit() == !converter.Reader().OverLimitText().empty(),
+          "a refused insertion was not named, or one was named without a refusal");
     return {converter.Text(), converter.ObjectCount(), converter.Complete()};
 }
 

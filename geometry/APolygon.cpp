@@ -960,7 +960,7 @@ AStream& WritePolygon(AStream& stream, const APolygon& polygon) {
     stream.WriteInt(n);
     for (int i = 0; i < n; ++i) {
         ARealPoint v = polygon.GetVertex(i);
-        stream.WriteDouble(v.x).WriteDouble(v.y);
+        WriteFiniteRealPoint(stream, v);
     }
     return stream;
 }

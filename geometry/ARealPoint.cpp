@@ -1,9 +1,31 @@
 #include "geometry/ARealPoint.h"
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
 #include "framework/base/AStream.h"
+#include "geometry/Predicates.h"
+
+namespace {
+
+std::string CoordinateText(double value) {
+    char buffer[32];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string PointText(const ARealPoint& point) {
+    return "(" + CoordinateText(point.x) + ", " + CoordinateText(point.y) + ")";
+}
+
+std::string FarOutText(const ARealPoint& point) {
+    return "reaches " + PointText(point) + ": a project keeps no coordinate larger than " +
+           CoordinateText(geo::kLargestCoordinate);
+}
 
 double ARealPoint::PseudoAngle(const ARealPoint& p) const {
     double dx = p.x - x;
@@ -25,6 +47,10 @@ ARealPoint ARealPoint::RotatedAbout(const ARealPoint& centre, double angle) cons
 
 AStream& WriteRealPoint(AStream& stream, const ARealPoint& point) {
     return stream.WriteDouble(point.x).WriteDouble(point.y);
+}
+
+AStream& WriteFiniteRealPoint(AStream& stream, const ARealPoint& point) {
+    return stream.WriteFiniteDouble(point.x).WriteFiniteDouble(point.y);
 }
 
 AStream& ReadRealPoint(AStream& stream, ARealPoint& point) {

@@ -1,7 +1,10 @@
 // Points and vectors of the plane, in world coordinates with the y axis up.
 #pragma once
 
+#include <string>
+
 #include "framework/base/ABlock.h"
+#include "geometry/Predicates.h"
 
 struct ARealPoint {
     double x = 0.0;
@@ -9,6 +12,10 @@ struct ARealPoint {
 
     constexpr ARealPoint() = default;
     constexpr ARealPoint(double px, double py) : x(px), y(py) {}
+
+    // Whether both coordinates lie within those that a project keeps
+    // (geo::IsStorableCoordinate).
+    bool IsStorable() const { return geo::IsStorableCoordinate(x) && geo::IsStorableCoordinate(y); }
 
     // Exact comparison of both coordinates.
     constexpr bool operator==(const ARealPoint& o) const { return x == o.x && y == o.y; }
@@ -38,6 +45,14 @@ struct ARealPoint {
     ARealPoint RotatedAbout(const ARealPoint& centre, double angle) const;
 };
 
+// "(3.5, -1e+20)": the point for a message, each coordinate with six
+// significant digits in the "C" notation.
+std::string PointText(const ARealPoint& point);
+// "reaches (1.7e+308, 0): a project keeps no coordinate larger than
+// 4.49423e+307": why an import refuses an object at a point beyond the
+// coordinates a project keeps (geo::IsStorableCoordinate).
+std::string FarOutText(const ARealPoint& point);
+
 // Growable array of points; new slots hold (0, 0).
 using ARealPointBlock = ABlock<ARealPoint>;
 
@@ -46,3 +61,6 @@ class AStream;
 // x then y as doubles.  Both return the stream.
 AStream& WriteRealPoint(AStream& stream, const ARealPoint& point);
 AStream& ReadRealPoint(AStream& stream, ARealPoint& point);
+// The same for a point that its reader takes only finite: each coordinate
+// written as AStream::WriteFiniteDouble writes it.
+AStream& WriteFiniteRealPoint(AStream& stream, const ARealPoint& point);

@@ -3,10 +3,18 @@
 #include <algorithm>
 
 #include "framework/base/AStream.h"
+#include "geometry/Predicates.h"
 
 ARealRect ARealRect::ARealRectNormalized(const ARealPoint& a, const ARealPoint& b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) - std::min(a.x, b.x),
             std::max(a.y, b.y) - std::min(a.y, b.y)};
+}
+
+bool ARealRect::IsStorable() const {
+    if (!std::isfinite(width) || !std::isfinite(height)) return false;
+    if (!geo::IsStorableCoordinate(x) || !geo::IsStorableCoordinate(y)) return false;
+    return (width < 0.0 || geo::IsStorableCoordinate(x + width)) &&
+           (height < 0.0 || geo::IsStorableCoordinate(y + height));
 }
 
 bool ARealRect::Intersects(const ARealRect& other) const {
@@ -67,6 +75,11 @@ void ARealRect::IntersectWith(const ARealRect& other) {
 AStream& WriteRealRect(AStream& stream, const ARealRect& rect) {
     WriteRealPoint(stream, rect.Origin());
     return WriteRealPoint(stream, rect.Extent());
+}
+
+AStream& WriteFiniteRealRect(AStream& stream, const ARealRect& rect) {
+    WriteFiniteRealPoint(stream, rect.Origin());
+    return WriteFiniteRealPoint(stream, rect.Extent());
 }
 
 AStream& ReadRealRect(AStream& stream, ARealRect& rect) {

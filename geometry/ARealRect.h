@@ -36,6 +36,9 @@ struct ARealRect {
     bool IsFinite() const {
         return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height);
     }
+    // Whether its corners lie within the coordinates that a project keeps
+    // (geo::IsStorableCoordinate); an empty rectangle holds no corner.
+    bool IsStorable() const;
     constexpr ARealPoint Origin() const { return {x, y}; }
     constexpr ARealPoint Extent() const { return {width, height}; }
     constexpr ARealPoint Corner() const { return {x + width, y + height}; }
@@ -76,3 +79,5 @@ struct ARealRect {
 // The origin, then the extent, each as a point: x, y, width, height.
 AStream& WriteRealRect(AStream& stream, const ARealRect& rect);
 AStream& ReadRealRect(AStream& stream, ARealRect& rect);
+// The same for a rectangle that its reader takes only finite.
+AStream& WriteFiniteRealRect(AStream& stream, const ARealRect& rect);

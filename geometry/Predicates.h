@@ -28,6 +28,17 @@ inline constexpr double kAbsoluteTolerance = 1e-6;
 // because the mesh is large.
 inline constexpr double kNodeHitDistance = 1e-8;
 
+// The largest magnitude of a coordinate that a project keeps: a quarter of
+// the largest double, so that the width and height between any two such
+// coordinates, the extent of any set of them and a width plus a height are
+// all finite numbers.  A coordinate beyond it (or not a number) makes a
+// project that cannot be saved and opened again, and imports refuse it.
+inline constexpr double kLargestCoordinate = std::numeric_limits<double>::max() / 4.0;
+
+// Whether the coordinate lies within the coordinates a project keeps (false
+// for NaN and the infinities).
+inline bool IsStorableCoordinate(double c) { return std::fabs(c) <= kLargestCoordinate; }
+
 // kRelativeTolerance of the given length.
 constexpr double RelativeTolerance(double length) { return kRelativeTolerance * length; }
 

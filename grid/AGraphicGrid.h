@@ -336,6 +336,8 @@ public:
     // turn of the grid's x edge.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
 
+    // "the grid".
+    std::string NameForMessage() const override;
     void Write(AStream& stream) override;
     // Reads into locals and takes them over only when the whole body was
     // read: a refused stream leaves the grid as it was.

@@ -32,12 +32,14 @@ void ReadLines(AStream& stream, std::vector<double>& lines) {
 
 }  // namespace
 
+std::string AGraphicGrid::NameForMessage() const { return "the grid"; }
+
 void AGraphicGrid::Write(AStream& stream) {
     (void)registered;
     assert(fRowLines.size() <= kMaxLines && fColumnLines.size() <= kMaxLines);
     WriteRealRect(stream, fExtent);
     stream.WriteShort(static_cast<std::int16_t>(fBlockCentred));
-    stream.WriteDouble(fAngle);
+    stream.WriteFiniteDouble(fAngle);
     WriteLines(stream, fRowLines);
     WriteLines(stream, fColumnLines);
     WriteObject(stream, *fValues);

@@ -98,6 +98,13 @@ AObject* AGridLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
     for (double position : lines.columnPositions) grid->AddColumnLine(this, position, 0);
     for (double position : lines.rowPositions) grid->AddRowLine(this, position, 0);
     grid->SetAngle(lines.angleDegrees * kRadiansPerDegree);
+    // A grid reaching farther out than a project keeps coordinates is
+    // refused whole, the layer as it was.
+    const ARealRect reach = grid->GetRealBounds(nullptr);
+    if (!reach.IsStorable()) {
+        const ARealPoint origin = reach.Origin();
+        datafiles::RaiseFarOut("The grid of the grid text", origin.IsStorable() ? reach.Corner() : origin);
+    }
     SetGraphicGrid(grid.release());
     gridtools::RefreshLayers(*this);
     const ARealRect bounds = GetBounds();

@@ -191,9 +191,9 @@ AGraphicContour* AContourLayer::CreateContourFromPoints(std::int32_t count, cons
     if (count <= 0 || points == nullptr) return nullptr;
     APolygon polygon;
     for (std::int32_t i = 0; i < count; ++i) {
-        // A point that is no pair of numbers could be saved but never read
-        // back.
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return nullptr;
+        // A point that is no pair of numbers, or one farther out than a
+        // project keeps, could be saved but never read back.
+        if (!points[i].IsStorable()) return nullptr;
         polygon.AppendVertex(points[i]);
         extent.IncludePoint(points[i]);
     }

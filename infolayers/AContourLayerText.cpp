@@ -246,10 +246,13 @@ AImportContourInfo* AContourLayer::ImportContours(std::istream& in, ARealRect& e
                     const int last = work.VertexCount() - 1;
                     if (last < 0 || work.GetVertex(last).x != p.x || work.GetVertex(last).y != p.y) {
                         work.AppendVertex(p);
-                        extent.IncludePoint(p);
                     }
                 }
-                record->AddContour(work);
+                // Only a contour made widens the extent: a refused one
+                // may lie farther out than a drawing can reach.
+                if (record->AddContour(work) != 0) {
+                    for (int v = 0; v < work.VertexCount(); ++v) extent.IncludePoint(work.GetVertex(v));
+                }
                 // A count line that the text ends in leaves nothing to read.
                 in.clear(in.rdstate() & ~std::ios::failbit);
                 if (in.peek() == std::char_traits<char>::eof()) break;

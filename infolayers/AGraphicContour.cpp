@@ -323,6 +323,14 @@ void AGraphicContour::EndDrag(AView* view, ADragSelectInfo*, int) {
     if (auto* layer = dynamic_cast<ALayer*>(view)) layer->InvalidateAll();
 }
 
+std::string AGraphicContour::NameForMessage() const {
+    if (!name_.empty()) return "the contour \"" + name_ + "\"";
+    if (VertexCount() == 0) return "a contour without points";
+    ARealPoint first;
+    GetVertex(first, 0);
+    return "the contour from " + PointText(first);
+}
+
 void AGraphicContour::Write(AStream& stream) {
     stream.WriteInt(VertexCount());
     ARealPoint p;

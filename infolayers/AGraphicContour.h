@@ -116,6 +116,8 @@ public:
                 int undoing) override;
     void EndDrag(AView* view, ADragSelectInfo* info, int undoing) override;
 
+    // "the contour "Lake"", or by its first point when it has no name.
+    std::string NameForMessage() const override;
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;

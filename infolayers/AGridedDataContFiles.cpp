@@ -10,6 +10,7 @@
 // file that fails, a break and an empty count leave both as they were.
 #include "infolayers/AGridedDataCont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <limits>
@@ -177,6 +178,20 @@ ADataImportInfo* AGridedDataCont::Import(std::istream& in, ALayer* layer, ADataI
     const auto columns = static_cast<std::int32_t>(columnOffsets.size());
     const std::size_t points = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
 
+    // The grid's corners, turned by its angle, within the coordinates a
+    // project keeps.
+    if (!rowOffsets.empty() && !columnOffsets.empty()) {
+        const auto [rowLow, rowHigh] = std::minmax_element(rowOffsets.begin(), rowOffsets.end());
+        const auto [columnLow, columnHigh] = std::minmax_element(columnOffsets.begin(), columnOffsets.end());
+        const double c = std::cos(header.angle);
+        const double s = std::sin(header.angle);
+        for (const double dx : {*columnLow, *columnHigh}) {
+            for (const double dy : {*rowLow, *rowHigh}) {
+                const ARealPoint corner(header.origin.x + dx * c - dy * s, header.origin.y + dx * s + dy * c);
+                if (!corner.IsStorable()) datafiles::RaiseFarOut("The grid of the import file", corner);
+            }
+        }
+    }
     datafiles::Phase(progress, 0.0, rows - 1, 45.0);
     std::vector<std::vector<double>> blocks;
     for (std::int32_t k = 0; k < header.parameters; ++k) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cassert>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <istream>
 #include <limits>
@@ -155,16 +154,6 @@ AImportContourInfo::~AImportContourInfo() {
 
 namespace {
 
-// A coordinate of a message: six significant digits, "C" notation.
-std::string Coordinate(double value) {
-    char buffer[32];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
-
-std::string PointText(const ARealPoint& p) { return "(" + Coordinate(p.x) + ", " + Coordinate(p.y) + ")"; }
-
 // "the contour "LAKE"", or by its first point when it has no name.
 std::string ContourWords(const AContour* contour, const std::string& noun = "the contour") {
     const auto* graphic = dynamic_cast<const AGraphicContour*>(contour);
@@ -215,6 +204,15 @@ std::string AImportContourInfo::DroppedText() const {
 
 int AImportContourInfo::AddContour(const APolygon& polygon) {
     ++offered_;
+    // A point farther out than a project keeps would make widths and
+    // extents that are no numbers, and a project that cannot be saved.
+    for (int i = 0; i < polygon.VertexCount(); ++i) {
+        const ARealPoint p = polygon.GetVertex(i);
+        if (p.IsStorable()) continue;
+        hadRefused_ = 1;
+        NoteDropped(polygon, FarOutText(p));
+        return 0;
+    }
     if (polygon.IsSimple() == 0) {
         hadNonSimple_ = 1;
         NoteDropped(polygon, "crosses itself");

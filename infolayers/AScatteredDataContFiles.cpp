@@ -127,6 +127,7 @@ ADataImportInfo* AScatteredDataCont::ImportText(std::istream& in, ALayer* layer,
         Step(progress, i);
         ARealPoint p;
         if (!reader.Real(p.x) || !reader.Real(p.y)) RaiseUnreadable();
+        if (!p.IsStorable()) datafiles::RaiseFarOut("Point " + std::to_string(i + 1) + " of the import file", p);
         points.AddPoint(p, bounds);
         points.ReadValues(reader);
         reader.SkipLine();
@@ -169,6 +170,7 @@ ADataImportInfo* AScatteredDataCont::Import(std::istream& in, ALayer* layer, ADa
         std::int32_t number = 0;
         ARealPoint p;
         if (!reader.Integer(number) || !reader.Real(p.x) || !reader.Real(p.y)) RaiseUnreadable();
+        if (!p.IsStorable()) datafiles::RaiseFarOut("Node " + std::to_string(number) + " of the import file", p);
         pointOfNumber[number] = i;
         points.AddPoint(p, bounds);
         points.ReadValues(reader);

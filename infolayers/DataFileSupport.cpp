@@ -4,6 +4,7 @@
 #include "framework/AProgressDialog.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/XProgress.h"
+#include "geometry/ARealPoint.h"
 
 namespace datafiles {
 
@@ -26,6 +27,10 @@ void CheckBreak(XProgress* progress) {
 }
 
 void RaiseUnreadable() { AErrorState::Raise(AErrorState::kCritical, kImportError, kUnreadable); }
+
+void RaiseFarOut(const std::string& what, const ARealPoint& point) {
+    AErrorState::Raise(AErrorState::kCritical, kImportError, kFarOut, what, FarOutText(point));
+}
 
 void ReportEmptyCount(const std::string& read, const std::string& missing) {
     AErrorState::Set(AErrorState::kCritical, kImportError, kEmptyCount, read, missing);

@@ -7,6 +7,7 @@
 #include <string>
 
 class XProgress;
+struct ARealPoint;
 
 namespace datafiles {
 
@@ -15,6 +16,7 @@ inline constexpr std::int32_t kImportError = 2001;
 inline constexpr std::int32_t kUnreadable = 2001;
 inline constexpr std::int32_t kEmptyCount = 2009;
 inline constexpr std::int32_t kLinesNotRead = 2027;
+inline constexpr std::int32_t kFarOut = 2028;
 
 // Starts a phase of the display (none: nothing) with its title.
 void Phase(XProgress* progress, double minimum, double maximum, double share, const std::string& title = {});
@@ -24,6 +26,10 @@ void Step(XProgress* progress);
 void CheckBreak(XProgress* progress);
 // A failed read: severity 3, code 2001, message 2001, passed on.
 [[noreturn]] void RaiseUnreadable();
+// A point that lies farther out than a project keeps coordinates
+// (geo::IsStorableCoordinate): severity 3, code 2001, message 2028, "@1"
+// what it is ("Point 3 of the import file"), "@2" where it lies; passed on.
+[[noreturn]] void RaiseFarOut(const std::string& what, const ARealPoint& point);
 // An empty count: reported at once (severity 3, code 2001, message 2009,
 // "@1" what was read, "@2" what was missing) and cleared.
 void ReportEmptyCount(const std::string& read, const std::string& missing);

@@ -219,8 +219,10 @@ int AGraphicNode::IsInsidePolygon(AView*, const APolygon& polygon) {
     return polygon.ClassifyPoint(Position()) != APolygon::kOutside ? 1 : 0;
 }
 
+std::string AGraphicNode::NameForMessage() const { return "node " + std::to_string(GetNumber()); }
+
 void AGraphicNode::Write(AStream& stream) {
-    stream.WriteDouble(Position().x).WriteDouble(Position().y);
+    WriteFiniteRealPoint(stream, Position());
     stream.WriteInt(GetNumber());
     stream.WriteBool(IsFixed() != 0);
     stream.WriteString(GetIconName());

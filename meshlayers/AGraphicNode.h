@@ -123,6 +123,8 @@ public:
     std::int32_t MeshSlot() const { return meshSlot_; }
     void SetMeshSlot(std::int32_t slot) { meshSlot_ = slot; }
 
+    // "node 12".
+    std::string NameForMessage() const override;
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override { return AStreamTag("gnod"); }

@@ -123,6 +123,7 @@ std::vector<AGraphicElement*> AMeshLayer::ImportMesh(std::istream& in, ARealRect
                     if (i == 0) Raise(kUnreadable);
                     Raise(kLaterNodeLine, std::to_string(lastNumber));
                 }
+                if (!p.IsStorable()) datafiles::RaiseFarOut("Node " + std::to_string(number) + " of the mesh file", p);
                 reader.SkipLine();
                 auto* node = new AGraphicNode(p);
                 stores.nodes.push_back(node);

@@ -582,7 +582,7 @@ void A3DOverlay::Write(AStream& stream) {
     stream.WriteString(fColorParameter);
     stream.WriteBool(fShowColor != 0).WriteBool(fAddShading != 0).WriteBool(fShowBorder != 0);
     stream.WriteBool(fBuildWalls != 0).WriteBool(fQuickOrder != 0);
-    stream.WriteDouble(fVerticalScale);
+    stream.WriteFiniteDouble(fVerticalScale);
     WriteXformMatrix(stream, fViewMatrix);
     stream.WriteBool(fAutoScale != 0);
     stream.WriteInt(static_cast<std::int32_t>(fValues.size()));

@@ -262,7 +262,7 @@ void AArrowsOverlay::Write(AStream& stream) {
     AOverlay::Write(stream);
     stream.WriteString(fXValueName).WriteString(fYValueName).WriteString(fColorValueName);
     stream.WriteBool(fColorByLength != 0);
-    stream.WriteDouble(fFactor);
+    stream.WriteFiniteDouble(fFactor);
     stream.WriteInt(fThickness);
     stream.WriteBool(fAutoFactor != 0);
     const std::size_t n = std::min(fVX.size(), fVY.size());

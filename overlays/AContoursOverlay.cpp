@@ -286,7 +286,7 @@ void AContoursOverlay::Write(AStream& stream) {
         stream.WriteInt(static_cast<std::int32_t>(level.size()));
         for (const Polyline& line : level) {
             stream.WriteInt(line.Count());
-            for (const ARealPoint& p : line) stream.WriteDouble(p.x).WriteDouble(p.y);
+            for (const ARealPoint& p : line) WriteFiniteRealPoint(stream, p);
         }
     }
 }

@@ -466,6 +466,10 @@ void AOverlay::FrameHook(ALayer*) {}
 
 void AOverlay::RedrawSelection(ALayer* layer) { XGraphicObject::Redraw(layer); }
 
+std::string AOverlay::NameForMessage() const {
+    return fHeadTitle.empty() ? std::string("an overlay") : "the overlay \"" + fHeadTitle + "\"";
+}
+
 void AOverlay::Write(AStream& stream) {
     const std::int32_t count = fSourceX.Count();
     assert(fSourceY.Count() == fSourceX.Count());
@@ -475,9 +479,9 @@ void AOverlay::Write(AStream& stream) {
         stream.WriteDouble(fSourceY[i]);
     }
     stream.WriteString(fSourceLayerName);
-    WriteRealRect(stream, fExtent);
-    WriteRealRect(stream, fBoundRect);
-    stream.WriteDouble(fOffsetX).WriteDouble(fOffsetY).WriteDouble(fScaleX).WriteDouble(fScaleY);
+    WriteFiniteRealRect(stream, fExtent);
+    WriteFiniteRealRect(stream, fBoundRect);
+    stream.WriteFiniteDouble(fOffsetX).WriteFiniteDouble(fOffsetY).WriteFiniteDouble(fScaleX).WriteFiniteDouble(fScaleY);
     stream.WriteBool(fShowLegend != 0).WriteBool(fDrawAxes != 0).WriteBool(fDrawBoundingBox != 0);
     stream.WriteBool(fOverlaySourceData != 0).WriteBool(fRevertX != 0).WriteBool(fRevertY != 0);
     stream.WriteBool(fShowHeadTitle != 0);

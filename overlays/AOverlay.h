@@ -270,6 +270,8 @@ public:
     static std::uint16_t ColorHue(std::int32_t i);
 
     // --- Project file ---
+    // "the overlay "Heads"" (by its head title), or "an overlay".
+    std::string NameForMessage() const override;
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override { return AStreamTag("Ovrl"); }

@@ -158,7 +158,7 @@ int APictArc::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
 
 void APictArc::Write(AStream& stream) {
     APictRoundObject::Write(stream);
-    stream.WriteDouble(fStart).WriteDouble(fEnd);
+    stream.WriteFiniteDouble(fStart).WriteFiniteDouble(fEnd);
 }
 
 void APictArc::Read(AStream& stream) {

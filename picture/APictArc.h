@@ -39,7 +39,7 @@ public:
     void Draw(ALayer* layer, std::int32_t noHandles) override;
     void WriteDescriptionBegin(std::ostream& out) override;
     void WriteDescriptionBody(std::ostream& out) override;
-    std::int32_t KindCode() override { return kArcKind; }
+    std::int32_t KindCode() const override { return kArcKind; }
 
     // The end points, grown to the circle's extreme in each direction the
     // arc covers; a full turn gives the whole circle.

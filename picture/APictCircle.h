@@ -15,7 +15,7 @@ public:
     void Draw(ALayer* layer, std::int32_t noHandles) override;
     void WriteDescriptionBegin(std::ostream& out) override;
     void WriteDescriptionBody(std::ostream& out) override;
-    std::int32_t KindCode() override { return kCircleKind; }
+    std::int32_t KindCode() const override { return kCircleKind; }
 
     ARealRect GetRealBounds(AView* view) override;
     // The centre moves; the radius becomes the smaller of the mapped

@@ -49,7 +49,7 @@ void APictDescParser::BeginBlock(void*) {
 }
 
 void APictDescParser::EndBlock(void* target) {
-    leftOut_ = APictLayer::LeaveOutInvalid(parsed_);
+    leftOut_ = LayerOf(target).LeaveOutInvalid(parsed_);
     // Only polygons without vertices: the import is refused, and the
     // layer's selection stays as it was.
     if (parsed_.empty() && leftOut_ > 0) return;

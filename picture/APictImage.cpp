@@ -63,7 +63,7 @@ void APictImage::Redraw(AView* view) {
 
 void APictImage::Write(AStream& stream) {
     APictObject::Write(stream);
-    WriteRealRect(stream, fRect);
+    WriteFiniteRealRect(stream, fRect);
     stream.WriteShort(fIcon.fWord1).WriteShort(fIcon.fWord2);
     const kit::Image* image = ImageOf(fIcon);
     std::int16_t width = 0;

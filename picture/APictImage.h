@@ -50,7 +50,7 @@ public:
     void MoveBy(ALayer* layer, const ARealPoint& offset) override;
     bool CanExport(std::int32_t, std::int32_t) override { return false; }
     void ExportPlain(std::ostream&, ALayer*, std::int32_t, std::int32_t) override {}
-    std::int32_t KindCode() override { return kImageKind; }
+    std::int32_t KindCode() const override { return kImageKind; }
     std::uint32_t TypeCode() const override { return kObjectType; }
 
     void GetScreenBounds(AView* view, ALocalRect& bounds) override;

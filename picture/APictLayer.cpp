@@ -90,6 +90,11 @@ APictPolygon* APictLayer::MakePolygonObject(std::int32_t count, const ARealPoint
     if (count <= 0 || points == nullptr) return nullptr;
     APolygon polygon;
     for (std::int32_t i = 0; i < count; ++i) {
+        // A point farther out than a project keeps makes no polygon.
+        if (!points[i].IsStorable()) {
+            extent = ARealRect();
+            return nullptr;
+        }
         polygon.AppendVertex(points[i]);
         extent.IncludePoint(points[i]);
     }

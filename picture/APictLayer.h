@@ -37,15 +37,18 @@ public:
     virtual bool HasObjectOfKind(std::int32_t form, std::int32_t selectedOnly) {
         return fContainer.HasObjectOfKind(form, selectedOnly);
     }
-    // A polygon of the points in order (null for no points); the extent is
-    // reset and holds every point.
+    // A polygon of the points in order (null for no points, or for a point
+    // farther out than a project keeps); the extent is reset and holds
+    // every point.
     virtual APictPolygon* MakePolygonObject(std::int32_t count, const ARealPoint* points, ARealRect& extent);
     // Clears the selection and puts the objects on top in order, each
     // selected and invalidated; the layer owns them afterwards.
     std::vector<APictObject*> AddAsSelection(std::vector<std::unique_ptr<APictObject>>& objects);
-    // Takes out and frees the objects that the project file could not keep
-    // (a polygon without vertices); answers how many went.
-    static std::int32_t LeaveOutInvalid(std::vector<std::unique_ptr<APictObject>>& objects);
+    // Takes out and frees the objects that the project file could not keep:
+    // a polygon without vertices, and an object that reaches farther out
+    // than a project keeps coordinates (noted for the import's message);
+    // answers how many went.
+    std::int32_t LeaveOutInvalid(std::vector<std::unique_ptr<APictObject>>& objects);
     // AddObject and RemoveObject of the container, which tell the layer.
     virtual void AddToContainer(APictObject* object) { fContainer.AddObject(this, object); }
     virtual void RemoveFromContainer(APictObject* object) { fContainer.RemoveObject(this, object); }
@@ -82,6 +85,11 @@ public:
     // the import's): a warning beside the objects read, the import's
     // failure when nothing else was read.
     static constexpr std::int32_t kLeftOutMessage = 3013;
+    // Objects reaching farther out than a project keeps coordinates were
+    // left out ("@1" names the first few; the paste's message follows):
+    // a warning beside the objects read, the import's failure when nothing
+    // else was read.
+    static constexpr std::int32_t kFarOutMessage = 3015;
     // With the sections flag (`sectioned`) the "%%BEGIN" object text of the
     // DXF import, with `byteCount` its negated section count; otherwise a
     // picture description when the text starts with "*", else the plain
@@ -137,8 +145,19 @@ public:
 
 private:
     void InitLayer();
+    // The extent of the objects, grown into the import's extent.
+    void IncludeObjects(ARealRect& extent, const std::vector<std::unique_ptr<APictObject>>& objects);
 
     APictContainer fContainer;
+    // The objects of the running import that reached too far out: how many,
+    // and the words of the first few.
+    static constexpr std::size_t kNamedFarOut = 3;
+    struct FarOutNotes {
+        std::int32_t count = 0;
+        std::int32_t offered = 0;
+        std::vector<std::string> named;
+        std::string Text() const;
+    } fFarOut;
 };
 
 // The host's picture codes on an object handle.

@@ -22,6 +22,7 @@
 #include <memory>
 #include <istream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/AApplication.h"
@@ -110,10 +111,6 @@ void AddPointOnce(APolygon& polygon, const ARealPoint& p) {
     }
 }
 
-void IncludePolygon(ARealRect& extent, const APolygon& polygon) {
-    for (int i = 0; i < polygon.VertexCount(); ++i) extent.IncludePoint(polygon.GetVertex(i));
-}
-
 // The progress dialog of an import, closed on every path.
 class ImportProgress {
 public:
@@ -154,13 +151,40 @@ std::vector<APictObject*> APictLayer::AddAsSelection(std::vector<std::unique_ptr
 
 std::int32_t APictLayer::LeaveOutInvalid(std::vector<std::unique_ptr<APictObject>>& objects) {
     const auto before = objects.size();
-    std::erase_if(objects, [](const std::unique_ptr<APictObject>& object) { return !object->IsValid(); });
+    std::erase_if(objects, [this](const std::unique_ptr<APictObject>& object) {
+        ++fFarOut.offered;
+        if (!object->IsValid()) return true;
+        const ARealRect reach = object->GetRealBounds(this);
+        if (reach.IsStorable()) return false;
+        ++fFarOut.count;
+        if (fFarOut.named.size() < kNamedFarOut) {
+            const ARealPoint origin = reach.Origin();
+            fFarOut.named.push_back("object " + std::to_string(fFarOut.offered) + " (" + object->NameForMessage() +
+                                    ") " + FarOutText(origin.IsStorable() ? reach.Corner() : origin));
+        }
+        return true;
+    });
     return static_cast<std::int32_t>(before - objects.size());
+}
+
+std::string APictLayer::FarOutNotes::Text() const {
+    if (named.empty()) return {};
+    std::string text;
+    for (std::size_t i = 0; i < named.size(); ++i) text += (i == 0 ? " " : "; ") + named[i];
+    text[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+    const std::int32_t more = count - static_cast<std::int32_t>(named.size());
+    if (more > 0) text += "; and " + std::to_string(more) + " more";
+    return text + ".";
+}
+
+void APictLayer::IncludeObjects(ARealRect& extent, const std::vector<std::unique_ptr<APictObject>>& objects) {
+    for (const std::unique_ptr<APictObject>& object : objects) extent.IncludeRect(object->GetRealBounds(this));
 }
 
 AObject* APictLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, std::int32_t paste,
                             std::int64_t byteCount, std::int32_t sectioned, const std::string*) {
     std::int32_t leftOut = 0;
+    fFarOut = FarOutNotes();
     AObject* record = nullptr;
     if (sectioned != 0) {
         record = ImportSections(in, extent, byteCount, leftOut);
@@ -170,16 +194,25 @@ AObject* APictLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
     } else {
         record = ImportPlainList(in, extent, paste, byteCount > 0, leftOut);
     }
-    if (leftOut > 0) {
-        auto* picture = dynamic_cast<APictImportRecord*>(record);
-        const std::int32_t message = kLeftOutMessage + (paste != 0 ? 1 : 0);
-        if (picture == nullptr || picture->Objects().empty()) {
+    const FarOutNotes farOut = std::move(fFarOut);
+    fFarOut = FarOutNotes();
+    auto* picture = dynamic_cast<APictImportRecord*>(record);
+    const bool nothingRead = picture == nullptr || picture->Objects().empty();
+    // What did not come in, each kind with its own word: objects too far
+    // out first, then polygons without vertices.
+    const std::int32_t emptyPolygons = leftOut - farOut.count;
+    for (const auto& [count, message, named] : {std::tuple{farOut.count, kFarOutMessage, farOut.Text()},
+                                                std::tuple{emptyPolygons, kLeftOutMessage, std::string()}}) {
+        if (count <= 0) continue;
+        const std::int32_t id = message + (paste != 0 ? 1 : 0);
+        if (nothingRead) {
             delete record;
-            AErrorState::Raise(AErrorState::kCritical, kImportErrorCode, message);
+            AErrorState::Raise(AErrorState::kCritical, kImportErrorCode, id, named);
         }
         // The objects read stay; the person is told what did not come in.
         if (gApplication != nullptr) {
-            gApplication->ReportError(AErrorState::kWarning, kImportErrorCode, message);
+            AErrorState::Set(AErrorState::kWarning, kImportErrorCode, id, named);
+            gApplication->ReportError(AErrorState::kWarning, kImportErrorCode, id);
             AErrorState::Clear();
         }
     }
@@ -205,7 +238,6 @@ AObject* APictLayer::ImportPlainList(std::istream& in, ARealRect& extent, std::i
                                      std::int32_t& leftOut) {
     ImportProgress dialog(progress, 0.0);
     OwnedObjects objects;
-    ARealRect read(0.0, 0.0, -1.0, -1.0);
     for (;;) {
         SkipCommentLines(in);
         SkipWhiteSpace(in);
@@ -233,18 +265,18 @@ AObject* APictLayer::ImportPlainList(std::istream& in, ARealRect& extent, std::i
             if (in.fail()) break;
             continue;
         }
-        IncludePolygon(read, polygon);
         auto object = std::make_unique<APictPolygon>(polygon);
         if (!name.empty()) object->SetExtraInfo(name);
         objects.push_back(std::move(object));
         if (in.fail()) break;
     }
-    // Polygons without vertices alone are refused with their own word (by
-    // Import, which the empty record tells), the layer and its selection
-    // left as they were.
+    // Polygons without vertices or too far out alone are refused with
+    // their own word (by Import, which the empty record tells), the layer
+    // and its selection left as they were.
+    leftOut += LeaveOutInvalid(objects);
     if (objects.empty() && leftOut == 0) RaiseUnreadable(paste);
     if (objects.empty()) return new APictImportRecord({});
-    extent.IncludeRect(read);
+    IncludeObjects(extent, objects);
     std::vector<APictObject*> added = AddAsSelection(objects);
     return new APictImportRecord(std::move(added));
 }
@@ -253,7 +285,6 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
                                     std::int32_t& leftOut) {
     ImportProgress dialog(progressCount != 0, static_cast<double>(-1 - progressCount));
     OwnedObjects objects;
-    ARealRect read(0.0, 0.0, -1.0, -1.0);
     // A failed read inside a section, or a stream that failed after a
     // step, ends the import without a word.
     auto check = [&in] {
@@ -305,7 +336,6 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
                 endLine();
                 polygon.AppendVertex(p);
             }
-            IncludePolygon(read, polygon);
             made = std::make_unique<APictPolygon>(polygon);
         } else if (kind == "LINE") {
             ARealPoint a, b;
@@ -316,7 +346,6 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
             APolygon polygon;
             polygon.AppendVertex(a);
             polygon.AppendVertex(b);
-            IncludePolygon(read, polygon);
             made = std::make_unique<APictPolygon>(polygon);
         } else if (kind == "POINT") {
             ARealPoint p;
@@ -324,7 +353,6 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
             check();
             APolygon polygon;
             polygon.AppendVertex(p);
-            IncludePolygon(read, polygon);
             made = std::make_unique<APictPolygon>(polygon);
         } else if (kind == "TEXT") {
             // The text line is taken whole; the numbers are read as they
@@ -363,7 +391,6 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
         }
         readColor(*made, kind != "TEXT");
         if (!name.empty() && kind != "TEXT") made->SetExtraInfo(name);
-        if (kind == "TEXT" || kind == "CIRCLE" || kind == "ARC") read.IncludeRect(made->GetRealBounds(this));
         objects.push_back(std::move(made));
         // The section's end line; a text without it ends here.
         const std::string endMarker = "%%END " + kind;
@@ -377,7 +404,7 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
     if (objects.empty() && leftOut == 0) RaiseQuietly();
     // Only polygons without vertices: refused by Import, nothing changed.
     if (objects.empty()) return new APictImportRecord({});
-    extent.IncludeRect(read);
+    IncludeObjects(extent, objects);
     std::vector<APictObject*> added = AddAsSelection(objects);
     return new APictImportRecord(std::move(added));
 }

@@ -183,6 +183,23 @@ void APictObject::InvalidateCorners(ALayer* layer, const ALocalRect& r, std::int
     }
 }
 
+std::string APictObject::NameForMessage() const {
+    std::string kind = "picture object";
+    switch (KindCode()) {
+        case kPolygonKind: kind = "picture polygon"; break;
+        case kCircleKind: kind = "picture circle"; break;
+        case kArcKind: kind = "picture arc"; break;
+        case kTextKind: kind = "picture text"; break;
+        case kPostProcKind: kind = "post-processing frame"; break;
+        case kImageKind: kind = "picture image"; break;
+        default: break;
+    }
+    if (fExtraData != nullptr && !fExtraData->GetText().empty()) {
+        return "the " + kind + " \"" + fExtraData->GetText() + "\"";
+    }
+    return "a " + kind;
+}
+
 void APictObject::Write(AStream& stream) {
     WriteFlags(stream);
     WriteObjectRef(stream, fExtraData);

@@ -102,7 +102,7 @@ public:
     virtual void ApplyColorIndex(ALayer* layer);
     virtual std::int32_t GetColorIndex() { return fColorIndex; }
     virtual void SetColorIndex(std::int32_t index) { fColorIndex = index; }
-    virtual std::int32_t KindCode() { return kPictureObject; }
+    virtual std::int32_t KindCode() const { return kPictureObject; }
     virtual bool HandlesOwnSelection() { return false; }
     virtual void AttachToLayer(ALayer*) {}
 
@@ -127,6 +127,8 @@ public:
 
     // --- Project file ---
     // Flags word, extra data by reference, colour index.
+    // "the picture polygon "pond"": its kind, and its extra-info text.
+    std::string NameForMessage() const override;
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
 

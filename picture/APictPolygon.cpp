@@ -141,7 +141,7 @@ void APictPolygon::Write(AStream& stream) {
     stream.WriteInt(fPolygon.VertexCount());
     for (int i = 0; i < fPolygon.VertexCount(); ++i) {
         const ARealPoint p = fPolygon.GetVertex(i);
-        stream.WriteDouble(p.x).WriteDouble(p.y);
+        WriteFiniteRealPoint(stream, p);
     }
 }
 

@@ -41,7 +41,7 @@ public:
     void WriteDescriptionBegin(std::ostream& out) override;
     void WriteDescriptionBody(std::ostream& out) override;
     bool IsValid() override { return fPolygon.VertexCount() > 0; }
-    std::int32_t KindCode() override { return kPolygonKind; }
+    std::int32_t KindCode() const override { return kPolygonKind; }
 
     void GetScreenBounds(AView* view, ALocalRect& bounds) override;
     ARealRect GetRealBounds(AView* view) override;

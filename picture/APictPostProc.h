@@ -40,7 +40,7 @@ public:
     bool InfoDialog(ALayer* layer) override;
     bool HasInfoDialog() override { return true; }
     void RenameLayerReference(const std::string& oldName, const std::string& newName) override;
-    std::int32_t KindCode() override { return kPostProcKind; }
+    std::int32_t KindCode() const override { return kPostProcKind; }
     bool HandlesOwnSelection() override;
     void AttachToLayer(ALayer* layer) override;
 

@@ -61,7 +61,7 @@ void APictRoundObject::WriteRadiusAndCentre(std::ostream& out) {
 
 void APictRoundObject::Write(AStream& stream) {
     APictObject::Write(stream);
-    stream.WriteDouble(fCentre.x).WriteDouble(fCentre.y).WriteDouble(fRadius);
+    WriteFiniteRealPoint(stream, fCentre).WriteFiniteDouble(fRadius);
 }
 
 void APictRoundObject::Read(AStream& stream) {

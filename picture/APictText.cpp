@@ -442,14 +442,14 @@ void APictText::WriteDescriptionBody(std::ostream& out) {
 void APictText::Write(AStream& stream) {
     APictObject::Write(stream);
     stream.WriteString(fText);
-    WriteRealPoint(stream, fStartPoint);
-    stream.WriteDouble(fAngle);
-    stream.WriteDouble(fHeight);
+    WriteFiniteRealPoint(stream, fStartPoint);
+    stream.WriteFiniteDouble(fAngle);
+    stream.WriteFiniteDouble(fHeight);
     stream.WriteInt(fAlignment);
     stream.WriteBool(fFontMode != 0);
     stream.WriteString(fFamily);
     stream.WriteInt(fStyle);
-    WriteRealRect(stream, fBoundRect);
+    WriteFiniteRealRect(stream, fBoundRect);
     stream.WriteBool(fOpaque);
     stream.WriteBool(fDrawFrame);
     stream.WriteBool(fCached);

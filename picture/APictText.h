@@ -117,7 +117,7 @@ public:
     bool InfoDialog(ALayer* layer) override;
     bool HasInfoDialog() override { return true; }
     void Refresh() override { fCached = false; }
-    std::int32_t KindCode() override { return kTextKind; }
+    std::int32_t KindCode() const override { return kTextKind; }
     void GetScreenBounds(AView* view, ALocalRect& bounds) override;
     ARealRect GetRealBounds(AView* view) override;
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;

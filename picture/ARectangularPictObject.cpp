@@ -46,7 +46,7 @@ int ARectangularPictObject::Transform(const AXformMatrix& matrix, int, ARealRect
 
 void ARectangularPictObject::Write(AStream& stream) {
     APictObject::Write(stream);
-    WriteRealRect(stream, fRect);
+    WriteFiniteRealRect(stream, fRect);
 }
 
 void ARectangularPictObject::Read(AStream& stream) {

@@ -62,6 +62,8 @@ intptr_t NewObject(APIEHostContext& context, int32_t code, const VLMArg* args) {
     const int32_t count = IntIn(args[1]);
     const auto* xy = static_cast<const double*>(args[2].p);
     if (layer == nullptr || (count > 0 && xy == nullptr)) return 0;
+    // A point farther out than a project keeps is refused with a word.
+    if (!pieobjects::CheckStorablePoints(&context, count, xy)) return 0;
     auto* creator = dynamic_cast<XPlugInObjectCreator*>(static_cast<AObject*>(context.ownerCommand));
     if (creator != nullptr) {
         return Handle(contour ? creator->CreateContour(layer, count, xy) : creator->CreatePolygon(layer, count, xy));

@@ -99,6 +99,8 @@ ALayer::~ALayer() {
 
 // --- Stream ---
 
+std::string ALayer::NameForMessage() const { return "the layer \"" + GetName() + "\""; }
+
 void ALayer::Write(AStream& stream) {
     ALayer* parent = GetParentLayer();
     WriteObjectRef(stream, parent != nullptr ? parent->Saveable() : nullptr);

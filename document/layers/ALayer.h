@@ -99,6 +99,8 @@ public:
     ~ALayer() override;
 
     // --- Stream ---
+    // "the layer "Density"".
+    std::string NameForMessage() const override;
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     // A layer in a tree goes with its tree; one alone goes with the

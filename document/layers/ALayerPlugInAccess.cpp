@@ -16,6 +16,7 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AResourceParser.h"
 #include "framework/base/AValueArray.h"
+#include "geometry/ARealPoint.h"
 
 #include <algorithm>
 #include <array>
@@ -82,6 +83,16 @@ void pieobjects::PutMessage(APIEHostContext* context, const std::string& text) {
     const std::size_t n = std::min(text.size(), sizeof(context->message) - 1);
     std::memcpy(context->message, text.data(), n);
     context->message[n] = '\0';
+}
+
+bool pieobjects::CheckStorablePoints(APIEHostContext* context, std::int32_t count, const double* xy) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ARealPoint p(xy[2 * i], xy[2 * i + 1]);
+        if (p.IsStorable()) continue;
+        PutMessage(context, "Point " + std::to_string(i + 1) + " of the new object " + FarOutText(p) + ".");
+        return false;
+    }
+    return true;
 }
 
 bool pieobjects::CheckIndex(APIEHostContext* context, std::int32_t index, std::int32_t count) {

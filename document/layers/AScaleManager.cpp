@@ -394,19 +394,39 @@ std::string AScaleManager::UnitName(std::int32_t realUnit) {
     return realUnit >= 0 && realUnit < 7 ? kNames[realUnit] : "";
 }
 
+std::string AScaleManager::NameForMessage() const { return "the drawing's scale"; }
+
+namespace {
+
+// Whether a scale of these settings can be drawn: one that maps every real
+// point onto one pixel, or off every number, cannot (and is refused when
+// read).
+bool IsDrawableScale(double pointsPerUnit, double zoom, double hStretch, double vStretch) {
+    const double scale = 1.0 / (pointsPerUnit * zoom);
+    for (const double factor : {scale * hStretch, scale * vStretch}) {
+        if (!std::isfinite(factor) || factor == 0.0 || !std::isfinite(1.0 / factor)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void AScaleManager::Write(AStream& stream) {
+    if (!IsDrawableScale(fPointsPerUnit, fZoom, fHStretch, fVStretch)) {
+        stream.FailUnopenable("a zoom that maps the drawing onto no pixels, or off every number");
+    }
     stream.WriteShort(static_cast<std::int16_t>(fScreenUnit));
     stream.WriteShort(static_cast<std::int16_t>(fRealUnit));
-    stream.WriteDouble(fScreenCount);
-    stream.WriteDouble(fRealCount);
+    stream.WriteFiniteDouble(fScreenCount);
+    stream.WriteFiniteDouble(fRealCount);
     stream.WriteShort(static_cast<std::int16_t>(fHorizontal));
     stream.WriteShort(static_cast<std::int16_t>(fVertical));
     WriteRealPoint(stream, fOrigin);
     WriteRealPoint(stream, fExtent);
-    stream.WriteDouble(fZoom);
-    stream.WriteDouble(fPointsPerUnit);
-    stream.WriteDouble(fHStretch);
-    stream.WriteDouble(fVStretch);
+    stream.WriteFiniteDouble(fZoom);
+    stream.WriteFiniteDouble(fPointsPerUnit);
+    stream.WriteFiniteDouble(fHStretch);
+    stream.WriteFiniteDouble(fVStretch);
     WriteRealRect(stream, fPrintArea);
 }
 
@@ -428,12 +448,7 @@ void AScaleManager::Read(AStream& stream) {
     } else {
         fPrintArea = GetDrawingArea();
     }
-    // A scale that maps every real point onto one pixel, or off every
-    // number, cannot be drawn.
-    const double scale = 1.0 / (fPointsPerUnit * fZoom);
-    for (const double factor : {scale * fHStretch, scale * fVStretch}) {
-        if (!std::isfinite(factor) || factor == 0.0 || !std::isfinite(1.0 / factor)) AStream::FailBadFormat();
-    }
+    if (!IsDrawableScale(fPointsPerUnit, fZoom, fHStretch, fVStretch)) AStream::FailBadFormat();
 }
 
 AStreamTag AScaleManager::StreamTag() const { return AStreamTag("SMgr"); }

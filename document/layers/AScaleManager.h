@@ -176,6 +176,8 @@ public:
     // The print-area dialog of a project document (a double click on a ruler).
     ACommand* NewPrintAreaDialogCommand(ACommandHandler* document) override;
 
+    // "the drawing's scale".
+    std::string NameForMessage() const override;
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;

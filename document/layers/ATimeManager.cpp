@@ -43,21 +43,23 @@ void ATimeManager::SetUpMenus() {
     if (!fEnabled) SetMenuCommandSeparatorAfter(cmd::kCurrentTime, false);
 }
 
+std::string ATimeManager::NameForMessage() const { return "the time table"; }
+
 void ATimeManager::Write(AStream& stream) {
     stream.WriteLong(static_cast<std::int32_t>(fPeriods.size()));
     for (const ATimePeriod& period : fPeriods) {
         stream.WriteString(period.name);
-        stream.WriteDouble(period.length.GetValue());
+        stream.WriteFiniteDouble(period.length.GetValue());
         stream.WriteInt(period.repeatCount);
         stream.WriteInt(period.periodType);
         stream.WriteInt(period.stepCount);
-        stream.WriteDouble(period.factor);
+        stream.WriteFiniteDouble(period.factor);
     }
     stream.WriteInt(fTimeUnit);
-    stream.WriteDouble(fStart.GetValue());
+    stream.WriteFiniteDouble(fStart.GetValue());
     stream.WriteInt(fCurrentSelection);
     stream.WriteBool(fEnabled);
-    stream.WriteDouble(fCurrentTime.GetValue());
+    stream.WriteFiniteDouble(fCurrentTime.GetValue());
 }
 
 void ATimeManager::Read(AStream& stream) {

@@ -56,6 +56,8 @@ public:
     // Shows the time table and current time commands only when enabled.
     void SetUpMenus();
 
+    // "the time table".
+    std::string NameForMessage() const override;
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;

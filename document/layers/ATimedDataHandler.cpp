@@ -76,7 +76,7 @@ void ATimedDataHandler::WriteValue(AStream& stream, const GeneralValue& v) {
     stream.WriteInt(count);
     for (std::int32_t i = 0; i < count; ++i) {
         const ATimedValue& entry = (*entries)[i];
-        stream.WriteDouble(entry.time.GetValue());
+        stream.WriteFiniteDouble(entry.time.GetValue());
         BaseHandler()->WriteValue(stream, entry.value);
         stream.WriteInt(entry.kind);
         stream.WriteDouble(entry.parameter);

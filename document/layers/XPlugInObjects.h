@@ -58,6 +58,11 @@ inline constexpr const char* kNotAContour = "The object is not a contour of an i
 // Writes the text into the context's message buffer, cut to fit and always
 // ended by a NUL; nothing without a context.
 void PutMessage(APIEHostContext* context, const std::string& text);
+// Whether every point of the count pairs of x and y lies within the
+// coordinates a project keeps (ARealPoint::IsStorable); otherwise the
+// message buffer names the first that does not ("Point 2 of the new object
+// reaches (1e+308, 0): ...") and the answer is false.
+bool CheckStorablePoints(APIEHostContext* context, std::int32_t count, const double* xy);
 // Whether 0 <= index < count; otherwise "Object index (%d) must be between 0
 // and %d." goes into the message buffer.
 bool CheckIndex(APIEHostContext* context, std::int32_t index, std::int32_t count);

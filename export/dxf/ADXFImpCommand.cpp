@@ -99,7 +99,7 @@ void ADXFImpCommand::DoIt() {
         return;
     }
     if (converter.Reader().OverLimit()) {
-        CriticalOkAlert("Couldn't import " + Quoted(path) + ": its blocks are inserted into each other too often.");
+        CriticalOkAlert("Couldn't import " + Quoted(path) + ": " + converter.Reader().OverLimitText() + ".");
         return;
     }
     if (converter.Overflowed()) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cassert>
 #include <cmath>
 #include <charconv>
@@ -237,6 +238,8 @@ void XSaveable::Read(AStream&) {}
 
 AStreamTag XSaveable::StreamTag() const { return AStreamTag(); }
 
+std::string XSaveable::NameForMessage() const { return {}; }
+
 int RegisterStreamFactory(AStreamFactory factory, AStreamTag tag) {
     FactoryList().emplace_back(tag, factory);
     return 1;
@@ -388,6 +391,43 @@ AStream& AStream::WriteDouble(double value) {
         WriteTextField(numtext::PrintStreamDouble(value), kDoubleField);
     }
     return *this;
+}
+
+AStream& AStream::WriteFiniteDouble(double value) {
+    if (!std::isfinite(value)) {
+        FailUnopenable(std::string("a number that is not finite (") +
+                       (std::isnan(value) ? "nan" : value > 0.0 ? "inf" : "-inf") + ")");
+    }
+    // In the text sub-mode the largest doubles print with 15 digits as a
+    // text beyond the range, which reads as infinity.
+    if (binary_ == 0) {
+        const std::string text = numtext::PrintStreamDouble(value);
+        double back = 0.0;
+        if (!ParseDoubleField(text, back) || !std::isfinite(back)) {
+            FailUnopenable("a number that its text in the file would make infinite (" +
+                           std::string(TrimBlanks(text)) + ")");
+        }
+    }
+    return WriteDouble(value);
+}
+
+std::string AStream::WrittenObjectWords() const {
+    // The innermost object a person knows, and the next one holding it.
+    std::string words;
+    for (auto object = writing_.rbegin(); object != writing_.rend(); ++object) {
+        const std::string name = (*object)->NameForMessage();
+        if (name.empty()) continue;
+        if (!words.empty()) return words + " of " + name;
+        words = name;
+    }
+    return words.empty() ? "the project" : words;
+}
+
+void AStream::FailUnopenable(const std::string& holds) const {
+    std::string text =
+        WrittenObjectWords() + " holds " + holds + ": a project file holding it could not be opened again.";
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    kit::Raise(3, -999, 0, text);
 }
 
 AStream& AStream::WriteBool(bool value) { return WriteChar(value ? 'T' : 'F'); }
@@ -721,6 +761,7 @@ void AStream::SetHelper(AStreamHelper* helper) { SetUserValue(helper); }
 
 AStream& WriteObjectRef(AStream& stream, XSaveable* object) {
     if (stream.WriteObjectRef(object) == 1) {
+        const AStream::WritingScope scope(stream, object);
         stream.WriteTag(object->StreamTag());
         object->Write(stream);
         stream.WriteChar('*');
@@ -729,6 +770,7 @@ AStream& WriteObjectRef(AStream& stream, XSaveable* object) {
 }
 
 AStream& WriteObject(AStream& stream, XSaveable& object) {
+    const AStream::WritingScope scope(stream, &object);
     stream.WriteTag(object.StreamTag());
     object.Write(stream);
     stream.WriteChar('*');

@@ -191,6 +191,34 @@ public:
     // Reads a double that later code turns into integers, counts or
     // pixels: NaN and the infinities fail as a bad file format.
     AStream& ReadFiniteDouble(double& value);
+    // Writes a double that the reader takes only when it is finite
+    // (ReadFiniteDouble, or a value its reader checks so): NaN and the
+    // infinities fail the write (FailUnopenable), so that no save writes a
+    // file that cannot be opened again.
+    AStream& WriteFiniteDouble(double value);
+    // Fails a write that would make a file the reader refuses: severity 3,
+    // code -999, and as the first argument the words that name the object
+    // being written (its innermost object that a person knows, and the one
+    // holding that) and what it holds: "The contour "Lake" of the layer
+    // "Density" holds a number that is not finite (inf): ...".
+    [[noreturn]] void FailUnopenable(const std::string& holds) const;
+    // The words that name the object being written, as FailUnopenable
+    // gives them ("the project" when none has a name).
+    std::string WrittenObjectWords() const;
+
+    // The objects whose bodies are being written, innermost last.
+    class WritingScope {
+    public:
+        WritingScope(AStream& stream, const XSaveable* object) : stream_(stream) {
+            stream_.writing_.push_back(object);
+        }
+        ~WritingScope() { stream_.writing_.pop_back(); }
+        WritingScope(const WritingScope&) = delete;
+        WritingScope& operator=(const WritingScope&) = delete;
+
+    private:
+        AStream& stream_;
+    };
 
     // The stream tag of an object record, as four raw bytes.
     AStream& WriteTag(AStreamTag tag);
@@ -238,6 +266,7 @@ private:
     // The objects that references made, in the order made (entries of
     // deleted objects are skipped).
     std::vector<XSaveable*> createdOrder_;
+    std::vector<const XSaveable*> writing_;
     bool tracking_ = false;
     std::int32_t referenceDepth_ = 0;
     std::int32_t mode_ = kNoMode;

@@ -44,6 +44,10 @@ public:
     // The pool whose slot holds the whole object, or null for an object from
     // the heap: streams keep what they know of pooled objects by slot.
     virtual const AObjectPool* SlotPool() const;
+    // The words by which a person knows the object ("the contour "Lake"",
+    // "the layer "Density""), for a message about it; empty (the base) for
+    // an object that is part of another.
+    virtual std::string NameForMessage() const;
 };
 
 // A factory makes a new object of its class with default contents and hands

@@ -227,7 +227,10 @@ void ADXFConverter::PlainName() {
 }
 
 ADXFConverter::ADXFConverter(std::istream& in, bool sectioned, double arcStepDegrees)
-    : reader_(in), sectioned_(sectioned), arcStep_(ClampArcStep(arcStepDegrees)) {}
+    : reader_(in), sectioned_(sectioned), arcStep_(ClampArcStep(arcStepDegrees)) {
+    // A circle's steps and its closing point: no arc or curved side has more.
+    reader_.SetCirclePoints(static_cast<std::uint64_t>(StepCount(360.0, arcStep_)) + 1);
+}
 
 bool ADXFConverter::Pulse() {
     if (aborted_) return false;

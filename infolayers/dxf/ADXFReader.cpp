@@ -46,6 +46,16 @@ bool ParseNumber(std::string_view text, Number& value) {
     return true;
 }
 
+// a times b, held to the ceiling of counts.
+std::uint64_t CountTimes(std::uint64_t a, std::uint64_t b) {
+    return a > 0 && b > ADXFReader::kCountCeiling / a ? ADXFReader::kCountCeiling : a * b;
+}
+
+std::string CountText(std::uint64_t count) {
+    return count >= ADXFReader::kCountCeiling ? "more than " + std::to_string(ADXFReader::kCountCeiling)
+                                               : std::to_string(count);
+}
+
 int Classify(std::string_view word) {
     for (const KeywordEntry& entry : kKeywords) {
         if (entry.word == word) return entry.code;
@@ -304,15 +314,37 @@ bool ADXFReader::BeginInsert(const std::string& name, const ADXFInsertion& at, s
     for (const Replay& replay : replays_) {
         if (replay.block == found->second) return false;
     }
-    // What the insertion would replay, every copy, is counted before any of
+    // What the insertion would make, every copy, is counted before any of
     // it is: a drawing that multiplies itself ends here at once.
-    const std::uint64_t expanded = ExpandedGroups(name);
+    const ADXFExpansion expanded = Expanded(name);
     const std::uint64_t copies = at.Copies();
-    if (expanded > replayLimit_ || (expanded > 0 && copies > replayLimit_ / expanded) ||
-        replayed_ + expanded * copies > replayLimit_) {
-        overLimit_ = true;
-        EndInput();
-        replays_.clear();
+    // An insertion of the drawing itself counts what its blocks make; the
+    // insertions replayed inside it are counted with it.
+    if (replays_.empty()) {
+        const std::uint64_t objects = CountTimes(expanded.objects, copies);
+        const std::uint64_t points = CountTimes(expanded.points, copies);
+        if (objects > objectLimit_ - insertedObjects_ || points > pointLimit_ - insertedPoints_) {
+            const std::string least = expanded.partial ? "at least " : "";
+            std::string would =
+                "would make " + least + CountText(objects) + " objects of " + CountText(points) + " points";
+            if (insertedObjects_ > 0 || insertedPoints_ > 0) {
+                would += " after the " + std::to_string(insertedObjects_) + " objects of " +
+                         std::to_string(insertedPoints_) + " points of the insertions before it";
+            }
+            Refuse(name, at,
+                   would + "; the insertions of a drawing may make at most " + std::to_string(objectLimit_) +
+                       " objects of " + std::to_string(pointLimit_) + " points");
+            return false;
+        }
+        insertedObjects_ += objects;
+        insertedPoints_ += points;
+    }
+    const std::uint64_t groups = expanded.groups;
+    if (groups > replayLimit_ || (groups > 0 && copies > replayLimit_ / groups) ||
+        replayed_ + groups * copies > replayLimit_) {
+        Refuse(name, at,
+               "would replay more than " + std::to_string(replayLimit_) +
+                   " groups of the drawing: its blocks are inserted into each other too often");
         return false;
     }
     // An outer insertion's layer stays with the entities of every block
@@ -324,6 +356,52 @@ bool ADXFReader::BeginInsert(const std::string& name, const ADXFInsertion& at, s
     replays_.push_back(Replay{found->second, 0, AXformMatrix(), std::move(onLayer), at, 0});
     PlaceCopy(replays_.size() - 1);
     return true;
+}
+
+void ADXFReader::Refuse(const std::string& name, const ADXFInsertion& at, const std::string& would) {
+    // The insertion the drawing itself makes, when the refused one lies
+    // inside a replay.
+    std::string outer = name;
+    ADXFInsertion outerAt = at;
+    if (!replays_.empty()) {
+        outer = replays_.front().block->name;
+        outerAt = replays_.front().at;
+    }
+    auto array = [](const std::string& block, std::int32_t rows, std::int32_t columns) {
+        std::string words = "block \"" + block + "\"";
+        if (rows > 1 || columns > 1) {
+            words += " as an array of " + std::to_string(rows) + " by " + std::to_string(columns) + " copies";
+        }
+        return words;
+    };
+    std::string text = "the insertion of " + array(outer, outerAt.Rows(), outerAt.Columns());
+    // Arrays inside it are named too: the largest of them.
+    const Inserted inner = LargestArrayIn(outer);
+    if (inner.copies > 1) text += " (which inserts " + array(inner.name, inner.rows, inner.columns) + ")";
+    overLimitText_ = text + " " + would;
+    overLimit_ = true;
+    EndInput();
+    replays_.clear();
+}
+
+ADXFReader::Inserted ADXFReader::LargestArrayIn(const std::string& name) {
+    Inserted largest;
+    largest.copies = 0;
+    std::set<const ADXFBlock*> seen;
+    std::vector<const ADXFBlock*> pending;
+    if (const auto root = blocks_.find(name); root != blocks_.end()) pending.push_back(root->second.get());
+    while (!pending.empty()) {
+        const ADXFBlock* block = pending.back();
+        pending.pop_back();
+        if (!seen.insert(block).second) continue;
+        for (const Inserted& inserted : ContentsOf(*block).inserted) {
+            if (inserted.copies > largest.copies) largest = inserted;
+            if (const auto child = blocks_.find(inserted.name); child != blocks_.end()) {
+                pending.push_back(child->second.get());
+            }
+        }
+    }
+    return largest;
 }
 
 void ADXFReader::PlaceCopy(std::size_t index) {
@@ -357,44 +435,104 @@ const std::string& ADXFReader::InsertLayer() const {
     return replays_.empty() ? none : replays_.back().layer;
 }
 
-std::vector<ADXFReader::Inserted> ADXFReader::InsertedNames(const ADXFBlock& block) {
-    std::vector<Inserted> names;
-    bool inInsert = false;
+void ADXFReader::SetCirclePoints(std::uint64_t points) {
+    circlePoints_ = points;
+    expanded_.clear();
+}
+
+ADXFReader::Contents ADXFReader::ContentsOf(const ADXFBlock& block) const {
+    Contents contents;
+    // The entity being read: its kind, and the groups that give it points.
+    int kind = dxfkey::kNone;
     ADXFInsertion at;
     std::string name;
+    std::uint64_t tens = 0, curves = 0, paths = 0;
+    auto made = [&contents](std::uint64_t objects, std::uint64_t points) {
+        contents.own.objects += objects;
+        contents.own.points += points;
+    };
     auto done = [&] {
-        if (inInsert && !name.empty()) names.push_back(Inserted{name, at.Copies()});
-        inInsert = false;
+        const std::uint64_t curvePoints = curves * circlePoints_;
+        switch (kind) {
+            case dxfkey::kInsert:
+                if (!name.empty()) contents.inserted.push_back(Inserted{name, at.Rows(), at.Columns(), at.Copies()});
+                break;
+            case dxfkey::kLine: made(1, 2); break;
+            case dxfkey::kPoint:
+            case dxfkey::kText: made(1, 1); break;
+            case dxfkey::kCircle:
+            case dxfkey::kArc: made(1, circlePoints_); break;
+            // A polyline's vertices follow as VERTEX entities; a ring
+            // repeats its first point.
+            case dxfkey::kPolyline:
+            case dxfkey::kLwPolyline: made(1, tens + curvePoints + 1); break;
+            case dxfkey::kVertex: made(0, tens + curvePoints); break;
+            case dxfkey::kHatch: made(paths, tens + curvePoints + paths); break;
+            default: break;
+        }
     };
     for (std::size_t i = 0; i < block.codes.size(); ++i) {
         const int code = block.codes[i];
         const std::string_view value = block.values[i];
         if (code == 0) {
             done();
-            inInsert = Classify(SkipBlanks(value)) == dxfkey::kInsert;
+            kind = Classify(SkipBlanks(value));
             at = ADXFInsertion();
             name.clear();
-        } else if (inInsert) {
-            switch (code) {
-                case 2: name.assign(SkipBlanks(value)); break;
-                case 70: ParseNumber(value, at.columns); break;
-                case 71: ParseNumber(value, at.rows); break;
-                case 44: ParseNumber(value, at.columnSpacing); break;
-                case 45: ParseNumber(value, at.rowSpacing); break;
-                default: break;
+            tens = curves = paths = 0;
+            continue;
+        }
+        switch (code) {
+            case 10: ++tens; break;
+            // A curved side of a polyline (or of a hatch's polyline path);
+            // an insertion's 42 is its y scale.
+            case 42: {
+                double bulge = 0.0;
+                if (kind != dxfkey::kInsert && ParseNumber(value, bulge) && bulge != 0.0) ++curves;
+                break;
             }
+            // An arc edge of a hatch's path.
+            case 72: {
+                std::int32_t type = 0;
+                if (kind == dxfkey::kHatch && ParseNumber(value, type) && type == 2) ++curves;
+                break;
+            }
+            case 92: ++paths; break;
+            default: break;
+        }
+        if (kind != dxfkey::kInsert) continue;
+        switch (code) {
+            case 2: name.assign(SkipBlanks(value)); break;
+            case 70: ParseNumber(value, at.columns); break;
+            case 71: ParseNumber(value, at.rows); break;
+            case 44: ParseNumber(value, at.columnSpacing); break;
+            case 45: ParseNumber(value, at.rowSpacing); break;
+            default: break;
         }
     }
     done();
-    return names;
+    return contents;
 }
 
-std::uint64_t ADXFReader::ExpandedGroups(const std::string& name) {
+ADXFExpansion ADXFReader::Expanded(const std::string& name) {
     const auto root = blocks_.find(name);
-    if (root == blocks_.end()) return 0;
+    if (root == blocks_.end()) return {};
+    // Groups stop at the limit plus one (no deeper insertion is looked at
+    // then: the insertion is refused all the same), objects and points at
+    // the ceiling.
     const std::uint64_t cap = replayLimit_ + 1;
-    auto add = [cap](std::uint64_t a, std::uint64_t b) { return a >= cap || b >= cap - a ? cap : a + b; };
-    auto times = [cap](std::uint64_t a, std::uint64_t copies) { return a > 0 && copies > cap / a ? cap : a * copies; };
+    auto add = [](std::uint64_t a, std::uint64_t b, std::uint64_t ceiling) {
+        return a >= ceiling || b >= ceiling - a ? ceiling : a + b;
+    };
+    auto times = [](std::uint64_t a, std::uint64_t copies, std::uint64_t ceiling) {
+        return a > 0 && copies > ceiling / a ? ceiling : a * copies;
+    };
+    auto addTimes = [&](ADXFExpansion& sum, const ADXFExpansion& part, std::uint64_t copies) {
+        sum.groups = add(sum.groups, times(part.groups, copies, cap), cap);
+        sum.objects = add(sum.objects, times(part.objects, copies, kCountCeiling), kCountCeiling);
+        sum.points = add(sum.points, times(part.points, copies, kCountCeiling), kCountCeiling);
+        sum.partial = sum.partial || part.partial;
+    };
     if (const auto known = expanded_.find(root->second.get()); known != expanded_.end()) return known->second;
     // Depth first without recursion (a chain of blocks may be as long as
     // the file allows).  A block met again on the current path adds
@@ -408,23 +546,25 @@ std::uint64_t ADXFReader::ExpandedGroups(const std::string& name) {
         // The copies of the insertion that entered this block.
         std::uint64_t copies = 1;
         std::size_t next = 0;
-        std::uint64_t sum = 0;
+        ADXFExpansion sum;
         std::size_t cutDepth = kNoCut;  // the shallowest path block a cut met
     };
-    std::map<const ADXFBlock*, std::vector<Inserted>> names;
+    std::map<const ADXFBlock*, Contents> contents;
     std::vector<Frame> path;
     std::map<const ADXFBlock*, std::size_t> onPath;  // block -> its depth
     auto enter = [&](const ADXFBlock* block, std::uint64_t copies) {
-        auto found = names.find(block);
-        if (found == names.end()) found = names.emplace(block, InsertedNames(*block)).first;
+        auto found = contents.find(block);
+        if (found == contents.end()) found = contents.emplace(block, ContentsOf(*block)).first;
         onPath[block] = path.size();
-        path.push_back(Frame{block, &found->second, copies, 0, block->codes.size(), kNoCut});
+        ADXFExpansion own = found->second.own;
+        own.groups = std::min<std::uint64_t>(block->codes.size(), cap);
+        path.push_back(Frame{block, &found->second.inserted, copies, 0, own, kNoCut});
     };
     enter(root->second.get(), 1);
-    std::uint64_t result = 0;
+    ADXFExpansion result;
     while (!path.empty()) {
         Frame& frame = path.back();
-        if (frame.next < frame.children->size() && frame.sum < cap) {
+        if (frame.next < frame.children->size() && frame.sum.groups < cap) {
             const Inserted& inserted = (*frame.children)[frame.next++];
             const auto child = blocks_.find(inserted.name);
             if (child == blocks_.end()) continue;
@@ -433,22 +573,25 @@ std::uint64_t ADXFReader::ExpandedGroups(const std::string& name) {
                 continue;
             }
             if (const auto known = expanded_.find(child->second.get()); known != expanded_.end()) {
-                frame.sum = add(frame.sum, times(known->second, inserted.copies));
+                addTimes(frame.sum, known->second, inserted.copies);
                 continue;
             }
             enter(child->second.get(), inserted.copies);
             continue;
         }
+        // Inserted blocks left uncounted at the limit: the objects and
+        // points found are the least the block makes.
+        if (frame.next < frame.children->size()) frame.sum.partial = true;
         const Frame done = frame;
         onPath.erase(done.block);
         path.pop_back();
-        if (done.cutDepth == kNoCut || done.cutDepth >= path.size() || done.sum >= cap) {
+        if (done.cutDepth == kNoCut || done.cutDepth >= path.size() || done.sum.groups >= cap) {
             expanded_[done.block] = done.sum;
         }
         if (path.empty()) {
             result = done.sum;
         } else {
-            path.back().sum = add(path.back().sum, times(done.sum, done.copies));
+            addTimes(path.back().sum, done.sum, done.copies);
             path.back().cutDepth = std::min(path.back().cutDepth, done.cutDepth);
         }
     }

@@ -82,6 +82,21 @@ struct ADXFInsertion {
     std::uint64_t Copies() const { return std::uint64_t(Columns()) * std::uint64_t(Rows()); }
 };
 
+// What one insertion of a block makes, the blocks inserted in it and every
+// copy of their arrays multiplied out: the groups that the replay reads,
+// and the objects and points that the converters write of them.  Objects
+// and points are counted from the stored groups before anything is
+// replayed, generously: a curved side, arc or circle counts with the points
+// of a whole circle at the arc step.
+struct ADXFExpansion {
+    std::uint64_t groups = 0;
+    std::uint64_t objects = 0;
+    std::uint64_t points = 0;
+    // Past the replay limit the count stops descending into the blocks
+    // inside: objects and points are then the least the insertion makes.
+    bool partial = false;
+};
+
 class ADXFReader {
 public:
     // Insertions nest at most this deep; deeper ones convert nothing.
@@ -91,6 +106,16 @@ public:
     // blocks insert each other many times is refused before it fills the
     // memory.
     static constexpr std::uint64_t kReplayLimit = std::uint64_t{1} << 25;
+    // Objects and points that the insertions of a drawing may make in all:
+    // a million inserted symbols, or some four million points (half a
+    // gigabyte in a layer), and a short drawing that inserts a block as a
+    // huge array, or arrays inside arrays, is refused before any of it is
+    // made.  The drawing's own entities are not counted: they take room in
+    // the file.
+    static constexpr std::uint64_t kInsertedObjectLimit = std::uint64_t{1} << 20;
+    static constexpr std::uint64_t kInsertedPointLimit = std::uint64_t{1} << 22;
+    // Counts of objects and points stop growing here.
+    static constexpr std::uint64_t kCountCeiling = std::uint64_t{1} << 62;
 
     explicit ADXFReader(std::istream& in);
 
@@ -131,9 +156,14 @@ public:
     // entity takes on, as CAD programs show it).
     bool Replaying() const { return !replays_.empty(); }
     const std::string& InsertLayer() const;
-    // The groups that one insertion of the block would replay, the
-    // insertions inside it included (at most the limit plus one).
-    std::uint64_t ExpandedGroups(const std::string& name);
+    // What one insertion of the block would make, the insertions inside it
+    // included (the groups at most the replay limit plus one); all 0 for
+    // an unknown block.
+    ADXFExpansion Expanded(const std::string& name);
+    std::uint64_t ExpandedGroups(const std::string& name) { return Expanded(name).groups; }
+    // The points that the converters write of a whole circle (the arc step's
+    // steps and the closing point): the count of every curved piece.
+    void SetCirclePoints(std::uint64_t points);
 
     // The extrusion direction of the entity whose points come next: an
     // entity drawn in its own object coordinates (any direction but
@@ -167,11 +197,24 @@ public:
 
     // The drawing reached its "EOF" group; false when it ended before.
     bool Complete() const { return complete_; }
-    // The insertions replayed more groups than the limit allows.
+    // An insertion would have replayed more groups, or made more objects or
+    // points, than the limits allow: the input ended before it.
     bool OverLimit() const { return overLimit_; }
+    // The refused insertion and what it would have made, in words: "the
+    // insertion of block "C" as an array of 3344 by 3344 copies would make
+    // 11182336 objects of 234829056 points, ..."; empty when none was.
+    const std::string& OverLimitText() const { return overLimitText_; }
     // At most this many replayed groups in all (a guard against drawings
     // that multiply themselves through nested insertions).
-    void SetReplayLimit(std::uint64_t limit) { replayLimit_ = limit; }
+    void SetReplayLimit(std::uint64_t limit) {
+        replayLimit_ = limit;
+        expanded_.clear();
+    }
+    // At most so many objects and points made by insertions in all.
+    void SetInsertedLimits(std::uint64_t objects, std::uint64_t points) {
+        objectLimit_ = objects;
+        pointLimit_ = points;
+    }
     // How far into the input the reader is (bytes).
     std::uint64_t Position() const { return lines_.Position(); }
 
@@ -186,10 +229,19 @@ private:
         // The copy of an array insertion being replayed (column first).
         std::uint64_t copy = 0;
     };
-    // A block's own INSERT entities: the name and the copies of each.
+    // A block's own INSERT entities: the name, the array and the copies of
+    // each.
     struct Inserted {
         std::string name;
+        std::int32_t rows = 1;
+        std::int32_t columns = 1;
         std::uint64_t copies = 1;
+    };
+    // What a block's record holds: its insertions, and the objects and
+    // points of its own entities.
+    struct Contents {
+        std::vector<Inserted> inserted;
+        ADXFExpansion own;
     };
 
     // The value line of the pending group from the file (empty at the end).
@@ -202,8 +254,14 @@ private:
     void ReadLayerEntry();
     void ReadBlock();
     void ReadBlockRecord();
-    // The insertions of the block's INSERT entities.
-    static std::vector<Inserted> InsertedNames(const ADXFBlock& block);
+    // The insertions and the own entities of the block's record.
+    Contents ContentsOf(const ADXFBlock& block) const;
+    // Refuses the insertion (nothing of it is replayed, and the input ends)
+    // with the words that name it and what it would make.
+    void Refuse(const std::string& name, const ADXFInsertion& at, const std::string& would);
+    // The insertion inside the block, at any depth, with the most copies
+    // (none: copies 0).
+    Inserted LargestArrayIn(const std::string& name);
     // The transform of the replay's present copy, under the replays that
     // enclose it (those before it on the stack).
     void PlaceCopy(std::size_t replay);
@@ -223,12 +281,19 @@ private:
     bool overLimit_ = false;
     std::uint64_t replayed_ = 0;
     std::uint64_t replayLimit_ = kReplayLimit;
+    std::uint64_t objectLimit_ = kInsertedObjectLimit;
+    std::uint64_t pointLimit_ = kInsertedPointLimit;
+    // What the drawing's insertions make so far (each counted as it starts).
+    std::uint64_t insertedObjects_ = 0;
+    std::uint64_t insertedPoints_ = 0;
+    std::uint64_t circlePoints_ = 21;
+    std::string overLimitText_;
     // The word of the last keyword that the table does not hold.
     std::string lastWord_;
     int lastKeyword_ = dxfkey::kNone;
-    // ExpandedGroups of the blocks met so far; forgotten when a block is
+    // Expanded of the blocks met so far; forgotten when a block is
     // (re)defined.
-    std::map<const ADXFBlock*, std::uint64_t> expanded_;
+    std::map<const ADXFBlock*, ADXFExpansion> expanded_;
     std::vector<Replay> replays_;
     std::map<std::string, std::int32_t, std::less<>> layerColors_;
     // The handles of the block records of the paper-space layouts.

@@ -390,7 +390,9 @@ TEST_F(PictImportTest, ADrawingWhoseBlocksMultiplyIsRefusedAtOnce) {
     EXPECT_FALSE(command->CanUndo());
     ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
     EXPECT_EQ(kit::testing::Alerts().back().text,
-              "Couldn't import \"" + path + "\": its blocks are inserted into each other too often.");
+              "Couldn't import \"" + path +
+                  "\": the insertion of block \"M0\" would make at least 3000000 objects of 3000000 points; the "
+                  "insertions of a drawing may make at most 1048576 objects of 4194304 points.");
     EXPECT_EQ(layer->GetContainer().Count(), count);
     EXPECT_EQ(before->IsSelected(), 1);
 }

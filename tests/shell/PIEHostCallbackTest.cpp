@@ -619,4 +619,22 @@ TEST_F(HostCallbackTest, ContoursAreMadeFromVerticesAndReadByHandle) {
     EXPECT_EQ(Call(kPIEPictureVertexCount, P(contour)), 0);
 }
 
+// A contour or polygon a plug-in makes farther out than a project keeps
+// coordinates (where its width would be no number) is refused, and the
+// plug-in is told which point; 1e300 is made.
+TEST_F(HostCallbackTest, ObjectsFartherOutThanAProjectKeepsAreRefusedWithAWord) {
+    auto layer = NewObjectLayer();
+    const double far[] = {0, 0, 4, 0, -1.7e308, 1.7e308};
+    for (const std::int32_t code : {kPIENewContour, kPIENewPicturePolygon}) {
+        SCOPED_TRACE(code);
+        context.message[0] = '\0';
+        EXPECT_EQ(Call(code, P(layer.get()), I(3), P(far)), 0);
+        EXPECT_STREQ(context.message,
+                     "Point 3 of the new object reaches (-1.7e+308, 1.7e+308): a project keeps no coordinate larger "
+                     "than 4.49423e+307.");
+    }
+    const double large[] = {0, 0, 1e300, 0, 1e300, 1e300};
+    EXPECT_NE(Call(kPIENewContour, P(layer.get()), I(3), P(large)), 0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -330,6 +331,29 @@ TEST_F(DXFImportTest, ContoursTheLayerRefusesAreNamedWithWhy) {
               "crosses the contour from (0, 0); contour 3 (\"RIVER\", 2 points from (2, 2)) is a line that meets or "
               "lies inside the contour from (0, 0); contour 4 (2 points from (1, -1)) crosses the contour from "
               "(0, 0); and 3 more.");
+}
+
+// A drawing of 158 bytes that inserts a circle as an array of 3344 by 3344
+// copies is refused within a second, naming the array and what it would
+// make, and the layer keeps what it held.
+TEST_F(DXFImportTest, AHugeArrayIsRefusedAtOnceNamingIt) {
+    Add(contourtest::Square(1.0, 1.0, 2.0));
+    const std::vector<Points> before = Contours();
+    const std::string path = testsupport::DataPath("infolayers/dxf/circle-array.dxf");
+    const std::unique_ptr<ACommand> command = Command(layer, path);
+    const auto start = std::chrono::steady_clock::now();
+    command->DoIt();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 1.0);
+    EXPECT_FALSE(command->CanUndo());
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text,
+              "Couldn't import \"" + path +
+                  "\": the insertion of block \"C\" as an array of 3344 by 3344 copies would make 11182336 "
+                  "objects of 234829056 points; the insertions of a drawing may make at most 1048576 objects of "
+                  "4194304 points.");
+    EXPECT_EQ(kit::testing::Alerts()[0].title, "Error");
+    EXPECT_EQ(Contours(), before);
 }
 
 // A layer that reads the sectioned text gets it whole, with the object

@@ -416,6 +416,72 @@ TEST_F(AStreamTest, ItemsLeftAreBoundedByTheBytesThatRemain) {
     EXPECT_EQ(in.MostItemsLeft(4), 1);
 }
 
+// --- numbers that a reader takes only finite ---------------------------------------
+
+// An object known by a name, writing a number that its reader takes only
+// finite, or holding another object that does.
+class Measured : public Tracked {
+public:
+    Measured(std::string words, double number, Measured* held = nullptr)
+        : name(std::move(words)), value(number), inner(held) {}
+    std::string name;
+    double value = 0.0;
+    Measured* inner = nullptr;
+
+    AStreamTag StreamTag() const override { return "Meas"; }
+    std::string NameForMessage() const override { return name; }
+    void Write(AStream& stream) override {
+        if (inner != nullptr) {
+            WriteObjectRef(stream, inner);
+        } else {
+            stream.WriteFiniteDouble(value);
+        }
+    }
+};
+
+// A number that the reader would refuse fails the write, which names the
+// innermost object a person knows and the named one holding it; finite
+// numbers are written as WriteDouble writes them.
+TEST_F(AStreamTest, ANumberItsReaderRefusesFailsTheWriteNamingItsObject) {
+    const double largest = std::numeric_limits<double>::max();
+    const struct Case {
+        const char* name;
+        double value;
+        int binary;
+        std::string holds;
+    } cases[] = {
+        {"infinity", HUGE_VAL, 1, "a number that is not finite (inf)"},
+        {"minus infinity", -HUGE_VAL, 0, "a number that is not finite (-inf)"},
+        {"not a number", std::nan(""), 1, "a number that is not finite (nan)"},
+        // Its 15 digits in the text sub-mode read as infinity.
+        {"the largest double as text", largest, 0,
+         "a number that its text in the file would make infinite (1.79769313486232E+308)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Measured polygon("the polygon \"pond\"", c.value);
+        Measured group("", 0.0, &polygon);
+        Measured layer("the layer \"Maps\"", 0.0, &group);
+        MemoryFile file;
+        const kit::ErrorRecord error =
+            ErrorOf([&] { WriteThrough(file, c.binary, [&](AStream& s) { WriteObject(s, layer); }); });
+        EXPECT_EQ(error.severity, 3);
+        EXPECT_EQ(error.code, -999);
+        EXPECT_EQ(error.args[0], "The polygon \"pond\" of the layer \"Maps\" holds " + c.holds +
+                                     ": a project file holding it could not be opened again.");
+        // Without a name anywhere it is the project's.
+        Measured alone("", c.value);
+        EXPECT_EQ(ErrorOf([&] { Written([&](AStream& s) { WriteObject(s, alone); }, c.binary != 0); }).args[0],
+                  "The project holds " + c.holds + ": a project file holding it could not be opened again.");
+    }
+    for (const double value : {0.0, -2.5e-300, largest, -largest}) {
+        EXPECT_EQ(Written([&](AStream& s) { s.WriteFiniteDouble(value); }),
+                  Written([&](AStream& s) { s.WriteDouble(value); }));
+    }
+    EXPECT_EQ(Written([&](AStream& s) { s.WriteFiniteDouble(1e300); }, false),
+              Written([&](AStream& s) { s.WriteDouble(1e300); }, false));
+}
+
 // --- objects ----------------------------------------------------------------------
 
 TEST_F(AStreamTest, ObjectWrittenTwiceByReferenceIsStoredOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -584,6 +585,120 @@ TEST(DXFInsert, CountsOfBlocksThatInsertEachOtherFollowTheReplay) {
         EXPECT_EQ(reader.ExpandedGroups(first), std::string(first) == "A" ? ownA + 2 * ownB : ownB + ownA);
         EXPECT_EQ(reader.ExpandedGroups("Missing"), 0u);
     }
+}
+
+// An insertion of a block as an array: `rows` by `columns` copies, two
+// apart each way.
+Groups ArrayInsert(const std::string& name, int rows, int columns) {
+    return Insert(name, 0, 0) +
+           Groups{{70, std::to_string(columns)}, {71, std::to_string(rows)}, {44, "2"}, {45, "2"}};
+}
+
+std::string DrawingInserting(const std::vector<Block>& blocks, const Groups& entities) {
+    return Text(BlocksSection(blocks) + Groups{{0, "SECTION"}, {2, "ENTITIES"}} + entities +
+                Groups{{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+// What one insertion of a block would make is counted from the block's
+// stored groups, every copy of its arrays and of the blocks inside them
+// multiplied out, with the points of a whole circle for every curve.
+TEST(DXFInsert, WhatAnInsertionWouldMakeIsCountedFromTheStoredGroups) {
+    const Groups polyline = {{0, "LWPOLYLINE"}, {8, "0"},  {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"},
+                             {42, "1"},         {10, "5"}, {20, "0"}, {42, "0"}, {10, "5"}, {20, "5"}};
+    const Groups unspaced = Insert("C", 0, 0) + Groups{{70, "50"}, {71, "50"}};
+    const struct Case {
+        const char* name;
+        std::vector<Block> blocks;
+        std::uint64_t objects;
+        std::uint64_t points;
+    } cases[] = {
+        {"a line", {{"B", 0, 0, Line(0, 0, 1, 1)}}, 1, 2},
+        {"a circle", {{"B", 0, 0, Circle(1)}}, 1, 21},
+        {"a closed polyline with a curved side", {{"B", 0, 0, polyline}}, 1, 3 + 21 + 1},
+        {"an array of 2 by 3 circles", {{"C", 0, 0, Circle(1)}, {"B", 0, 0, ArrayInsert("C", 2, 3)}}, 6, 126},
+        {"copies without spacing lie on each other: one", {{"C", 0, 0, Circle(1)}, {"B", 0, 0, unspaced}}, 1, 21},
+        {"arrays inside arrays",
+         {{"C", 0, 0, Circle(1)},
+          {"A", 0, 0, ArrayInsert("C", 10, 10)},
+          {"B", 0, 0, ArrayInsert("A", 10, 10) + Line(0, 0, 1, 1)}},
+         10001,
+         210002},
+        {"a block inserting itself adds nothing more", {{"B", 0, 0, Circle(1) + Insert("B", 1, 0)}}, 1, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(Text(BlocksSection(c.blocks) + Groups{{0, "EOF"}}));
+        ADXFReader reader(in);
+        reader.SetCirclePoints(21);
+        ASSERT_EQ(reader.NextKeyword(), dxfkey::kSection);
+        ASSERT_EQ(reader.ReadName(), "BLOCKS");
+        reader.ReadBlocks();
+        const ADXFExpansion made = reader.Expanded("B");
+        EXPECT_EQ(made.objects, c.objects);
+        EXPECT_EQ(made.points, c.points);
+    }
+}
+
+// A drawing of a few bytes that inserts a circle as an array of 3344 by
+// 3344 copies (eleven million circles) is refused at once, naming the
+// array, before any copy is made; so are arrays that multiply through the
+// blocks inside each other, and insertions that pass the bound together.
+TEST(DXFInsert, ArraysThatWouldMakeTooMuchAreRefusedBeforeAnyCopyIsMade) {
+    std::ifstream file(testsupport::DataPath("infolayers/dxf/circle-array.dxf"), std::ios::binary);
+    const std::string shortArray{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(shortArray.size(), 158u);
+    const Block circle{"C", 0, 0, Circle(1)};
+    constexpr const char* kBound =
+        "; the insertions of a drawing may make at most 1048576 objects of 4194304 points";
+    const struct Case {
+        const char* name;
+        std::string drawing;
+        std::string refusal;
+        std::int32_t made;
+        std::uint64_t objectLimit = ADXFReader::kInsertedObjectLimit;
+    } cases[] = {
+        {"3344 by 3344 circles", shortArray,
+         std::string("the insertion of block \"C\" as an array of 3344 by 3344 copies would make 11182336 objects "
+                     "of 234829056 points") + kBound,
+         0},
+        {"1000 by 1000 circles", DrawingInserting({circle}, ArrayInsert("C", 1000, 1000)),
+         std::string("the insertion of block \"C\" as an array of 1000 by 1000 copies would make 1000000 objects "
+                     "of 21000000 points") + kBound,
+         0},
+        {"100 by 100 arrays of 100 by 100 circles inserted once",
+         DrawingInserting({circle, {"A", 0, 0, ArrayInsert("C", 100, 100)}, {"B", 0, 0, ArrayInsert("A", 100, 100)}},
+                          Insert("B", 0, 0)),
+         std::string("the insertion of block \"B\" (which inserts block \"A\" as an array of 100 by 100 copies) "
+                     "would make 100000000 objects of 2100000000 points") + kBound,
+         0},
+        {"three arrays of 20 by 20 circles, the third past a bound of 1000",
+         DrawingInserting({circle}, ArrayInsert("C", 20, 20) + ArrayInsert("C", 20, 20) + ArrayInsert("C", 20, 20)),
+         "the insertion of block \"C\" as an array of 20 by 20 copies would make 400 objects of 8400 points after "
+         "the 800 objects of 16800 points of the insertions before it; the insertions of a drawing may make at "
+         "most 1000 objects of 4194304 points",
+         800, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.drawing);
+        ADXFConverter converter(in, false, 18.0);
+        converter.Reader().SetInsertedLimits(c.objectLimit, ADXFReader::kInsertedPointLimit);
+        const auto start = std::chrono::steady_clock::now();
+        converter.Convert();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), 1.0);
+        EXPECT_TRUE(converter.Reader().OverLimit());
+        EXPECT_FALSE(converter.Complete());
+        EXPECT_EQ(converter.Reader().OverLimitText(), c.refusal);
+        // Nothing of the refused insertion was made.
+        EXPECT_EQ(converter.ObjectCount(), c.made);
+        EXPECT_EQ(ReadPlain(converter.Text()).size(), static_cast<std::size_t>(c.made));
+    }
+    // Below the bound an array converts whole: 100 by 100 circles.
+    const Converted fits = Convert(DrawingInserting({circle}, ArrayInsert("C", 100, 100)), false);
+    EXPECT_TRUE(fits.complete);
+    EXPECT_FALSE(fits.overLimit);
+    EXPECT_EQ(fits.objects, 10000);
 }
 
 TEST(DXFInsert, CoordinatesCarriedPastTheLargestNumberMakeTheDrawingIncomplete) {
