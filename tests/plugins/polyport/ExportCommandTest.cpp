@@ -190,12 +190,11 @@ double TwiceArea(const std::vector<double>& ring) {
 
 // A layer gives a place the values of the innermost contour around it; the
 // records say the same.  A contour inside another is a hole of the other's
-// record; it is a record of its own when it holds values of its own, none
-// when it holds those of a contour without values (a hole that came in),
-// and no hole at all when it holds those of the contour around it (their
-// union).  A domain's island is a hole whatever its values.  Twin outlines
-// are one ring.  Without parameters every other ring inward is a hole.  Holes run counter-clockwise after the clockwise
-// outer ring.
+// record, and a record of its own when it holds values of its own, whatever
+// they are (those of the contour around it, or its parameters' defaults);
+// one that holds none (a hole that came in) is only a hole.  Twin outlines
+// are one ring.  Without parameters every other ring inward is a hole.
+// Holes run counter-clockwise after the clockwise outer ring.
 TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
     struct Contour {
         std::vector<double> ring;
@@ -224,18 +223,27 @@ TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
         {"a zone of other values", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {Square(60, 60, 20), {5.0}}},
          {{2, 9600, 1.0}, {1, 400, 5.0}}},
-        {"nested equal values are their union", vlm::kInformationLayer,
+        {"nested equal values keep their outlines", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {Square(40, 10, 10), {1.0}}, {Square(42, 12, 2), {}}},
-         {{2, 9996, 1.0}}},
+         {{2, 9900, 1.0}, {2, 96, 1.0}}},
+        {"a nested contour given its parameter's default", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {5.0}}, {lake, {0.0}}},
+         {{2, 9600, 5.0}, {1, 400, 0.0}}},
+        {"a contour without values around the others", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {}}, {lake, {2.0}}},
+         {{2, 9600, 0.0}, {1, 400, 2.0}}},
         {"a lake of its own filling the hole", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {lake, {}}, {twin, {5.0}}},
          {{2, 9600, 1.0}, {1, 400, 5.0}}},
         {"a lake of the field's values filling the hole", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {lake, {}}, {twin, {1.0}}},
-         {{1, 10000, 1.0}}},
-        {"a domain's island of the outline's values", vlm::kDomainLayer,
-         {{Square(0, 0, 100), {1.0}}, {lake, {1.0}}},
+         {{2, 9600, 1.0}, {1, 400, 1.0}}},
+        {"a domain's island", vlm::kDomainLayer,
+         {{Square(0, 0, 100), {1.0}}, {lake, {}}},
          {{2, 9600, 1.0}}},
+        {"a domain's island with values of its own", vlm::kDomainLayer,
+         {{Square(0, 0, 100), {1.0}}, {lake, {1.0}}},
+         {{2, 9600, 1.0}, {1, 400, 1.0}}},
         {"pictures without values", vlm::kMapsLayer,
          {{Square(0, 0, 100), {}}, {lake, {}}, {Square(15, 15, 5), {}}},
          {{2, 9600, 0.0}, {1, 25, 0.0}}},
