@@ -5,6 +5,7 @@
 // failed and why.
 #include "plugins/polyport/SetFiles.h"
 #include "plugins/polyport/ShapefileExport.h"
+#include "plugins/polyport/ShapefileImport.h"
 #include "plugins/polyport/ShapeStream.h"
 #include "tests/plugins/polyport/FakeHost.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
@@ -19,7 +20,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -63,6 +66,7 @@ protected:
     void TearDown() override {
         ShapeStream::FailWritesAfterForTesting(-1, 0);
         SetFiles::FailRenamesAfterForTesting(-1, 0);
+        SetFiles::OnStepForTesting(nullptr);
     }
     void Points(int n) {
         layer->objects.clear();
@@ -257,6 +261,119 @@ TEST_F(SetReplacementTest, TheLeftoversOfAKilledExportGoWithTheNextExportOfTheSe
     EXPECT_EQ(left.begin()->substr(0, 11), ".zones.shx.") << "the running export's temporary stays";
     running.reset();
     EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
+}
+
+// The files of the folder that a reader sees (no hidden ones), with their
+// bytes; the table's date of writing (bytes 1 to 3) blanked, so that sets
+// written on two days compare.
+std::map<std::string, std::vector<std::uint8_t>> VisibleSet(const std::filesystem::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (auto& [name, bytes] : Snapshot(folder)) {
+        if (name[0] == '.') continue;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".dbf" && bytes.size() > 4) {
+            std::fill(bytes.begin() + 1, bytes.begin() + 4, std::uint8_t{0});
+        }
+        files[name] = bytes;
+    }
+    return files;
+}
+
+int gKillAtStep = -1;
+
+void KillAtStep(int step) {
+    if (step == gKillAtStep) std::raise(SIGKILL);
+}
+
+// An export killed at each step of the replacement in turn (a child
+// process, killed from inside the step): whatever the moment, the next
+// import of the set reads the old set or the new one whole, never a mix,
+// and the next export writes its set and leaves nothing hidden behind.
+TEST_F(SetReplacementTest, AnExportKilledAtAnyStepLeavesASetTheNextImportOrExportMakesWhole) {
+    Points(5);
+    const auto fresh = FreshFolder("killed-new");
+    Export(fresh);
+    const auto newSet = VisibleSet(fresh);
+    int step = 0;
+    for (bool finished = false; !finished; ++step) {
+        ASSERT_LT(step, 80);
+        SCOPED_TRACE(step);
+        for (const bool nextIsImport : {true, false}) {
+            SCOPED_TRACE(nextIsImport ? "then an import" : "then an export");
+            const auto folder = FreshFolder("killed-replacing");
+            // The old set with a projection and an index in upper case,
+            // which the new set does not write.
+            Points(3);
+            Export(folder);
+            WriteBytes(folder / "zones.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
+            std::filesystem::rename(folder / "zones.shx", folder / "zones.SHX");
+            const auto oldSet = VisibleSet(folder);
+            Points(5);
+            gKillAtStep = step;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                SetFiles::OnStepForTesting(&KillAtStep);
+                Export(folder);
+                std::_Exit(host.messages.empty() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (WIFEXITED(status)) {
+                // The export passed its last step.
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(VisibleSet(folder), newSet);
+                EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
+                finished = true;
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status));
+            if (nextIsImport) {
+                // Into a new information layer, geometry and table.
+                host.messages.clear();
+                host.chosenPath = (folder / "zones.shp").string();
+                const std::size_t layers = host.layers.size();
+                EXPECT_NE(ImportShapefileCommand(&host.context), 0) << testing::PrintToString(host.messages);
+                const auto now = VisibleSet(folder);
+                EXPECT_TRUE(now == oldSet || now == newSet) << "a mixed set";
+                ASSERT_EQ(host.layers.size(), layers + 1);
+                EXPECT_EQ(host.layers.back()->objects.size(), now == oldSet ? 3u : 5u);
+                EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+            }
+            host.messages.clear();
+            Export(folder);
+            EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+            EXPECT_EQ(VisibleSet(folder), newSet);
+            EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
+        }
+        if (testing::Test::HasFailure()) break;
+    }
+    // Kills fell between the renames of the members.
+    EXPECT_GT(step, 10);
+}
+
+// A set whose members are symbolic links to the files of one copy kept in
+// another folder: the export writes the new set into those files, and the
+// links stay links to them.
+TEST_F(SetReplacementTest, MembersThatAreLinksStayLinksAndTheirFilesTakeTheNewSet) {
+    const auto shared = FreshFolder("links-shared");
+    const auto folder = FreshFolder("links");
+    Points(3);
+    Export(shared);
+    const std::set<std::string> members{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"};
+    for (const std::string& member : members) {
+        std::filesystem::create_symlink(std::filesystem::path("..") / shared.filename() / member, folder / member);
+    }
+    Points(5);
+    Export(folder);
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    EXPECT_EQ(FilesIn(folder), members);
+    EXPECT_EQ(FilesIn(shared), members) << "a temporary or an old member is left";
+    for (const std::string& member : members) {
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / member)) << member;
+    }
+    const auto direct = FreshFolder("links-direct");
+    Export(direct);
+    EXPECT_EQ(VisibleSet(shared), VisibleSet(direct));
 }
 
 // A small file system of its own, mounted where the test can (as root);
