@@ -17,6 +17,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <strings.h>
 #include <unistd.h>
 
 const char* const kNothingToExport = "The project contains only empty layers.\nThere is nothing to export.";
@@ -174,6 +175,8 @@ bool BuildLayerExportItems(APIEHostContext* ctx, VlmHandle layer, std::vector<La
             if (t != shapetype::kPoint && s.single) {
                 AddExportItem(ctx, items, layer, kind, name + " points", shapetype::kPoint, kObjectParameters,
                               objectKind);
+            } else {
+                items.back().formerPointsLabel = name + " points";
             }
             return true;
         }
@@ -512,6 +515,30 @@ bool WriteTextMember(SetFiles& files, const char* extension, const std::string& 
     return files.Close(stream);
 }
 
+// The sets of points that earlier exports wrote beside the sets of layers
+// that have no objects of one vertex now: each is removed whole, or left
+// whole and named, unless this export wrote a set of its name.  What was
+// done, for the person; empty when there was no such set.
+std::string RemoveFormerPointSets(const std::string& folder, const std::vector<const LayerExportItem*>& written,
+                                  const std::vector<std::string>& used) {
+    std::string notes;
+    for (const LayerExportItem* item : written) {
+        if (item->formerPointsLabel.empty()) continue;
+        const std::string name = setnames::SafeSetName(item->formerPointsLabel);
+        const bool ours = std::any_of(used.begin(), used.end(),
+                                      [&](const std::string& u) { return strcasecmp(u.c_str(), name.c_str()) == 0; });
+        if (ours) continue;
+        SetFiles former(folder + "/" + name);
+        if (!former.HasOtherMembers()) continue;
+        const std::string set = "The set \"" + name + "\" of an earlier export ";
+        const std::string layer = "the layer \"" + item->label + "\" has no points now.";
+        const std::string note = former.Commit() ? set + "was removed: " + layer
+                                                 : set + "was left, although " + layer + " " + former.Failure();
+        notes += (notes.empty() ? "" : "\n") + note;
+    }
+    return notes;
+}
+
 }  // namespace
 
 SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item,
@@ -627,6 +654,7 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
     std::vector<std::string> used;
     std::int64_t progress = 0;
     std::string failure;  // empty while every set is written
+    std::vector<const LayerExportItem*> written;
     for (LayerExportItem& item : settings.items) {
         if (item.IsGroup() || item.state == SelectionState::kNone) continue;
         item.savedState = item.state;
@@ -640,7 +668,9 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
             failure = "\"" + item.label + "\" was not exported. " + failure;
             break;
         }
+        written.push_back(&item);
     }
+    const std::string notes = RemoveFormerPointSets(folder, written, used);
 
     // The project files beside the sets; blanks in the file name become "_".
     std::string projectPath = chosen;
@@ -655,7 +685,8 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
     VlmProgressEnd(ctx);
     // The person is told which set failed and why; the sets written before
     // it stay, and an old set of its name stays as it was.
-    if (!failure.empty()) VlmMessage(ctx, failure.c_str());
+    const std::string told = failure + (!failure.empty() && !notes.empty() ? "\n\n" : "") + notes;
+    if (!told.empty()) VlmMessage(ctx, told.c_str());
     const auto run = [&](bool wanted, const char* extension) {
         const std::string file = projectPath + extension;
         if (wanted) OpenOrTell(ctx, file, "The project file \"" + file + "\" could not be opened.");

@@ -35,6 +35,10 @@ struct LayerExportItem {
     Extent extent;
     std::int32_t shapeType = 0;  // 1, 3 or 5; 0 for a group
     std::vector<std::uint8_t> objectFilter;
+    // The label of the points item that the item's layer would have with
+    // objects of one vertex beside the others, when it has none now: a set
+    // of that name from an earlier export goes with this item's set.
+    std::string formerPointsLabel;
     bool IsGroup() const { return layerKind == vlm::kGroupLayer; }
 };
 

@@ -119,6 +119,44 @@ TEST_F(ExportTest, SetNamesAreSafeUniqueAndInTheChosenFolder) {
     EXPECT_EQ(host.hostBlocks, 0);
 }
 
+// A layer whose point contours are gone: its export removes the points set
+// that an earlier export wrote beside its set, whole, and says so; a set of
+// that name that the export writes for another layer stays.
+TEST_F(ExportTest, APointsSetThatTheLayerNoLongerHasGoesWhole) {
+    FakeLayer& density = host.AddLayer("Density", vlm::kDomainLayer);
+    density.parameters = {{"Density", 16, kVLMReal}};
+    density.Add(vlm::kContour, Square(0, 0, 10), {1.0});
+    density.Add(vlm::kContour, {5, 5}, {0.5});
+    const auto folder = FreshFolder("export-former-points");
+    auto members = [](std::initializer_list<const char*> names) {
+        std::set<std::string> files;
+        for (const char* name : names) {
+            for (const char* ext : {".shp", ".dbf", ".shx", ".cpg"}) files.insert(std::string(name) + ext);
+        }
+        return files;
+    };
+    ExportProject(folder);
+    ASSERT_EQ(FilesIn(folder), members({"Density", "Density_points"}));
+
+    // The well deleted; the set of points was also given an index in
+    // another letter case and a projection by a GIS.
+    density.objects.pop_back();
+    WriteBytes(folder / "Density_points.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
+    std::filesystem::rename(folder / "Density_points.shx", folder / "Density_points.SHX");
+    ExportProject(folder);
+    EXPECT_EQ(FilesIn(folder), members({"Density"}));
+    EXPECT_EQ(host.messages, std::vector<std::string>{"The set \"Density_points\" of an earlier export was removed: "
+                                                      "the layer \"Density\" has no points now."});
+
+    // Nothing left to remove: nothing said.  A layer named after the
+    // points set writes its set, which stays.
+    host.messages.clear();
+    host.AddLayer("Density points", vlm::kDataLayer).Add(vlm::kDataPoint, {1, 1});
+    ExportProject(folder);
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    EXPECT_EQ(FilesIn(folder), members({"Density", "Density_points"}));
+}
+
 TEST_F(ExportTest, ContoursAreWrittenReversedWithTheirValues) {
     FakeLayer& layer = host.AddLayer("Wells", vlm::kInformationLayer);
     layer.parameters = {{"LEVEL", 16, kVLMReal}, {"Other", 32, kVLMReal}, {"Level", 16, kVLMInteger},
