@@ -3,6 +3,7 @@
 // no longer has go), or, when the disk fills or the folder cannot be
 // written, the old set stays as it was and the person is told which file
 // failed and why.
+#include "plugins/polyport/ArcProjectFiles.h"
 #include "plugins/polyport/SetFiles.h"
 #include "plugins/polyport/ShapefileExport.h"
 #include "plugins/polyport/ShapefileImport.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,6 +77,14 @@ protected:
     void Export(const std::filesystem::path& folder) {
         host.chosenPath = (folder / "project").string();
         RunShapefileExport(&host.context, layer);
+    }
+    // An old set of 3 points with a projection and an index in upper case,
+    // which a new set does not write.
+    void OldSetWithOtherMembers(const std::filesystem::path& folder) {
+        Points(3);
+        Export(folder);
+        WriteBytes(folder / "zones.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
+        std::filesystem::rename(folder / "zones.shx", folder / "zones.SHX");
     }
     // A second export over the set whose member cannot be replaced for the
     // reason: the folder is as it was, and the message says so.
@@ -198,10 +208,7 @@ TEST_F(SetReplacementTest, AnImmutableMemberLeavesTheOldSetWhole) {
 // in place and the old set's other members are gone.
 TEST_F(SetReplacementTest, AReplacementThatFailsAtAnyStepPutsTheOldSetBack) {
     const auto folder = FreshFolder("every-step");
-    Points(3);
-    Export(folder);
-    WriteBytes(folder / "zones.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
-    std::filesystem::rename(folder / "zones.shx", folder / "zones.SHX");
+    OldSetWithOtherMembers(folder);
     const auto before = Snapshot(folder);
     Points(5);
     int steps = 0;
@@ -300,12 +307,7 @@ TEST_F(SetReplacementTest, AnExportKilledAtAnyStepLeavesASetTheNextImportOrExpor
         for (const bool nextIsImport : {true, false}) {
             SCOPED_TRACE(nextIsImport ? "then an import" : "then an export");
             const auto folder = FreshFolder("killed-replacing");
-            // The old set with a projection and an index in upper case,
-            // which the new set does not write.
-            Points(3);
-            Export(folder);
-            WriteBytes(folder / "zones.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
-            std::filesystem::rename(folder / "zones.shx", folder / "zones.SHX");
+            OldSetWithOtherMembers(folder);
             const auto oldSet = VisibleSet(folder);
             Points(5);
             gKillAtStep = step;
@@ -409,6 +411,59 @@ TEST_F(SetReplacementTest, ARealDiskThatFillsLeavesTheOldSet) {
     EXPECT_EQ(Snapshot(folder), before);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find("No space left on device"), std::string::npos) << host.messages[0];
+}
+
+// The project files beside the sets are written whole or not at all: on a
+// disk that has no room left the old project file stays as it was.
+TEST_F(SetReplacementTest, AProjectFileThatFindsNoRoomLeavesTheOldOne) {
+    const auto folder = FreshFolder("tmpfs-project");
+    Mounted disk(folder, "size=64k");
+    if (!disk.IsMounted()) GTEST_SKIP() << "no small file system can be mounted here (not root)";
+    const std::string date = "Thu Dec 17 02:40:00 2026";
+    std::vector<LayerExportItem> items(1);
+    items[0].label = "zones";
+    items[0].shapeType = 1;
+    items[0].state = SelectionState::kAll;
+    ASSERT_TRUE(arcproject::WriteArcViewProject((folder / "project").string(), items, &date));
+    const auto before = Bytes(folder / "project.apr");
+    ASSERT_GT(before.size(), 4096u);
+    {
+        // Fill the disk.
+        std::ofstream filler(folder / "filler", std::ios::binary);
+        const std::vector<char> block(4096, 'x');
+        for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), block.size());
+    }
+    // A larger project than the old one: more than the old file's room.
+    items.resize(40, items[0]);
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].label = "zones " + std::to_string(i);
+    EXPECT_FALSE(arcproject::WriteArcViewProject((folder / "project").string(), items, &date));
+    EXPECT_EQ(Bytes(folder / "project.apr"), before);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"filler", "project.apr"}));
+}
+
+// Project files named through symbolic links: the files the links name take
+// the new project, and the links stay.
+TEST_F(SetReplacementTest, ProjectFilesThatAreLinksStayLinksAndTheirFilesTakeTheNewProject) {
+    const auto shared = FreshFolder("project-links-shared");
+    const auto folder = FreshFolder("project-links");
+    for (const char* file : {"project.apr", "project.aep"}) {
+        WriteBytes(shared / file, {'o', 'l', 'd'});
+        std::filesystem::create_symlink(std::filesystem::path("..") / shared.filename() / file, folder / file);
+    }
+    Points(3);
+    host.chosenPath = (folder / "project").string();
+    RunShapefileExport(&host.context, layer, [](APIEHostContext*, ExportSettings& settings) {
+        MarkEverything(settings.items);
+        settings.createApr = settings.createAep = true;
+        settings.runArcView = settings.runArcExplorer = false;
+        return true;
+    });
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    EXPECT_EQ(FilesIn(shared), (std::set<std::string>{"project.apr", "project.aep"})) << "a temporary is left";
+    for (const char* file : {"project.apr", "project.aep"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / file)) << file;
+        EXPECT_GT(Bytes(shared / file).size(), 100u) << file;
+    }
 }
 
 TEST_F(SetReplacementTest, AFolderThatCannotBeWrittenLeavesTheOldSetAndSaysWhy) {
