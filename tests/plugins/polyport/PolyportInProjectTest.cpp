@@ -575,16 +575,25 @@ struct PolygonSetFacts {
     std::string rings;
 };
 
-PolygonSetFacts Shapely(const std::string& python, const std::filesystem::path& set) {
+// What a Python script prints of a polygon set, which it reads as `r`
+// (pyshp) and `g` (its records as shapely geometries).
+std::string ReadByShapely(const std::string& python, const std::filesystem::path& set, const std::string& body) {
     const std::string script =
         "import shapefile,shapely.geometry,shapely.ops,sys\n"
         "r=shapefile.Reader(sys.argv[1])\n"
-        "g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n"
-        "print(len(g), int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), "
-        "repr(sum(p.area for p in g)), sorted(len(s.parts) for s in r.shapes()))\n";
+        "g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n" +
+        body;
     int status = 0;
     const std::string out = RunCommand(python + " -c \"" + script + "\" " + Quoted(set), &status);
     EXPECT_EQ(status, 0) << out;
+    return out;
+}
+
+PolygonSetFacts Shapely(const std::string& python, const std::filesystem::path& set) {
+    const std::string out =
+        ReadByShapely(python, set,
+                      "print(len(g), int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), "
+                      "repr(sum(p.area for p in g)), sorted(len(s.parts) for s in r.shapes()))\n");
     PolygonSetFacts facts;
     int valid = 0;
     char rings[256] = {};
@@ -651,17 +660,11 @@ TEST_F(PolyportInProject, ParksLakesAndNestedRecordsComeBackEachWithItsRow) {
 // area of their union and the sum of their areas, and each record's rings
 // and first field, sorted.
 std::string ShapelyRecords(const std::string& python, const std::filesystem::path& set) {
-    const std::string script =
-        "import shapefile,shapely.geometry,shapely.ops,sys\n"
-        "r=shapefile.Reader(sys.argv[1])\n"
-        "g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n"
+    return ReadByShapely(
+        python, set,
         "print(int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), repr(sum(p.area for p in g)))\n"
         "for s,rec in sorted(zip(r.shapes(), r.records()), key=lambda x: (len(x[0].parts), list(x[1]))):\n"
-        "  print(len(s.parts), list(rec))\n";
-    int status = 0;
-    const std::string out = RunCommand(python + " -c \"" + script + "\" " + Quoted(set), &status);
-    EXPECT_EQ(status, 0) << out;
-    return out;
+        "  print(len(s.parts), list(rec))\n");
 }
 
 // A contour inside another keeps its record and row whatever the values it
