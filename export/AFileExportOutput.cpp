@@ -40,14 +40,22 @@ void AFileExportOutput::Guarded(Body&& body) {
 }
 
 AFileExportOutput::AFileExportOutput(const std::string& path) : fPath(path) {
-    const Target target = SplitTarget(path);
+    // A name that is a symbolic link writes the file it links to, the link
+    // kept: the new file is made beside that file and takes its place.
+    std::string reason;
+    if (!FMGR_FollowLinks(path, &fPath, &reason)) {
+        fPath = path;
+        Fail(reason);
+        return;
+    }
+    const Target target = SplitTarget(fPath);
     if (target.name.empty()) {
         Fail(std::strerror(EISDIR));
         return;
     }
     // A folder cannot be replaced by the file: say so before writing it.
     FMGR_NodeInfo info;
-    const bool exists = FMGR_QueryNodeInfo(path, &info);
+    const bool exists = FMGR_QueryNodeInfo(fPath, &info);
     if (exists && info.isFolder) {
         Fail(std::strerror(EISDIR));
         return;

@@ -6,6 +6,8 @@
 // beside the target, synced to disk and renamed over the target only when
 // every byte is there.  A write that fails, and a run that ends before the
 // file is whole, leave the old file as it was and no temporary file behind.
+// A path that is a symbolic link writes the file the link names, beside it,
+// and the link stays.
 #pragma once
 
 #include "export/XExportOutput.h"

@@ -2,6 +2,7 @@
 
 #include "export/AExportItem.h"
 #include "framework/base/TextLines.h"
+#include "kit/files/fmgr.h"
 #include "kit/files/input.h"
 
 #include <cerrno>
@@ -36,7 +37,11 @@ std::string TextOfItems(const std::vector<const AExportItem*>& items) {
     return text;
 }
 
-bool Write(const std::string& path, const std::string& text, std::string& reason) {
+bool Write(const std::string& chosen, const std::string& text, std::string& reason) {
+    // A name that is a symbolic link writes the file it links to, the link
+    // kept.
+    std::string path;
+    if (!FMGR_FollowLinks(chosen, &path, &reason)) return false;
     const std::string part = path + ".part";
     errno = 0;
     std::FILE* file = std::fopen(part.c_str(), "wb");

@@ -133,18 +133,19 @@ void CheckWrittenBack(const CountingSink& read) {
 }
 
 // The closed rings read, laid out as the export lays out the records of
-// nested contours, with and without values (the values taken from the
-// rings' places): every record holds rings read, its own outline first,
-// none twice.
+// nested contours, with and without values of their own (which contours
+// hold some taken from the rings' places): every record holds rings read,
+// its own outline first, none twice.
 void CheckPolygonRecords(const CountingSink& read) {
     std::vector<std::vector<double>> rings;
     for (const std::vector<double>& xy : read.lists) {
         const bool closed = ringnesting::IsClosedRing(xy.data(), xy.size() / 2);
         rings.push_back(closed ? xy : std::vector<double>{});
     }
-    const polygonrecords::Values values{[](std::size_t a, std::size_t b) { return a % 3 == b % 3; },
-                                        [](std::size_t a) { return a % 3 == 1; }};
-    for (const polygonrecords::Values* given : {static_cast<const polygonrecords::Values*>(nullptr), &values}) {
+    std::vector<bool> marks(rings.size());
+    for (std::size_t k = 0; k < marks.size(); ++k) marks[k] = k % 3 != 1;
+    const std::vector<bool>& own = marks;
+    for (const std::vector<bool>* given : {static_cast<const std::vector<bool>*>(nullptr), &own}) {
         const auto records = polygonrecords::Records(rings, given);
         Check(records.size() == rings.size(), "records of other contours");
         for (std::size_t k = 0; k < records.size(); ++k) {

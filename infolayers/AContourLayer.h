@@ -253,6 +253,10 @@ public:
     std::int32_t GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
                                           std::int32_t count, const std::int32_t* types,
                                           const std::int16_t* parameters, void* const* outs) override;
+    // Whether the contour holds an override value of each parameter (an
+    // imported hole, a contour never given values, holds none).
+    std::int32_t GetObjectOwnValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                    std::int32_t count, const std::int16_t* parameters, std::int32_t* owns) override;
     // A contour made for a plug-in: shown and selected (put back first on
     // redo), taken out (not deleted), deleted for good.
     void InsertPlugInObject(std::int32_t objectKind, void* object, std::int32_t redo) override;
@@ -297,6 +301,13 @@ private:
     bool ValueCallOnContour(APIEHostContext* context, std::int32_t objectKind, const void* object);
     // The layer parameter of a plug-in's index, null outside them.
     AExpression* PlugInParameter(std::int32_t index);
+    // A plug-in's call on the values of one contour: `each`(entry, the
+    // parameter's expression, the contour) for every entry of a valid
+    // parameter index, which answers whether it was done; 1 when every entry
+    // was, 0 (nothing done) when the object is no contour of the layer.
+    template <class Each>
+    std::int32_t EachPlugInValue(APIEHostContext* context, std::int32_t objectKind, void* object, std::int32_t count,
+                                 const std::int16_t* parameters, Each each);
     // The value of the parameter (all kinds) over the contours: the smallest
     // or the largest.
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);

@@ -86,42 +86,53 @@ void* AContourLayer::GetPlugInObject(APIEHostContext* context, std::int32_t obje
     return family_->GraphicContourAt(index);
 }
 
-std::int32_t AContourLayer::SetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
-                                                     std::int32_t count, const std::int32_t* types,
-                                                     const std::int16_t* parameters, const void* const* values) {
+template <class Each>
+std::int32_t AContourLayer::EachPlugInValue(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                            std::int32_t count, const std::int16_t* parameters, Each each) {
     if (!ValueCallOnContour(context, objectKind, object)) return 0;
     auto* contour = static_cast<AGraphicContour*>(object);
     std::int32_t result = 1;
     for (std::int32_t i = 0; i < count; ++i) {
         AExpression* expression = PlugInParameter(parameters[i]);
-        GeneralValue value;
-        if (expression == nullptr || !pieobjects::ValueFromWord(types[i], values[i], value)) {
-            result = 0;
-            continue;
-        }
-        family_->SetContourValue(expression, contour, value);
+        if (expression == nullptr || !each(i, expression, contour)) result = 0;
     }
-    if (count > 0) InvalidateAll();
+    return result;
+}
+
+std::int32_t AContourLayer::SetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                                     std::int32_t count, const std::int32_t* types,
+                                                     const std::int16_t* parameters, const void* const* values) {
+    const std::int32_t result = EachPlugInValue(
+        context, objectKind, object, count, parameters,
+        [&](std::int32_t i, AExpression* expression, AGraphicContour* contour) {
+            GeneralValue value;
+            if (!pieobjects::ValueFromWord(types[i], values[i], value)) return false;
+            family_->SetContourValue(expression, contour, value);
+            return true;
+        });
+    if (count > 0 && objectKind == kPlugInContours && HoldsContour(object)) InvalidateAll();
     return result;
 }
 
 std::int32_t AContourLayer::GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
                                                      std::int32_t count, const std::int32_t* types,
                                                      const std::int16_t* parameters, void* const* outs) {
-    if (!ValueCallOnContour(context, objectKind, object)) return 0;
-    auto* contour = static_cast<AGraphicContour*>(object);
-    std::int32_t result = 1;
-    for (std::int32_t i = 0; i < count; ++i) {
-        AExpression* expression = PlugInParameter(parameters[i]);
-        if (expression == nullptr) {
-            result = 0;
-            continue;
-        }
-        GeneralValue value;
-        family_->ValueForContour(value, this, expression, contour, 1);
-        if (!pieobjects::StoreValueWord(value, types[i], outs[i])) result = 0;
-    }
-    return result;
+    return EachPlugInValue(context, objectKind, object, count, parameters,
+                           [&](std::int32_t i, AExpression* expression, AGraphicContour* contour) {
+                               GeneralValue value;
+                               family_->ValueForContour(value, this, expression, contour, 1);
+                               return pieobjects::StoreValueWord(value, types[i], outs[i]);
+                           });
+}
+
+std::int32_t AContourLayer::GetObjectOwnValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                               std::int32_t count, const std::int16_t* parameters,
+                                               std::int32_t* owns) {
+    return EachPlugInValue(context, objectKind, object, count, parameters,
+                           [&](std::int32_t i, AExpression* expression, AGraphicContour* contour) {
+                               owns[i] = family_->ContourValueIsNotOverridden(expression, contour) == 0 ? 1 : 0;
+                               return true;
+                           });
 }
 
 bool AContourLayer::ValueCallOnContour(APIEHostContext* context, std::int32_t objectKind, const void* object) {

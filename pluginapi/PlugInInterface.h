@@ -284,6 +284,9 @@ enum {
                                    const int16_t* parameters, const void* const* value words */
     kPIEGetObjectValues = 62,   /* layer or null, kind, handle, count, types, parameters, out addresses;
                                    a missing value: NaN in a real word */
+    kPIEObjectOwnValues = 80,   /* layer or null, kind, handle, count, parameters, int32_t* out flags: 1
+                                   where the object holds a value of its own for the parameter (an
+                                   override), 0 where it gives the parameter's own */
     kPIENewContour = 39,        /* information layer or null, count, const double* xy pairs */
     kPIENewPicturePolygon = 42, /* maps layer or null, count, const double* xy pairs */
     kPIEContourVertexCount = 60,/* contour handle */

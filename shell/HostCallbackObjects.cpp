@@ -42,10 +42,16 @@ intptr_t ObjectValues(APIEHostContext& context, int32_t code, const VLMArg* args
     ALayer* layer = LayerOrContextOf(context, args[0], kContourLayerTypes);
     if (layer == nullptr) return 0;
     const auto count = static_cast<int16_t>(args[3].i);
+    void* object = const_cast<void*>(args[2].p);
+    if (code == kPIEObjectOwnValues) {
+        auto* owns = static_cast<int32_t*>(const_cast<void*>(args[5].p));
+        if (count > 0 && (args[4].p == nullptr || owns == nullptr)) return 0;
+        return ObjectsOf(*layer).GetObjectOwnValues(&context, IntIn(args[1]), object, count,
+                                                    static_cast<const int16_t*>(args[4].p), owns);
+    }
     const auto* types = static_cast<const int32_t*>(args[4].p);
     const auto* parameters = static_cast<const int16_t*>(args[5].p);
     if (count > 0 && (types == nullptr || parameters == nullptr || args[6].p == nullptr)) return 0;
-    void* object = const_cast<void*>(args[2].p);
     if (code == kPIESetObjectValues) {
         return ObjectsOf(*layer).SetObjectParameterValues(&context, IntIn(args[1]), object, count, types,
                                                           parameters, static_cast<const void* const*>(args[6].p));
@@ -158,6 +164,7 @@ intptr_t Objects(APIEHostContext& context, int32_t code, const VLMArg* args) {
                        : 0;
         case kPIESetObjectValues:
         case kPIEGetObjectValues:
+        case kPIEObjectOwnValues:
             return ObjectValues(context, code, args);
         case kPIENewContour:
         case kPIENewPicturePolygon:

@@ -85,6 +85,7 @@ constexpr std::array kCodeGroups = {
     CodeGroup{kPIEObjectAt, Objects},
     CodeGroup{kPIESetObjectValues, Objects},
     CodeGroup{kPIEGetObjectValues, Objects},
+    CodeGroup{kPIEObjectOwnValues, Objects},
     CodeGroup{kPIENewContour, Objects},
     CodeGroup{kPIENewPicturePolygon, Objects},
     CodeGroup{kPIEContourVertexCount, Objects},
@@ -108,7 +109,7 @@ constexpr std::array kCodeGroups = {
 };
 
 // The highest code there is.
-constexpr int32_t kLastCode = 79;
+constexpr int32_t kLastCode = 80;
 
 // Code to group, built once from the list above.
 const std::array<GroupHandler, kLastCode + 1>& GroupTable() {

@@ -248,6 +248,11 @@ std::int32_t XLayerPlugInObjects::GetObjectParameterValues(APIEHostContext*, std
     return 0;
 }
 
+std::int32_t XLayerPlugInObjects::GetObjectOwnValues(APIEHostContext*, std::int32_t, void*, std::int32_t,
+                                                     const std::int16_t*, std::int32_t*) {
+    return 0;
+}
+
 std::int32_t XLayerPlugInObjects::GetPlugInDataPoint(std::int32_t, double&, double&) { return 0; }
 
 std::int32_t XLayerPlugInObjects::GetPlugInCellCorners(std::int32_t, double*, double*) { return 0; }

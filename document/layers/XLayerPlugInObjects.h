@@ -33,6 +33,11 @@ public:
     virtual std::int32_t GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
                                                   std::int32_t count, const std::int32_t* types,
                                                   const std::int16_t* parameters, void* const* outs);
+    // Whether the object holds a value of its own (an override) for each
+    // parameter: 1 or 0 at its place in `owns`; 1 when every index was
+    // valid, 0 also where the kind does not tell.
+    virtual std::int32_t GetObjectOwnValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                            std::int32_t count, const std::int16_t* parameters, std::int32_t* owns);
     // The position of a data point (number from 1); 0 when there is none.
     virtual std::int32_t GetPlugInDataPoint(std::int32_t number, double& x, double& y);
     // The four corners of a grid block (its two indices packed in the high

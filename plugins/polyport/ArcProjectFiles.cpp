@@ -2,9 +2,12 @@
 
 #include "plugins/polyport/SetNames.h"
 
+#include "kit/core/err.h"
+#include "kit/files/file.h"
+#include "kit/files/fmgr.h"
+
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 
 namespace arcproject {
 
@@ -135,12 +138,31 @@ private:
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// Writes the text whole or not at all: into a hidden file beside the file
+// the name stands for (where a symbolic link points, the link kept), which
+// takes that file's place once it is on disk.  False, the old file as it
+// was, when it cannot be written.
 bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return static_cast<bool>(out);
+    std::string target;
+    if (!FMGR_FollowLinks(path, &target)) return false;
+    const std::string folder = setnames::FolderOf(target);
+    const std::string prefix = "." + setnames::FileNameOf(target) + ".";
+    FILE_File* file = FILE_New();
+    std::string temporary;
+    const bool written = kit::CatchFrame([&] {
+        FILE_RemoveUnheldUnique(folder, prefix);
+        FILE_CreateUnique(file, folder, prefix, 0666);
+        temporary = FILE_GetSpecName(file);
+        // The new file keeps the old one's permissions.
+        if (FMGR_NodeInfo old; FMGR_QueryNodeInfo(target, &old)) FILE_SetPermissions(file, old.permissions);
+        FILE_WriteNBytes(file, text.data(), text.size());
+        FILE_Sync(file);
+        FILE_Close(file);
+    });
+    FILE_Dispose(file);
+    if (written && FMGR_Rename(temporary, target)) return true;
+    if (!temporary.empty()) std::remove(temporary.c_str());
+    return false;
 }
 
 }  // namespace

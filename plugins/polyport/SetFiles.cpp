@@ -1,9 +1,11 @@
 #include "plugins/polyport/SetFiles.h"
 
+#include "plugins/polyport/SetJournal.h"
 #include "plugins/polyport/SetNames.h"
 
 #include "kit/core/err.h"
 #include "kit/files/file.h"
+#include "kit/files/fmgr.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,15 +27,22 @@ namespace {
 // takes any of them beside the main file.
 constexpr const char* kMemberExtensions[] = {".shp", ".shx", ".dbf", ".prj", ".cpg", ".sbn", ".sbx", ".qix", ".qpj"};
 
-// The test seam: renames and links that may still succeed, and the error
-// after them.
+// The test seams: renames and links that may still succeed, and the error
+// after them; the function told of each step.
 int gRenamesLeft = -1;
 int gRenameError = 0;
+void (*gStepHook)(int) = nullptr;
+int gSteps = 0;
 
-// A rename or link of the replacement, through the seam; 0 or -1 with
+void Moment() {
+    if (gStepHook != nullptr) gStepHook(gSteps++);
+}
+
+// A rename or link of the replacement, through the seams; 0 or -1 with
 // errno set, as the system calls answer.
 template <class Call>
 int Step(Call call) {
+    Moment();
     if (gRenamesLeft == 0) {
         errno = gRenameError;
         return -1;
@@ -47,10 +56,41 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The hidden names of a set's member ".<name><ext>." and six letters or
-// digits: its temporaries and the second names of its old members.
-std::string HiddenPrefix(const std::string& name, const std::string& extension) {
-    return "." + name + Lower(extension) + ".";
+// The hidden names that belong to a file ".<name><ext>." and six letters
+// or digits, the extension in lower case: its temporaries and its second
+// names.
+std::string HiddenPrefixOf(const std::string& file) {
+    const std::string name = setnames::FileNameOf(file);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return "." + name + ".";
+    return "." + name.substr(0, dot) + Lower(name.substr(dot)) + ".";
+}
+
+// The file that a member's name stands for: where a symbolic link points.
+std::string TargetOf(const std::string& file, std::string* reason = nullptr) {
+    std::string target;
+    if (!FMGR_FollowLinks(file, &target, reason)) return std::string();
+    return target;
+}
+
+// A name for the old file beside it that no file bears.
+std::string NewAside(const std::string& file) {
+    static std::mt19937_64 random{std::random_device{}()};
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (;;) {
+        std::string aside = setnames::FolderOf(file) + "/" + HiddenPrefixOf(file);
+        for (int i = 0; i < 6; ++i) aside += kLetters[random() % (sizeof kLetters - 1)];
+        struct stat info {};
+        if (::lstat(aside.c_str(), &info) != 0) return aside;
+    }
+}
+
+// Holds a file against other writers' clearing of leftovers; -1 when it
+// cannot be opened.
+int Hold(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0) (void)::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -62,13 +102,35 @@ void SetFiles::FailRenamesAfterForTesting(int renames, int error) {
     gRenameError = error;
 }
 
+void SetFiles::OnStepForTesting(void (*hook)(int step)) {
+    gStepHook = hook;
+    gSteps = 0;
+}
+
 SetFiles::SetFiles(std::string path) : path_(std::move(path)) {
-    // Writes of this set that ended before their rename (a full disk, a
-    // killed program) left their temporaries; those no running export
-    // still holds go.
-    const std::string folder = setnames::FolderOf(path_);
-    const std::string name = setnames::FileNameOf(path_);
-    for (const char* extension : kMemberExtensions) FILE_RemoveUnheldUnique(folder, HiddenPrefix(name, extension));
+    // First a replacement that was cut short goes back, while no other
+    // export of the set may start one; then the temporaries that writes of
+    // this set left (a full disk, a killed program) and no running export
+    // still holds go.  The second names of the old members stay as long as
+    // the journal that tells of them.
+    SetJournal journal(path_);
+    std::string reason;
+    if (!journal.Take(reason)) {
+        if (journal.Exists()) Fail("replace", MemberPath(".shp"), reason);
+        return;
+    }
+    std::string mixed;
+    if (!journal.Recover(mixed)) {
+        failure_ = mixed;
+        return;
+    }
+    for (const char* extension : kMemberExtensions) {
+        const std::string member = MemberPath(extension);
+        const std::string target = TargetOf(member);
+        const std::string file = target.empty() ? member : target;
+        FILE_RemoveUnheldUnique(setnames::FolderOf(file), HiddenPrefixOf(file));
+        if (file != member) FILE_RemoveUnheldUnique(setnames::FolderOf(member), HiddenPrefixOf(member));
+    }
 }
 
 SetFiles::~SetFiles() {
@@ -77,6 +139,18 @@ SetFiles::~SetFiles() {
         if (!committed_ && !member.temporary.empty()) std::remove(member.temporary.c_str());
         if (member.held != nullptr) FILE_Dispose(member.held);
     }
+}
+
+bool SetFiles::Recover(const std::string& path, std::string& failure) {
+    SetJournal journal(path);
+    if (!journal.Exists()) return true;
+    std::string reason;
+    if (!journal.Take(reason)) {
+        failure = "Couldn't put back the old set " + Quoted(setnames::FileNameOf(path)) + " from " +
+                  Quoted(journal.Path()) + ": " + reason + ".";
+        return false;
+    }
+    return journal.Recover(failure);
 }
 
 void SetFiles::Fail(const char* verb, const std::string& file, const std::string& reason) {
@@ -107,17 +181,22 @@ std::string SetFiles::Untouched() const {
 }
 
 ShapeStream* SetFiles::Open(const std::string& extension) {
+    if (!failure_.empty()) return nullptr;
     Member member;
     member.extension = extension;
+    std::string reason;
+    member.target = TargetOf(MemberPath(extension), &reason);
+    if (member.target.empty()) {
+        Fail("write", MemberPath(extension), reason);
+        return nullptr;
+    }
     member.held = FILE_New();
     // Hidden beside the final file, so that the rename stays in its folder,
     // and held while it exists; a file like any other the person writes,
     // readable as the umask allows.
-    const std::string folder = setnames::FolderOf(path_);
-    const std::string prefix = HiddenPrefix(setnames::FileNameOf(path_), extension);
-    std::string reason;
-    const bool made = kit::CatchFrame([&] { FILE_CreateUnique(member.held, folder, prefix, 0666); },
-                                      [&](const kit::ErrorRecord& error) { reason = error.args[0]; });
+    const bool made = kit::CatchFrame(
+        [&] { FILE_CreateUnique(member.held, setnames::FolderOf(member.target), HiddenPrefixOf(member.target), 0666); },
+        [&](const kit::ErrorRecord& error) { reason = error.args[0]; });
     if (!made) {
         FILE_Dispose(member.held);
         Fail("write", MemberPath(extension), reason);
@@ -145,7 +224,8 @@ bool SetFiles::Close(ShapeStream* stream) {
 
 std::vector<std::string> SetFiles::OtherMembers() const {
     // Members whose extension differs in letter case, and members this set
-    // does not have; plain files only (a folder of such a name is none).
+    // does not have; plain files and links only (a folder of such a name is
+    // none).
     const std::string folder = setnames::FolderOf(path_);
     const std::string name = setnames::FileNameOf(path_);
     std::vector<std::string> others;
@@ -168,125 +248,119 @@ std::vector<std::string> SetFiles::OtherMembers() const {
     return others;
 }
 
-bool SetFiles::KeepAside(Kept& kept, bool link) {
-    static std::mt19937_64 random{std::random_device{}()};
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string folder = setnames::FolderOf(path_);
-    const std::string name = setnames::FileNameOf(path_);
-    const std::string extension = setnames::FileNameOf(kept.path).substr(name.size());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string aside = folder + "/" + HiddenPrefix(name, extension);
-        for (int i = 0; i < 6; ++i) aside += kLetters[random() % (sizeof kLetters - 1)];
-        struct stat info {};
-        if (::lstat(aside.c_str(), &info) == 0) continue;
-        // A second link leaves the old file at its name until the new one
-        // replaces it in one step; where the file system has no links the
-        // old file moves aside.
-        int result = link ? Step([&] { return ::link(kept.path.c_str(), aside.c_str()); }) : -1;
-        kept.linked = result == 0;
-        if (result != 0 && link && errno == EEXIST) continue;
-        if (result != 0) result = Step([&] { return ::rename(kept.path.c_str(), aside.c_str()); });
-        if (result != 0) return false;
-        kept.aside = aside;
-        kept.hold = ::open(aside.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (kept.hold >= 0) (void)::flock(kept.hold, LOCK_EX | LOCK_NB);
-        return true;
-    }
-    errno = EEXIST;
-    return false;
-}
-
-void SetFiles::Restore(std::vector<Kept>& kept) {
-    std::vector<std::string> lost;
-    auto asideName = [&](const Kept& k) { return Quoted(setnames::FileNameOf(k.aside)); };
-    for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
-        const std::string file = Quoted(setnames::FileNameOf(k->path));
-        if (k->placed) {
-            if (k->aside.empty()) {
-                if (::unlink(k->path.c_str()) != 0) lost.push_back(file + " is new");
-            } else if (::rename(k->aside.c_str(), k->path.c_str()) != 0) {
-                lost.push_back(file + " is new and the old one is " + asideName(*k));
-            } else {
-                k->aside.clear();
-            }
-        } else if (!k->aside.empty()) {
-            if (k->linked) {
-                ::unlink(k->aside.c_str());
-                k->aside.clear();
-            } else if (::rename(k->aside.c_str(), k->path.c_str()) != 0) {
-                lost.push_back(file + " is missing and the old one is " + asideName(*k));
-            } else {
-                k->aside.clear();
-            }
-        }
-    }
-    if (lost.empty()) return;
-    state_ = "The set " + Quoted(setnames::FileNameOf(path_)) + " on disk is mixed: ";
-    for (std::size_t i = 0; i < lost.size(); ++i) state_ += (i > 0 ? "; " : "") + lost[i];
-    state_ += ".";
-}
-
-void SetFiles::Release(std::vector<Kept>& kept) {
-    for (Kept& k : kept) {
-        if (k.hold >= 0) ::close(k.hold);
-        k.hold = -1;
-    }
-}
-
 bool SetFiles::Commit() {
+    if (!failure_.empty()) return false;
     for (const Member& member : members_) {
         if (!member.whole) {
             Fail("write", MemberPath(member.extension), 0);
             return false;
         }
     }
-    std::vector<Kept> kept;
-    kept.reserve(members_.size() + 8);
+    SetJournal journal(path_);
+    std::string reason;
+    if (!journal.Take(reason)) {
+        Fail("replace", MemberPath(".shp"), reason);
+        return false;
+    }
+    // A replacement cut short since this set began goes back first.
+    if (!journal.Recover(failure_)) return false;
+
+    std::vector<setjournal::Entry> entries;
+    std::vector<bool> moves;  // the old file moves aside (no second link)
+    std::vector<int> holds;
+    bool journalled = false;
+    auto release = [&] {
+        for (const int fd : holds) ::close(fd);
+        holds.clear();
+    };
     auto fail = [&](const char* verb, const std::string& file, int error) {
-        Restore(kept);
-        Release(kept);
+        const std::vector<std::string> lost = setjournal::RollBack(entries);
+        setjournal::SyncFolders(setnames::FolderOf(path_), entries);
+        if (lost.empty()) {
+            journal.Clear();
+        } else {
+            const std::string name = Quoted(setnames::FileNameOf(path_));
+            state_ = "The set " + name + " on disk is mixed: ";
+            for (std::size_t i = 0; i < lost.size(); ++i) state_ += (i > 0 ? "; " : "") + lost[i];
+            state_ += journalled ? ". The next export or import of " + name + " puts the old files back." : ".";
+        }
+        release();
         Fail(verb, file, error);
         return false;
     };
-    // The old set aside: its members under second names, before anything
-    // of it changes.
+    // The old members under second names.  A second link leaves the old
+    // file at its name until the new one replaces it in one step; where the
+    // file system has no links the old file will move aside.
     for (Member& member : members_) {
-        Kept& k = kept.emplace_back();
-        k.path = MemberPath(member.extension);
-        k.member = &member;
+        setjournal::Entry& e = entries.emplace_back();
+        moves.push_back(false);
+        e.path = member.target;
+        e.temporary = member.temporary;
+        struct stat made {};
+        if (::stat(member.temporary.c_str(), &made) == 0) {
+            e.device = static_cast<std::uint64_t>(made.st_dev);
+            e.inode = static_cast<std::uint64_t>(made.st_ino);
+        }
         struct stat info {};
-        if (::lstat(k.path.c_str(), &info) != 0) {
-            if (errno != ENOENT) return fail("replace", k.path, errno);
+        if (::lstat(e.path.c_str(), &info) != 0) {
+            if (errno != ENOENT) return fail("replace", e.path, errno);
             continue;
         }
         // A folder cannot be replaced by a file.
-        if (S_ISDIR(info.st_mode)) return fail("replace", k.path, EISDIR);
-        if (!KeepAside(k, true)) return fail("replace", k.path, errno);
+        if (S_ISDIR(info.st_mode)) return fail("replace", e.path, EISDIR);
+        for (;;) {
+            const std::string aside = NewAside(e.path);
+            if (Step([&] { return ::link(e.path.c_str(), aside.c_str()); }) == 0) {
+                e.aside = aside;
+                holds.push_back(Hold(aside));
+            } else if (errno == EEXIST) {
+                continue;
+            } else {
+                e.aside = aside;
+                moves.back() = true;
+            }
+            break;
+        }
     }
     for (const std::string& other : OtherMembers()) {
-        Kept& k = kept.emplace_back();
-        k.path = other;
-        if (!KeepAside(k, false)) {
+        setjournal::Entry& e = entries.emplace_back();
+        e.path = other;
+        e.aside = NewAside(other);
+        moves.push_back(true);
+    }
+    if (!journal.Write(entries)) return fail("write", journal.Path(), errno);
+    journalled = true;
+    Moment();
+    // From here on a program killed leaves the journal, and the next export
+    // or import of the set puts the old set back.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const setjournal::Entry& e = entries[i];
+        if (!moves[i]) continue;
+        if (Step([&] { return ::rename(e.path.c_str(), e.aside.c_str()); }) != 0) {
             const int error = errno;
             // Gone already: the same file as a member in a file system that
             // ignores letter case.
-            if (error == ENOENT) continue;
-            return fail("remove", other, error);
+            if (error == ENOENT && e.temporary.empty()) continue;
+            return fail(e.temporary.empty() ? "remove" : "replace", e.path, error);
         }
+        holds.push_back(Hold(e.aside));
     }
     // The new set in place.
-    for (Kept& k : kept) {
-        if (k.member == nullptr) continue;
-        const std::string& temporary = k.member->temporary;
-        if (Step([&] { return std::rename(temporary.c_str(), k.path.c_str()); }) != 0) {
-            return fail("replace", k.path, errno);
+    for (const setjournal::Entry& e : entries) {
+        if (e.temporary.empty()) continue;
+        if (Step([&] { return std::rename(e.temporary.c_str(), e.path.c_str()); }) != 0) {
+            return fail("replace", e.path, errno);
         }
-        k.placed = true;
     }
+    setjournal::SyncFolders(setnames::FolderOf(path_), entries);
     committed_ = true;
-    for (Kept& k : kept) {
-        if (!k.aside.empty()) ::unlink(k.aside.c_str());
+    journal.Clear();
+    Moment();
+    for (const setjournal::Entry& e : entries) {
+        if (e.aside.empty()) continue;
+        Moment();
+        ::unlink(e.aside.c_str());
     }
-    Release(kept);
+    release();
     return true;
 }

@@ -6,9 +6,16 @@
 // the new members are put in place, and on any failure the old members go
 // back.  A failure says which file failed, why, and what is on disk.
 //
+// A member whose name is a symbolic link is written where the link points,
+// its temporary and second name beside that file, and the link stays.
+//
+// Before the first old member changes its name, a journal of the
+// replacement (SetJournal) is on disk beside the set; it goes when the new
+// set is whole.  A program killed in between leaves it, and the next export
+// or import of the set puts the old set back from it before anything else.
 // The temporaries that earlier writes of the set left behind (a program
-// killed before their rename) and that nobody holds are removed when the
-// set is written again, as the project's own save clears its leftovers.
+// killed before the replacement) and that nobody holds are then removed, as
+// the project's own save clears its leftovers.
 #pragma once
 
 #include "plugins/polyport/ShapeStream.h"
@@ -22,7 +29,8 @@ struct FILE_File;
 class SetFiles {
 public:
     // The set "<path>.shp", "<path>.shx", ...: `path` is the folder and the
-    // set's name without an extension.  Removes the set's leftovers.
+    // set's name without an extension.  Puts back the old set of a
+    // replacement that was cut short, and removes the set's leftovers.
     explicit SetFiles(std::string path);
     // Removes the temporary files of a set that was not put in place.
     ~SetFiles();
@@ -38,6 +46,7 @@ public:
     // of the same name (its extensions in another letter case, and the
     // index, projection and code page files that this set no longer has);
     // false, with the old set back in place, when that cannot be done whole.
+    // Without a member opened it removes the set of the name, all or nothing.
     bool Commit();
 
     // "Couldn't write \"<file>\": <the system's reason>." (or "replace" or
@@ -46,38 +55,37 @@ public:
     std::string Failure() const;
     // The final name of a member.
     std::string MemberPath(const std::string& extension) const { return path_ + extension; }
+    // Whether files of the set's name that it does not write are on disk
+    // (for a set without a member opened: any file of the set).
+    bool HasOtherMembers() const { return !OtherMembers().empty(); }
+
+    // Before the set "<path>.*" is read: puts the old set back when a
+    // replacement of it was cut short.  False, with what is on disk, when
+    // some old member could not go back.
+    static bool Recover(const std::string& path, std::string& failure);
 
     // Test seam of the replacement: after so many more renames and links of
     // Commit, they fail with the error number; a negative count takes the
     // seam away.
     static void FailRenamesAfterForTesting(int renames, int error);
+    // Test seam: the function is called at each step of a replacement (each
+    // link, rename and removal, the journal's writing and its end) with the
+    // step's number from 0; null takes it away.
+    static void OnStepForTesting(void (*hook)(int step));
 
 private:
     struct Member {
         std::string extension;
+        std::string target;  // the file the member's name stands for
         std::string temporary;
         FILE_File* held = nullptr;  // holds the temporary while it exists
         std::unique_ptr<ShapeStream> stream;
         bool whole = false;
     };
-    // A file of the old set: a member's final name or a file to go, and
-    // the second name it is kept under until the new set is in place.
-    struct Kept {
-        std::string path;
-        Member* member = nullptr;  // null for a file that goes
-        std::string aside;         // empty when there was no old file
-        bool linked = false;       // the aside is a second link, the file stays
-        bool placed = false;       // the new member took the path
-        int hold = -1;             // holds the aside against other writers' clearing
-    };
     void Fail(const char* verb, const std::string& file, const std::string& reason);
     void Fail(const char* verb, const std::string& file, int error);
     // The files of an older set of the name that this set does not write.
     std::vector<std::string> OtherMembers() const;
-    bool KeepAside(Kept& kept, bool link);
-    // Puts the old set back; what could not go back is named in state_.
-    void Restore(std::vector<Kept>& kept);
-    void Release(std::vector<Kept>& kept);
     // What is on disk when nothing of the set was touched.
     std::string Untouched() const;
 

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <strings.h>
 #include <unistd.h>
 
 const char* const kNothingToExport = "The project contains only empty layers.\nThere is nothing to export.";
@@ -174,6 +175,8 @@ bool BuildLayerExportItems(APIEHostContext* ctx, VlmHandle layer, std::vector<La
             if (t != shapetype::kPoint && s.single) {
                 AddExportItem(ctx, items, layer, kind, name + " points", shapetype::kPoint, kObjectParameters,
                               objectKind);
+            } else {
+                items.back().formerPointsLabel = name + " points";
             }
             return true;
         }
@@ -229,10 +232,8 @@ void MarkEverything(std::vector<LayerExportItem>& items) {
     }
 }
 
-bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameterMask,
-                   const std::vector<std::uint8_t>& selection, std::int32_t objectKind,
-                   const std::vector<std::uint8_t>* filter, DbfTable& table) {
-    // The chosen parameters: those of the mask, in layer order, by flag.
+std::vector<std::int16_t> ChosenParameters(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameterMask,
+                                           const std::vector<std::uint8_t>& selection) {
     std::vector<std::int16_t> chosen;
     std::size_t flag = 0;
     for (std::int32_t i = 0; flag < selection.size() && i <= INT16_MAX; ++i) {
@@ -241,6 +242,13 @@ bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameter
         if ((type & parameterMask) == 0) continue;
         if (selection[flag++] != 0) chosen.push_back(static_cast<std::int16_t>(i));
     }
+    return chosen;
+}
+
+bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameterMask,
+                   const std::vector<std::uint8_t>& selection, std::int32_t objectKind,
+                   const std::vector<std::uint8_t>* filter, DbfTable& table) {
+    const std::vector<std::int16_t> chosen = ChosenParameters(ctx, layer, parameterMask, selection);
     std::vector<std::int32_t> types;
     for (const std::int16_t i : chosen) {
         std::string name;
@@ -303,101 +311,46 @@ bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameter
 
 namespace {
 
-// The parameters of a mask, by index, with the value types asked for when
-// objects are compared (texts as texts, everything else as reals).
-std::vector<std::pair<std::int16_t, std::int32_t>> MaskParameters(APIEHostContext* ctx, VlmHandle layer,
-                                                                  std::int32_t mask) {
-    std::vector<std::pair<std::int16_t, std::int32_t>> found;
-    if (mask == 0) return found;
-    const std::int32_t wanted = VlmGetParameterCount(ctx, layer, mask);
-    for (std::int32_t i = 0, matched = 0; matched < wanted && i <= INT16_MAX; ++i) {
-        std::int32_t kind = 0;
-        if (VlmGetParameterProperty(ctx, i, layer, "PARAMTYPE", kVLMInteger, &kind) == 0) break;
-        if ((kind & mask) == 0) continue;
-        ++matched;
-        std::int32_t type = 0;
-        VlmGetParameterProperty(ctx, i, layer, "TYPE", kVLMInteger, &type);
-        found.emplace_back(static_cast<std::int16_t>(i), type == kVLMString ? kVLMString : kVLMReal);
-    }
-    return found;
-}
-
-// One object's values of the parameters: reals, and texts in order.
-struct ObjectValues {
-    std::vector<double> reals;
-    std::vector<std::string> texts;
-    bool operator==(const ObjectValues& other) const {
-        if (texts != other.texts || reals.size() != other.reals.size()) return false;
-        for (std::size_t i = 0; i < reals.size(); ++i) {
-            const bool same = reals[i] == other.reals[i] || (std::isnan(reals[i]) && std::isnan(other.reals[i]));
-            if (!same) return false;
-        }
-        return true;
-    }
-};
-
-ObjectValues ValuesOf(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, VlmHandle object,
-                      const std::vector<std::pair<std::int16_t, std::int32_t>>& parameters) {
-    const std::size_t n = parameters.size();
-    std::vector<double> reals(n, 0.0);
-    std::vector<char*> texts(n, nullptr);
-    std::vector<void*> outs(n);
-    std::vector<std::int32_t> types(n);
-    std::vector<std::int16_t> indices(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        indices[i] = parameters[i].first;
-        types[i] = parameters[i].second;
-        outs[i] = types[i] == kVLMString ? static_cast<void*>(&texts[i]) : static_cast<void*>(&reals[i]);
-    }
-    ObjectValues values;
-    if (n > 0) {
-        VlmGetObjectValues(ctx, layer, kind, object, static_cast<std::int32_t>(n), types.data(), indices.data(),
-                           outs.data());
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (types[i] == kVLMString) {
-            values.texts.emplace_back(texts[i] != nullptr ? texts[i] : "");
-            if (texts[i] != nullptr) VlmFreeArray(ctx, texts[i]);
-        } else {
-            values.reals.push_back(reals[i]);
-        }
-    }
-    return values;
-}
-
 bool IsClosedRing(const std::vector<double>& xy) {
     const std::size_t n = xy.size();
     return n >= 8 && xy[0] == xy[n - 2] && xy[1] == xy[n - 1];
 }
 
-// The values a contour without values of its own has: each parameter's own
-// expression evaluated on the layer.  None when the layer cannot give them
-// (then no contour counts as one without values).
-std::optional<ObjectValues> OwnlessValues(APIEHostContext* ctx, VlmHandle layer,
-                                          const std::vector<std::pair<std::int16_t, std::int32_t>>& parameters) {
-    ObjectValues values;
-    for (const auto& [index, type] : parameters) {
-        std::string expression;
-        if (!VlmGetParameterText(ctx, index, layer, "EXPR", expression)) return std::nullopt;
-        if (type == kVLMString) {
-            std::string text;
-            if (!VlmEvaluateText(ctx, layer, expression.c_str(), text)) return std::nullopt;
-            values.texts.push_back(std::move(text));
-        } else {
-            double real = 0.0;
-            if (VlmEvaluate(ctx, layer, kVLMReal, expression.c_str(), &real) == 0) return std::nullopt;
-            values.reals.push_back(real);
-        }
+// Whether each object holds values of its own, as the layer stores them:
+// an override of one of the parameters that the item writes (of every
+// parameter of the mask when it writes none).  An object whose layer
+// cannot tell counts as one with values.  None for an item without
+// parameters: there the depth of the rings decides.
+std::optional<std::vector<bool>> OwnValues(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind,
+                                           std::int32_t parameterMask, const std::vector<std::uint8_t>& selection,
+                                           const std::vector<VlmHandle>& objects,
+                                           const std::vector<std::vector<double>>& rings) {
+    if (selection.empty()) return std::nullopt;
+    std::vector<std::int16_t> written = ChosenParameters(ctx, layer, parameterMask, selection);
+    if (written.empty()) {
+        written = ChosenParameters(ctx, layer, parameterMask, std::vector<std::uint8_t>(selection.size(), 1));
     }
-    return values;
+    if (written.empty()) return std::nullopt;
+    std::vector<bool> own(objects.size(), true);
+    std::vector<std::int32_t> flags(written.size());
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        if (rings[k].empty()) continue;
+        std::fill(flags.begin(), flags.end(), 1);
+        if (VlmGetObjectOwnValues(ctx, layer, objectKind, objects[k], static_cast<std::int32_t>(written.size()),
+                                  written.data(), flags.data()) == 0) {
+            continue;
+        }
+        own[k] = std::any_of(flags.begin(), flags.end(), [](std::int32_t f) { return f != 0; });
+    }
+    return own;
 }
 
 // The records of a polygon item of contours or picture polygons: the
 // closed ones as the layer's values lay them out (polygonrecords), the
 // others one record each.
 SetResult CollectPolygonRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
-                                std::vector<std::uint8_t>& filter, std::int64_t progress,
-                                std::int32_t parameterMask) {
+                                std::vector<std::uint8_t>& filter, std::int64_t progress, std::int32_t parameterMask,
+                                const std::vector<std::uint8_t>& selection) {
     const std::int32_t n = VlmGetObjectCount(ctx, layer, objectKind);
     const auto count = static_cast<std::size_t>(std::max(n, 0));
     std::vector<VlmHandle> objects(count, nullptr);
@@ -421,21 +374,9 @@ SetResult CollectPolygonRecords(APIEHostContext* ctx, VlmHandle layer, std::int3
             return SetResult::kCancelled;
         }
     }
-    const auto parameters = MaskParameters(ctx, layer, parameterMask);
-    std::vector<ObjectValues> values(parameters.empty() ? 0 : count);
-    std::optional<ObjectValues> ownless;
-    if (!parameters.empty()) {
-        for (std::size_t k = 0; k < count; ++k) {
-            if (!rings[k].empty()) values[k] = ValuesOf(ctx, layer, objectKind, objects[k], parameters);
-        }
-        ownless = OwnlessValues(ctx, layer, parameters);
-    }
-    // A domain's island is a hole of its outline whatever its values.
-    const polygonrecords::Values compare{
-        [&](std::size_t a, std::size_t b) { return values[a] == values[b]; },
-        [&](std::size_t a) { return ownless.has_value() && values[a] == *ownless; },
-        VlmGetLayerType(ctx, layer) != vlm::kDomainLayer};
-    const auto records = polygonrecords::Records(rings, parameters.empty() ? nullptr : &compare);
+    const std::optional<std::vector<bool>> own =
+        OwnValues(ctx, layer, objectKind, parameterMask, selection, objects, rings);
+    const auto records = polygonrecords::Records(rings, own.has_value() ? &*own : nullptr);
     filter.assign(count, 0);
     bool leftOut = false;
     for (std::size_t k = 0; k < count; ++k) {
@@ -456,10 +397,11 @@ SetResult CollectPolygonRecords(APIEHostContext* ctx, VlmHandle layer, std::int3
 }  // namespace
 
 SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
-                              std::vector<std::uint8_t>& filter, std::int64_t progress, std::int32_t parameterMask) {
+                              std::vector<std::uint8_t>& filter, std::int64_t progress, std::int32_t parameterMask,
+                              const std::vector<std::uint8_t>& selection) {
     if ((objectKind == vlm::kContour || objectKind == vlm::kPictureObject) &&
         writer.ShapeType() == shapetype::kPolygon) {
-        return CollectPolygonRecords(ctx, layer, objectKind, writer, filter, progress, parameterMask);
+        return CollectPolygonRecords(ctx, layer, objectKind, writer, filter, progress, parameterMask, selection);
     }
     const std::int32_t n = VlmGetObjectCount(ctx, layer, objectKind);
     const std::int32_t type = writer.ShapeType();
@@ -573,6 +515,30 @@ bool WriteTextMember(SetFiles& files, const char* extension, const std::string& 
     return files.Close(stream);
 }
 
+// The sets of points that earlier exports wrote beside the sets of layers
+// that have no objects of one vertex now: each is removed whole, or left
+// whole and named, unless this export wrote a set of its name.  What was
+// done, for the person; empty when there was no such set.
+std::string RemoveFormerPointSets(const std::string& folder, const std::vector<const LayerExportItem*>& written,
+                                  const std::vector<std::string>& used) {
+    std::string notes;
+    for (const LayerExportItem* item : written) {
+        if (item->formerPointsLabel.empty()) continue;
+        const std::string name = setnames::SafeSetName(item->formerPointsLabel);
+        const bool ours = std::any_of(used.begin(), used.end(),
+                                      [&](const std::string& u) { return strcasecmp(u.c_str(), name.c_str()) == 0; });
+        if (ours) continue;
+        SetFiles former(folder + "/" + name);
+        if (!former.HasOtherMembers()) continue;
+        const std::string set = "The set \"" + name + "\" of an earlier export ";
+        const std::string layer = "the layer \"" + item->label + "\" has no points now.";
+        const std::string note = former.Commit() ? set + "was removed: " + layer
+                                                 : set + "was left, although " + layer + " " + former.Failure();
+        notes += (notes.empty() ? "" : "\n") + note;
+    }
+    return notes;
+}
+
 }  // namespace
 
 SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item,
@@ -589,7 +555,8 @@ SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, Layer
     ShapeWriter writer(item.shapeType);
     std::vector<std::uint8_t> filter;
     const SetResult collected = CollectShapeRecords(ctx, item.layer, item.objectKind, writer, filter,
-                                                    progress != nullptr ? *progress : 0, item.parameterMask);
+                                                    progress != nullptr ? *progress : 0, item.parameterMask,
+                                                    item.savedSelection);
     if (collected == SetResult::kCancelled) return collected;
     if (collected != SetResult::kWritten) return fail("The layer of \"" + item.label + "\" did not give its objects.");
     if (progress != nullptr) *progress += VlmGetObjectCount(ctx, item.layer, item.objectKind);
@@ -687,6 +654,7 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
     std::vector<std::string> used;
     std::int64_t progress = 0;
     std::string failure;  // empty while every set is written
+    std::vector<const LayerExportItem*> written;
     for (LayerExportItem& item : settings.items) {
         if (item.IsGroup() || item.state == SelectionState::kNone) continue;
         item.savedState = item.state;
@@ -700,7 +668,9 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
             failure = "\"" + item.label + "\" was not exported. " + failure;
             break;
         }
+        written.push_back(&item);
     }
+    const std::string notes = RemoveFormerPointSets(folder, written, used);
 
     // The project files beside the sets; blanks in the file name become "_".
     std::string projectPath = chosen;
@@ -715,7 +685,8 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
     VlmProgressEnd(ctx);
     // The person is told which set failed and why; the sets written before
     // it stay, and an old set of its name stays as it was.
-    if (!failure.empty()) VlmMessage(ctx, failure.c_str());
+    const std::string told = failure + (!failure.empty() && !notes.empty() ? "\n\n" : "") + notes;
+    if (!told.empty()) VlmMessage(ctx, told.c_str());
     const auto run = [&](bool wanted, const char* extension) {
         const std::string file = projectPath + extension;
         if (wanted) OpenOrTell(ctx, file, "The project file \"" + file + "\" could not be opened.");

@@ -35,6 +35,10 @@ struct LayerExportItem {
     Extent extent;
     std::int32_t shapeType = 0;  // 1, 3 or 5; 0 for a group
     std::vector<std::uint8_t> objectFilter;
+    // The label of the points item that the item's layer would have with
+    // objects of one vertex beside the others, when it has none now: a set
+    // of that name from an earlier export goes with this item's set.
+    std::string formerPointsLabel;
     bool IsGroup() const { return layerKind == vlm::kGroupLayer; }
 };
 
@@ -65,6 +69,10 @@ void MarkEverything(std::vector<LayerExportItem>& items);
 bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameterMask,
                    const std::vector<std::uint8_t>& selection, std::int32_t objectKind,
                    const std::vector<std::uint8_t>* filter, DbfTable& table);
+// The layer indices of the parameters of the mask whose selection flag is
+// set, in layer order: the fields of an item's table.
+std::vector<std::int16_t> ChosenParameters(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameterMask,
+                                           const std::vector<std::uint8_t>& selection);
 // Results of writing a set.
 enum class SetResult { kWritten, kFailed, kCancelled };
 
@@ -73,11 +81,13 @@ enum class SetResult { kWritten, kFailed, kCancelled };
 // out; kFailed when the host refused an object or the kind is not one of
 // the six, kCancelled on a break in the progress dialog, which shows
 // `progress` plus the objects collected.  In a polygon item the closed
-// objects make the records that their nesting and their values of the
-// mask's parameters give (polygonrecords::Records).
+// objects make the records that their nesting and the values they hold of
+// their own give (polygonrecords::Records), the values of the parameters
+// of the mask that `selection` marks (one flag per parameter of the mask;
+// none: the rings' depth decides).
 SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
                               std::vector<std::uint8_t>& filter, std::int64_t progress = 0,
-                              std::int32_t parameterMask = 0);
+                              std::int32_t parameterMask = 0, const std::vector<std::uint8_t>& selection = {});
 
 // "<path>.shp", "<path>.dbf", "<path>.shx", "<path>.cpg" (its texts are
 // UTF-8) and, for a layer that keeps the projection of a set it was

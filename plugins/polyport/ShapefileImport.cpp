@@ -1,6 +1,7 @@
 #include "plugins/polyport/ShapefileImport.h"
 
 #include "plugins/polyport/RingNesting.h"
+#include "plugins/polyport/SetFiles.h"
 #include "plugins/polyport/SetNames.h"
 #include "plugins/polyport/ShapefileExport.h"
 #include "plugins/polyport/TextEncoding.h"
@@ -446,6 +447,13 @@ std::int32_t RunImport(APIEHostContext* ctx) {
     const std::string path = buffer;
     if (path.size() < 5) {
         ReportImportError(Formatted("Shape file name \"%s\" is too short. Import aborted.", path));
+        return 0;
+    }
+    // An export of this set that was cut short while it replaced the files
+    // leaves the old set to put back before any of it is read.
+    std::string mixed;
+    if (!SetFiles::Recover(path.substr(0, path.size() - 4), mixed)) {
+        ReportImportError(mixed + " Import aborted.");
         return 0;
     }
     // The table and the index lie beside the main file, their extensions in

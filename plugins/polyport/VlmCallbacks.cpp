@@ -107,22 +107,6 @@ bool VlmGetParameterText(APIEHostContext* ctx, std::int32_t index, VlmHandle lay
     return TextProperty(answered, value, text, ctx);
 }
 
-std::int32_t VlmEvaluate(APIEHostContext* ctx, VlmHandle layer, std::int32_t type, const char* expression, void* out) {
-    return static_cast<std::int32_t>(Call(ctx, kPIEEvaluate, {P(layer), I(type), P(expression), P(out)}));
-}
-
-bool VlmEvaluateText(APIEHostContext* ctx, VlmHandle layer, const char* expression, std::string& text) {
-    char* value = nullptr;
-    if (VlmEvaluate(ctx, layer, kVLMString, expression, &value) == 0) {
-        if (value != nullptr) VlmFreeArray(ctx, value);
-        return false;
-    }
-    // The empty text may come as no text at all.
-    text = value != nullptr ? value : "";
-    if (value != nullptr) VlmFreeArray(ctx, value);
-    return true;
-}
-
 std::int32_t VlmGetObjectCount(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind) {
     return static_cast<std::int32_t>(Call(ctx, kPIECountObjects, {P(layer), I(kind)}));
 }
@@ -176,6 +160,12 @@ std::int32_t VlmGetObjectValues(APIEHostContext* ctx, VlmHandle layer, std::int3
                                 void* const* values) {
     return static_cast<std::int32_t>(
         Call(ctx, kPIEGetObjectValues, {P(layer), I(kind), P(object), I(n), P(types), P(parameters), P(values)}));
+}
+
+std::int32_t VlmGetObjectOwnValues(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, VlmHandle object,
+                                   std::int32_t n, const std::int16_t* parameters, std::int32_t* owns) {
+    return static_cast<std::int32_t>(
+        Call(ctx, kPIEObjectOwnValues, {P(layer), I(kind), P(object), I(n), P(parameters), P(owns)}));
 }
 
 std::int32_t VlmSetObjectValues(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, VlmHandle object,

@@ -70,14 +70,6 @@ bool VlmGetLayerText(APIEHostContext* ctx, VlmHandle layer, const char* key, std
 bool VlmGetParameterText(APIEHostContext* ctx, std::int32_t index, VlmHandle layer, const char* key,
                          std::string& text);
 
-// --- Expressions ---
-// The value of an expression text on the layer, as the type asks (48: a
-// double, NaN for a value that is not available).  Nonzero when the host
-// evaluated it.
-std::int32_t VlmEvaluate(APIEHostContext* ctx, VlmHandle layer, std::int32_t type, const char* expression, void* out);
-// The same as a text; false when the host did not evaluate it.
-bool VlmEvaluateText(APIEHostContext* ctx, VlmHandle layer, const char* expression, std::string& text);
-
 // --- Objects ---
 std::int32_t VlmGetObjectCount(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind);
 VlmHandle VlmGetObject(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, std::int32_t index);
@@ -99,6 +91,11 @@ void VlmGetCellCorners(APIEHostContext* ctx, VlmHandle layer, VlmHandle cell, do
 std::int32_t VlmGetObjectValues(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, VlmHandle object,
                                 std::int32_t n, const std::int32_t* types, const std::int16_t* parameters,
                                 void* const* values);
+// Whether the object holds a value of its own (an override) for each of
+// the n parameters: owns[j] 1 or 0.  Nonzero when the host told it for
+// every one.
+std::int32_t VlmGetObjectOwnValues(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, VlmHandle object,
+                                   std::int32_t n, const std::int16_t* parameters, std::int32_t* owns);
 std::int32_t VlmSetObjectValues(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, VlmHandle object,
                                 std::int32_t n, const std::int32_t* types, const std::int16_t* parameters,
                                 const void* const* values);

@@ -198,6 +198,25 @@ TEST_F(ExportCommandTest, MessagesGoToExportErrBesideTheFileAndTheUserIsTold) {
     EXPECT_TRUE(AlertTexts().empty());
 }
 
+// An export file chosen through a symbolic link: the file it names gets the
+// model input, the link stays, and the export says nothing went wrong.
+TEST_F(ExportCommandTest, AnExportThroughALinkWritesTheLinkedFileAndKeepsTheLink) {
+    std::filesystem::create_directory(folder.Path() / "runs");
+    const std::string target = folder / "runs/model.exp";
+    kittest::WriteText(target, "old model\n");
+    const std::string link = folder / "Model.exp";
+    std::filesystem::create_symlink("runs/model.exp", link);
+    kit::testing::AnswerFile(link);
+    kit::testing::AnswerAlert(4);  // OK: replace it
+    EXPECT_FALSE(Export(triMesh, "File: $BaseName$\nExpr: 12\nEnd file\n", 0, 1).has_value());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "runs/model.exp");
+    EXPECT_EQ(exporttest::ReadFile(target), "12");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "runs"), {}), 1) << "a temporary is left";
+    EXPECT_EQ(AlertTexts(),
+              std::vector<std::string>{"File '" + link + "' already exists.  Do you want to replace it?"});
+}
+
 TEST_F(ExportCommandTest, APlugInExportThatAsksNothingRunsAtOnceWithTheStoredSettings) {
     Preferences().exportSeperator = ";";
     Preferences().exportWrap = 3;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,66 @@ TEST(AFileExportOutput, AFailedFileOffersNoRoomAndKeepsTheOldFile) {
     }
     std::signal(SIGXFSZ, previousSignal);
     EXPECT_EQ(kittest::ReadText(path), "old");
+}
+
+// A model file named through a symbolic link: the file the link names takes
+// the new text, beside it, and the link stays as it was, pointing at it; no
+// temporary file is left in either folder.  Links that loop write nothing
+// and say why.
+TEST(AFileExportOutput, ALinkKeepsItsPlaceAndItsFileTakesTheText) {
+    namespace fs = std::filesystem;
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it names
+        const char* target;  // the file written, or empty when nothing is
+        bool existed;  // the link named real/target.dat
+    } cases[] = {
+        {"a link into another folder", {{"model.dat", "real/target.dat"}}, "real/target.dat", true},
+        {"a link by its full path", {{"model.dat", "@/real/target.dat"}}, "real/target.dat", true},
+        {"a link to a link", {{"model.dat", "chain.dat"}, {"chain.dat", "real/target.dat"}}, "real/target.dat", true},
+        {"a link to a file not yet there", {{"model.dat", "real/new.dat"}}, "real/new.dat", false},
+        {"links in a loop", {{"model.dat", "other.dat"}, {"other.dat", "model.dat"}}, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kittest::TempFolder folder;
+        fs::create_directory(folder.Path() / "real");
+        kittest::WriteText(folder / "real/target.dat", "old");
+        for (const auto& [link, named] : c.links) {
+            const std::string to = named[0] == '@' ? folder.Path().string() + named.substr(1) : named;
+            fs::create_symlink(to, folder / link);
+        }
+        auto listing = [&] {
+            std::set<std::string> names;
+            for (const char* sub : {"", "real/"}) {
+                for (const auto& entry : fs::directory_iterator(folder.Path() / sub)) {
+                    names.insert(sub + entry.path().filename().string());
+                }
+            }
+            return names;
+        };
+        std::set<std::string> expected = listing();
+        {
+            AFileExportOutput out(folder / "model.dat");
+            Put(out, "new");
+            out.Close();
+            if (*c.target == '\0') {
+                EXPECT_TRUE(out.Failed());
+                EXPECT_EQ(out.FailureReason(), "Too many levels of symbolic links");
+            } else {
+                EXPECT_FALSE(out.Failed()) << out.FailureReason();
+            }
+        }
+        for (const auto& [link, named] : c.links) {
+            ASSERT_TRUE(fs::is_symlink(folder / link)) << link;
+        }
+        if (*c.target != '\0') {
+            EXPECT_EQ(kittest::ReadText(folder / c.target), "new");
+            expected.insert(c.target);
+        }
+        EXPECT_EQ(kittest::ReadText(folder / "real/target.dat"), c.existed ? "new" : "old");
+        EXPECT_EQ(listing(), expected);
+    }
 }
 
 }  // namespace

@@ -298,6 +298,23 @@ TEST(TemplateFiles, AreWrittenWholeOrNotAtAll) {
     EXPECT_EQ(text, "File: x\nEnd file\n\n");
 }
 
+// A template saved through a symbolic link writes the file it names; the
+// link stays a link.
+TEST(TemplateFiles, SavedThroughALinkWriteTheLinkedFile) {
+    kittest::TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "shared");
+    std::ofstream((folder / "shared/model.met"), std::ios::binary) << "old";
+    std::filesystem::create_symlink("shared/model.met", (folder / "model.met"));
+    std::string reason;
+    ASSERT_TRUE(templatefile::Write((folder / "model.met"), "File: x\nEnd file\n\n", reason)) << reason;
+    EXPECT_TRUE(std::filesystem::is_symlink((folder / "model.met")));
+    std::string text;
+    ASSERT_TRUE(templatefile::Read((folder / "shared/model.met"), text, reason)) << reason;
+    EXPECT_EQ(text, "File: x\nEnd file\n\n");
+    EXPECT_FALSE(std::filesystem::exists((folder / "model.met.part")));
+    EXPECT_FALSE(std::filesystem::exists((folder / "shared/model.met.part")));
+}
+
 TEST(TemplateFiles, ThatCannotBeReadLeaveTheTextAlone) {
     kittest::TempFolder folder;
     std::string text = "kept";

@@ -116,6 +116,43 @@ TEST_F(ContourPlugInTest, ValuesAreSetAndReadInThePlugInsTypesAndBadEntriesArePa
     EXPECT_EQ(Message(), pieobjects::kNotAContour);
 }
 
+// Which values a contour holds of its own is what the layer stores, not
+// what they are: one given the parameter's own value holds it, one never
+// given a value holds none.
+TEST_F(ContourPlugInTest, AContourTellsWhichValuesItHoldsOfItsOwn) {
+    const std::int32_t types[] = {valuetype::kReal};
+    const std::int16_t depth[] = {1};
+    const double own = 3.0;  // Depth's own value
+    const void* const ins[] = {&own};
+    ASSERT_EQ(layer->SetObjectParameterValues(&context, ALayer::kPlugInContours, second, 1, types, depth, ins), 1);
+    ALayer* asLayer = layer;
+    const struct Case {
+        AGraphicContour* contour;
+        std::vector<std::int16_t> parameters;
+        std::intptr_t answer;
+        std::vector<std::int32_t> owns;
+    } cases[] = {
+        {second, {0, 1}, 1, {0, 1}},
+        {first, {0, 1}, 1, {0, 0}},
+        {second, {1, 7}, 0, {1, -1}},  // a parameter that is none: passed over
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int32_t> owns(c.parameters.size(), -1);
+        EXPECT_EQ(Call(kPIEObjectOwnValues, P(asLayer), I(ALayer::kPlugInContours), P(c.contour),
+                       I(static_cast<std::int64_t>(c.parameters.size())), P(c.parameters.data()), P(owns.data())),
+                  c.answer);
+        EXPECT_EQ(owns, c.owns);
+    }
+    // A handle that is no contour of the layer tells nothing.
+    int stranger = 0;
+    std::int32_t owns[1] = {-1};
+    EXPECT_EQ(Call(kPIEObjectOwnValues, P(asLayer), I(ALayer::kPlugInContours), P(&stranger), I(1), P(depth),
+                   P(owns)),
+              0);
+    EXPECT_EQ(Message(), pieobjects::kNotAContour);
+    EXPECT_EQ(owns[0], -1);
+}
+
 TEST_F(ContourPlugInTest, PointsMakeAHiddenContourOrNoneAndLeaveTheLayerAsItWas) {
     const struct {
         std::vector<ARealPoint> points;

@@ -97,7 +97,7 @@ TEST_F(HostCallbackTest, ConfirmationAnswersAreTranslated) {
 
 TEST_F(HostCallbackTest, UnknownCodesAndMissingPiecesAnswerZero) {
     std::int32_t word = 7;
-    for (std::int32_t code : {46, 47, 48, 49, 80, -1, 1000}) EXPECT_EQ(Call(code, P(&word)), 0) << code;
+    for (std::int32_t code : {46, 47, 48, 49, 81, -1, 1000}) EXPECT_EQ(Call(code, P(&word)), 0) << code;
     EXPECT_EQ(PIEHostCallback(nullptr, kPIECountLayers, nullptr), 0);
     EXPECT_EQ(PIEHostCallback(&context, kPIEFindLayer, nullptr), 0);
     // A null layer, handle or text where the code needs one.

@@ -119,6 +119,44 @@ TEST_F(ExportTest, SetNamesAreSafeUniqueAndInTheChosenFolder) {
     EXPECT_EQ(host.hostBlocks, 0);
 }
 
+// A layer whose point contours are gone: its export removes the points set
+// that an earlier export wrote beside its set, whole, and says so; a set of
+// that name that the export writes for another layer stays.
+TEST_F(ExportTest, APointsSetThatTheLayerNoLongerHasGoesWhole) {
+    FakeLayer& density = host.AddLayer("Density", vlm::kDomainLayer);
+    density.parameters = {{"Density", 16, kVLMReal}};
+    density.Add(vlm::kContour, Square(0, 0, 10), {1.0});
+    density.Add(vlm::kContour, {5, 5}, {0.5});
+    const auto folder = FreshFolder("export-former-points");
+    auto members = [](std::initializer_list<const char*> names) {
+        std::set<std::string> files;
+        for (const char* name : names) {
+            for (const char* ext : {".shp", ".dbf", ".shx", ".cpg"}) files.insert(std::string(name) + ext);
+        }
+        return files;
+    };
+    ExportProject(folder);
+    ASSERT_EQ(FilesIn(folder), members({"Density", "Density_points"}));
+
+    // The well deleted; the set of points was also given an index in
+    // another letter case and a projection by a GIS.
+    density.objects.pop_back();
+    WriteBytes(folder / "Density_points.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
+    std::filesystem::rename(folder / "Density_points.shx", folder / "Density_points.SHX");
+    ExportProject(folder);
+    EXPECT_EQ(FilesIn(folder), members({"Density"}));
+    EXPECT_EQ(host.messages, std::vector<std::string>{"The set \"Density_points\" of an earlier export was removed: "
+                                                      "the layer \"Density\" has no points now."});
+
+    // Nothing left to remove: nothing said.  A layer named after the
+    // points set writes its set, which stays.
+    host.messages.clear();
+    host.AddLayer("Density points", vlm::kDataLayer).Add(vlm::kDataPoint, {1, 1});
+    ExportProject(folder);
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    EXPECT_EQ(FilesIn(folder), members({"Density", "Density_points"}));
+}
+
 TEST_F(ExportTest, ContoursAreWrittenReversedWithTheirValues) {
     FakeLayer& layer = host.AddLayer("Wells", vlm::kInformationLayer);
     layer.parameters = {{"LEVEL", 16, kVLMReal}, {"Other", 32, kVLMReal}, {"Level", 16, kVLMInteger},
@@ -190,12 +228,11 @@ double TwiceArea(const std::vector<double>& ring) {
 
 // A layer gives a place the values of the innermost contour around it; the
 // records say the same.  A contour inside another is a hole of the other's
-// record; it is a record of its own when it holds values of its own, none
-// when it holds those of a contour without values (a hole that came in),
-// and no hole at all when it holds those of the contour around it (their
-// union).  A domain's island is a hole whatever its values.  Twin outlines
-// are one ring.  Without parameters every other ring inward is a hole.  Holes run counter-clockwise after the clockwise
-// outer ring.
+// record, and a record of its own when it holds values of its own, whatever
+// they are (those of the contour around it, or its parameters' defaults);
+// one that holds none (a hole that came in) is only a hole.  Twin outlines
+// are one ring.  Without parameters every other ring inward is a hole.
+// Holes run counter-clockwise after the clockwise outer ring.
 TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
     struct Contour {
         std::vector<double> ring;
@@ -224,18 +261,27 @@ TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
         {"a zone of other values", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {Square(60, 60, 20), {5.0}}},
          {{2, 9600, 1.0}, {1, 400, 5.0}}},
-        {"nested equal values are their union", vlm::kInformationLayer,
+        {"nested equal values keep their outlines", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {Square(40, 10, 10), {1.0}}, {Square(42, 12, 2), {}}},
-         {{2, 9996, 1.0}}},
+         {{2, 9900, 1.0}, {2, 96, 1.0}}},
+        {"a nested contour given its parameter's default", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {5.0}}, {lake, {0.0}}},
+         {{2, 9600, 5.0}, {1, 400, 0.0}}},
+        {"a contour without values around the others", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {}}, {lake, {2.0}}},
+         {{2, 9600, 0.0}, {1, 400, 2.0}}},
         {"a lake of its own filling the hole", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {lake, {}}, {twin, {5.0}}},
          {{2, 9600, 1.0}, {1, 400, 5.0}}},
         {"a lake of the field's values filling the hole", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {lake, {}}, {twin, {1.0}}},
-         {{1, 10000, 1.0}}},
-        {"a domain's island of the outline's values", vlm::kDomainLayer,
-         {{Square(0, 0, 100), {1.0}}, {lake, {1.0}}},
+         {{2, 9600, 1.0}, {1, 400, 1.0}}},
+        {"a domain's island", vlm::kDomainLayer,
+         {{Square(0, 0, 100), {1.0}}, {lake, {}}},
          {{2, 9600, 1.0}}},
+        {"a domain's island with values of its own", vlm::kDomainLayer,
+         {{Square(0, 0, 100), {1.0}}, {lake, {1.0}}},
+         {{2, 9600, 1.0}, {1, 400, 1.0}}},
         {"pictures without values", vlm::kMapsLayer,
          {{Square(0, 0, 100), {}}, {lake, {}}, {Square(15, 15, 5), {}}},
          {{2, 9600, 0.0}, {1, 25, 0.0}}},

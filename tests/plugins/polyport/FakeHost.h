@@ -24,8 +24,8 @@ struct FakeParameter {
     std::string name;
     std::int32_t paramType = 16;  // the kind bits the masks test
     std::int32_t valueType = kVLMReal;
-    // Its own value: what an object without one gives (0 here, as an object
-    // without values gives).
+    // Its default expression, which an object without a value of its own
+    // gives (0 here, as such an object gives).
     std::string expression = "0";
 };
 
@@ -35,7 +35,7 @@ struct FakeObject {
     std::int32_t kind = 1;
     std::vector<double> xy;          // vertices; a node or data point holds one
     std::int32_t pictureKind = 0x10010;
-    std::vector<FakeValue> values;   // by parameter index
+    std::vector<FakeValue> values;   // its own values, by parameter index (the others: 0)
     // What the plug-in set.
     std::vector<std::int32_t> setTypes;
     std::vector<std::int16_t> setParameters;
@@ -283,6 +283,17 @@ private:
                 }
                 return 1;
             }
+            case kPIEObjectOwnValues: {
+                // The values an object was given are its own; the others
+                // are its parameters'.
+                FakeObject* o = O(a[2]);
+                const auto* params = static_cast<const std::int16_t*>(a[4].p);
+                auto* owns = static_cast<std::int32_t*>(const_cast<void*>(a[5].p));
+                for (std::int64_t i = 0; i < a[3].i; ++i) {
+                    owns[i] = static_cast<std::size_t>(params[i]) < o->values.size() ? 1 : 0;
+                }
+                return 1;
+            }
             case kPIESetObjectValues: {
                 FakeObject* o = O(a[2]);
                 const auto* types = static_cast<const std::int32_t*>(a[4].p);
@@ -306,17 +317,6 @@ private:
                 FakeObject& o = layer->Add(code == kPIENewContour ? 1 : 16,
                                            std::vector<double>(xy, xy + 2 * a[1].i));
                 return reinterpret_cast<intptr_t>(&o);
-            }
-            case kPIEEvaluate: {
-                // The constants that parameters hold: "$N/A", a quoted text
-                // or a number.
-                const std::string text = static_cast<const char*>(a[2].p);
-                FakeValue value;
-                if (text == "$N/A") value = std::nan("");
-                else if (!text.empty() && text[0] == '"') value = text.substr(1, text.size() - 2);
-                else value = std::strtod(text.c_str(), nullptr);
-                Store(value, static_cast<std::int32_t>(a[1].i), const_cast<void*>(a[3].p));
-                return 1;
             }
             case kPIEInfoAlert: messages.emplace_back(static_cast<const char*>(a[0].p)); return 0;
             case kPIEConfirmAlert: {

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <string>
@@ -574,16 +575,25 @@ struct PolygonSetFacts {
     std::string rings;
 };
 
-PolygonSetFacts Shapely(const std::string& python, const std::filesystem::path& set) {
+// What a Python script prints of a polygon set, which it reads as `r`
+// (pyshp) and `g` (its records as shapely geometries).
+std::string ReadByShapely(const std::string& python, const std::filesystem::path& set, const std::string& body) {
     const std::string script =
         "import shapefile,shapely.geometry,shapely.ops,sys\n"
         "r=shapefile.Reader(sys.argv[1])\n"
-        "g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n"
-        "print(len(g), int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), "
-        "repr(sum(p.area for p in g)), sorted(len(s.parts) for s in r.shapes()))\n";
+        "g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n" +
+        body;
     int status = 0;
     const std::string out = RunCommand(python + " -c \"" + script + "\" " + Quoted(set), &status);
     EXPECT_EQ(status, 0) << out;
+    return out;
+}
+
+PolygonSetFacts Shapely(const std::string& python, const std::filesystem::path& set) {
+    const std::string out =
+        ReadByShapely(python, set,
+                      "print(len(g), int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), "
+                      "repr(sum(p.area for p in g)), sorted(len(s.parts) for s in r.shapes()))\n");
     PolygonSetFacts facts;
     int valid = 0;
     char rings[256] = {};
@@ -599,9 +609,11 @@ PolygonSetFacts Shapely(const std::string& python, const std::filesystem::path& 
 
 // A lake in a park: the park's record holds the lake as a hole and the lake
 // is a record of its own, with values of its own or with the park's; and
-// two nested records of equal values.  Each set comes back valid, each
-// place of the source in exactly one record, the area the source's union.
-TEST_F(PolyportInProject, ParksLakesAndNestedRecordsComeBackAsTheirUnion) {
+// two nested records of equal values, which come back as the park with the
+// lake as its hole and the lake.  Each set comes back valid, each record
+// with its row, each place of the source in exactly one record, the area
+// the source's union.
+TEST_F(PolyportInProject, ParksLakesAndNestedRecordsComeBackEachWithItsRow) {
     const std::string python = testsupport::PythonWithModule("shapefile, shapely");
     if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
     const std::string park = "[[0,0],[0,10],[10,10],[10,0],[0,0]]";
@@ -618,9 +630,9 @@ TEST_F(PolyportInProject, ParksLakesAndNestedRecordsComeBackAsTheirUnion) {
          2, "[1, 2]"},
         {"lake_of_the_park", "w.poly([" + park + "," + hole + "])\nw.record('Park',0.5)\nw.poly([" + lake +
                                  "])\nw.record('Park',0.5)\n",
-         1, "[1]"},
+         2, "[1, 2]"},
         {"nested_equal", "w.poly([" + park + "])\nw.record('Park',0.5)\nw.poly([" + lake + "])\nw.record('Park',0.5)\n",
-         1, "[1]"},
+         2, "[1, 2]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -641,6 +653,60 @@ TEST_F(PolyportInProject, ParksLakesAndNestedRecordsComeBackAsTheirUnion) {
         EXPECT_NEAR(back.areaSum, back.unionArea, 1e-9 * source.unionArea) << "records overlap";
         EXPECT_EQ(back.records, c.recordsBack);
         EXPECT_EQ(back.rings, c.ringsBack);
+    }
+}
+
+// What the peers read of a polygon set: whether every record is valid, the
+// area of their union and the sum of their areas, and each record's rings
+// and first field, sorted.
+std::string ShapelyRecords(const std::string& python, const std::filesystem::path& set) {
+    return ReadByShapely(
+        python, set,
+        "print(int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), repr(sum(p.area for p in g)))\n"
+        "for s,rec in sorted(zip(r.shapes(), r.records()), key=lambda x: (len(x[0].parts), list(x[1]))):\n"
+        "  print(len(s.parts), list(rec))\n");
+}
+
+// A contour inside another keeps its record and row whatever the values it
+// holds of its own: the parameter's default typed in (K = 1 where "1.0" is
+// K's own value), or the values of the contour around it.  Only a contour
+// that holds no value of its own is a hole and nothing more.  Read back by
+// pyshp and shapely: valid, no place in two records.
+TEST_F(PolyportInProject, ANestedContourWithValuesOfItsOwnKeepsItsRecordAndRow) {
+    const std::string python = testsupport::PythonWithModule("shapefile, shapely");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
+    const struct Case {
+        const char* name;
+        std::optional<double> inner;  // the inner square's own K, or none
+        const char* read;             // validity, areas, then (rings, K) of each record
+    } cases[] = {
+        {"nested_default", 1.0, "1 10000.0 10000.0\n1 [1.0]\n2 [5.0]\n"},
+        {"nested_equal", 5.0, "1 10000.0 10000.0\n1 [5.0]\n2 [5.0]\n"},
+        {"nested_without_values", std::nullopt, "1 9600.0 9600.0\n2 [5.0]\n"},
+    };
+    ALayerManager* manager = document->GetLayerManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->AddLayersFromText(std::string("Layer:\n{\n\tName: \"") + c.name +
+                                       "\"\n\tType: \"Information\"\n\tVisible: Yes\n\tParameter: \n\t{\n\t\t"
+                                       "Name: \"K\"\n\t\tValue Type: Real\n\t\tValue: \"1.0\"\n\t\t"
+                                       "Parameter Type: Layer\n\t}\n}\n",
+                                   nullptr);
+        auto* zones = dynamic_cast<AContourLayer*>(manager->FindLayerByName(c.name));
+        ASSERT_NE(zones, nullptr);
+        AExpression* k = zones->GetParameterExpression(ALayer::kLayerParameters, 0);
+        ASSERT_NE(k, nullptr);
+        AGraphicContourFamily& family = zones->EnsureContourFamily();
+        AGraphicContour* outer = family.NewContour({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}});
+        family.AddLayerContour(nullptr, outer, false);
+        family.SetContourValue(k, outer, GeneralValue::Real(5.0));
+        AGraphicContour* inner = family.NewContour({{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}});
+        family.AddLayerContour(nullptr, inner, false);
+        if (c.inner.has_value()) family.SetContourValue(k, inner, GeneralValue::Real(*c.inner));
+        family.ContourChanged(nullptr);
+        const auto folder = FreshFolder(std::string("own-values-") + c.name);
+        ExportLayer(*session, *document, zones, folder);
+        EXPECT_EQ(ShapelyRecords(python, folder / c.name), c.read);
     }
 }
 

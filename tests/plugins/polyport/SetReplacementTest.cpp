@@ -3,8 +3,10 @@
 // no longer has go), or, when the disk fills or the folder cannot be
 // written, the old set stays as it was and the person is told which file
 // failed and why.
+#include "plugins/polyport/ArcProjectFiles.h"
 #include "plugins/polyport/SetFiles.h"
 #include "plugins/polyport/ShapefileExport.h"
+#include "plugins/polyport/ShapefileImport.h"
 #include "plugins/polyport/ShapeStream.h"
 #include "tests/plugins/polyport/FakeHost.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
@@ -19,9 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,6 +68,7 @@ protected:
     void TearDown() override {
         ShapeStream::FailWritesAfterForTesting(-1, 0);
         SetFiles::FailRenamesAfterForTesting(-1, 0);
+        SetFiles::OnStepForTesting(nullptr);
     }
     void Points(int n) {
         layer->objects.clear();
@@ -71,6 +77,14 @@ protected:
     void Export(const std::filesystem::path& folder) {
         host.chosenPath = (folder / "project").string();
         RunShapefileExport(&host.context, layer);
+    }
+    // An old set of 3 points with a projection and an index in upper case,
+    // which a new set does not write.
+    void OldSetWithOtherMembers(const std::filesystem::path& folder) {
+        Points(3);
+        Export(folder);
+        WriteBytes(folder / "zones.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
+        std::filesystem::rename(folder / "zones.shx", folder / "zones.SHX");
     }
     // A second export over the set whose member cannot be replaced for the
     // reason: the folder is as it was, and the message says so.
@@ -194,10 +208,7 @@ TEST_F(SetReplacementTest, AnImmutableMemberLeavesTheOldSetWhole) {
 // in place and the old set's other members are gone.
 TEST_F(SetReplacementTest, AReplacementThatFailsAtAnyStepPutsTheOldSetBack) {
     const auto folder = FreshFolder("every-step");
-    Points(3);
-    Export(folder);
-    WriteBytes(folder / "zones.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
-    std::filesystem::rename(folder / "zones.shx", folder / "zones.SHX");
+    OldSetWithOtherMembers(folder);
     const auto before = Snapshot(folder);
     Points(5);
     int steps = 0;
@@ -259,6 +270,114 @@ TEST_F(SetReplacementTest, TheLeftoversOfAKilledExportGoWithTheNextExportOfTheSe
     EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
 }
 
+// The files of the folder that a reader sees (no hidden ones), with their
+// bytes; the table's date of writing (bytes 1 to 3) blanked, so that sets
+// written on two days compare.
+std::map<std::string, std::vector<std::uint8_t>> VisibleSet(const std::filesystem::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (auto& [name, bytes] : Snapshot(folder)) {
+        if (name[0] == '.') continue;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".dbf" && bytes.size() > 4) {
+            std::fill(bytes.begin() + 1, bytes.begin() + 4, std::uint8_t{0});
+        }
+        files[name] = bytes;
+    }
+    return files;
+}
+
+int gKillAtStep = -1;
+
+void KillAtStep(int step) {
+    if (step == gKillAtStep) std::raise(SIGKILL);
+}
+
+// An export killed at each step of the replacement in turn (a child
+// process, killed from inside the step): whatever the moment, the next
+// import of the set reads the old set or the new one whole, never a mix,
+// and the next export writes its set and leaves nothing hidden behind.
+TEST_F(SetReplacementTest, AnExportKilledAtAnyStepLeavesASetTheNextImportOrExportMakesWhole) {
+    Points(5);
+    const auto fresh = FreshFolder("killed-new");
+    Export(fresh);
+    const auto newSet = VisibleSet(fresh);
+    int step = 0;
+    for (bool finished = false; !finished; ++step) {
+        ASSERT_LT(step, 80);
+        SCOPED_TRACE(step);
+        for (const bool nextIsImport : {true, false}) {
+            SCOPED_TRACE(nextIsImport ? "then an import" : "then an export");
+            const auto folder = FreshFolder("killed-replacing");
+            OldSetWithOtherMembers(folder);
+            const auto oldSet = VisibleSet(folder);
+            Points(5);
+            gKillAtStep = step;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                SetFiles::OnStepForTesting(&KillAtStep);
+                Export(folder);
+                std::_Exit(host.messages.empty() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (WIFEXITED(status)) {
+                // The export passed its last step.
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(VisibleSet(folder), newSet);
+                EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
+                finished = true;
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status));
+            if (nextIsImport) {
+                // Into a new information layer, geometry and table.
+                host.messages.clear();
+                host.chosenPath = (folder / "zones.shp").string();
+                const std::size_t layers = host.layers.size();
+                EXPECT_NE(ImportShapefileCommand(&host.context), 0) << testing::PrintToString(host.messages);
+                const auto now = VisibleSet(folder);
+                EXPECT_TRUE(now == oldSet || now == newSet) << "a mixed set";
+                ASSERT_EQ(host.layers.size(), layers + 1);
+                EXPECT_EQ(host.layers.back()->objects.size(), now == oldSet ? 3u : 5u);
+                EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+            }
+            host.messages.clear();
+            Export(folder);
+            EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+            EXPECT_EQ(VisibleSet(folder), newSet);
+            EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
+        }
+        if (testing::Test::HasFailure()) break;
+    }
+    // Kills fell between the renames of the members.
+    EXPECT_GT(step, 10);
+}
+
+// A set whose members are symbolic links to the files of one copy kept in
+// another folder: the export writes the new set into those files, and the
+// links stay links to them.
+TEST_F(SetReplacementTest, MembersThatAreLinksStayLinksAndTheirFilesTakeTheNewSet) {
+    const auto shared = FreshFolder("links-shared");
+    const auto folder = FreshFolder("links");
+    Points(3);
+    Export(shared);
+    const std::set<std::string> members{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"};
+    for (const std::string& member : members) {
+        std::filesystem::create_symlink(std::filesystem::path("..") / shared.filename() / member, folder / member);
+    }
+    Points(5);
+    Export(folder);
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    EXPECT_EQ(FilesIn(folder), members);
+    EXPECT_EQ(FilesIn(shared), members) << "a temporary or an old member is left";
+    for (const std::string& member : members) {
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / member)) << member;
+    }
+    const auto direct = FreshFolder("links-direct");
+    Export(direct);
+    EXPECT_EQ(VisibleSet(shared), VisibleSet(direct));
+}
+
 // A small file system of its own, mounted where the test can (as root);
 // null elsewhere.
 class Mounted {
@@ -292,6 +411,59 @@ TEST_F(SetReplacementTest, ARealDiskThatFillsLeavesTheOldSet) {
     EXPECT_EQ(Snapshot(folder), before);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find("No space left on device"), std::string::npos) << host.messages[0];
+}
+
+// The project files beside the sets are written whole or not at all: on a
+// disk that has no room left the old project file stays as it was.
+TEST_F(SetReplacementTest, AProjectFileThatFindsNoRoomLeavesTheOldOne) {
+    const auto folder = FreshFolder("tmpfs-project");
+    Mounted disk(folder, "size=64k");
+    if (!disk.IsMounted()) GTEST_SKIP() << "no small file system can be mounted here (not root)";
+    const std::string date = "Thu Dec 17 02:40:00 2026";
+    std::vector<LayerExportItem> items(1);
+    items[0].label = "zones";
+    items[0].shapeType = 1;
+    items[0].state = SelectionState::kAll;
+    ASSERT_TRUE(arcproject::WriteArcViewProject((folder / "project").string(), items, &date));
+    const auto before = Bytes(folder / "project.apr");
+    ASSERT_GT(before.size(), 4096u);
+    {
+        // Fill the disk.
+        std::ofstream filler(folder / "filler", std::ios::binary);
+        const std::vector<char> block(4096, 'x');
+        for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), block.size());
+    }
+    // A larger project than the old one: more than the old file's room.
+    items.resize(40, items[0]);
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].label = "zones " + std::to_string(i);
+    EXPECT_FALSE(arcproject::WriteArcViewProject((folder / "project").string(), items, &date));
+    EXPECT_EQ(Bytes(folder / "project.apr"), before);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"filler", "project.apr"}));
+}
+
+// Project files named through symbolic links: the files the links name take
+// the new project, and the links stay.
+TEST_F(SetReplacementTest, ProjectFilesThatAreLinksStayLinksAndTheirFilesTakeTheNewProject) {
+    const auto shared = FreshFolder("project-links-shared");
+    const auto folder = FreshFolder("project-links");
+    for (const char* file : {"project.apr", "project.aep"}) {
+        WriteBytes(shared / file, {'o', 'l', 'd'});
+        std::filesystem::create_symlink(std::filesystem::path("..") / shared.filename() / file, folder / file);
+    }
+    Points(3);
+    host.chosenPath = (folder / "project").string();
+    RunShapefileExport(&host.context, layer, [](APIEHostContext*, ExportSettings& settings) {
+        MarkEverything(settings.items);
+        settings.createApr = settings.createAep = true;
+        settings.runArcView = settings.runArcExplorer = false;
+        return true;
+    });
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    EXPECT_EQ(FilesIn(shared), (std::set<std::string>{"project.apr", "project.aep"})) << "a temporary is left";
+    for (const char* file : {"project.apr", "project.aep"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / file)) << file;
+        EXPECT_GT(Bytes(shared / file).size(), 100u) << file;
+    }
 }
 
 TEST_F(SetReplacementTest, AFolderThatCannotBeWrittenLeavesTheOldSetAndSaysWhy) {
