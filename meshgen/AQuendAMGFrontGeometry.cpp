@@ -80,9 +80,9 @@ std::int32_t AQuendAMG::SegmentsCross(double x1, double y1, double x2, double y2
     return frontgeometry::SegmentsCross(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
-std::int32_t AQuendAMG::IsPointInTriangle(const AMGState& s, double x, double y, double x1, double y1, double x2,
+std::int32_t AQuendAMG::IsPointInTriangle(const AMGState& /*s*/, double x, double y, double x1, double y1, double x2,
                                           double y2, double x3, double y3) {
-    return frontgeometry::PointInTriangle(x, y, x1, y1, x2, y2, x3, y3, s.outlineWidth);
+    return frontgeometry::PointInTriangle(x, y, x1, y1, x2, y2, x3, y3);
 }
 
 std::int32_t AQuendAMG::IsOutsideFrontTriangle(const AMGState& s, std::int32_t a, std::int32_t b, std::int32_t c,
