@@ -266,9 +266,13 @@ void AQuendAMG::ReleaseHeldWells(AMGState& s) {
     std::int32_t kept = 0;
     for (std::int32_t i = 0; i < s.wellCount; ++i) {
         if (IsWellHeld(s, i)) continue;
+        if (static_cast<std::size_t>(i) < s.wellSource.size()) {
+            s.wellSource[static_cast<std::size_t>(kept)] = s.wellSource[static_cast<std::size_t>(i)];
+        }
         s.wells.At<WellRecord>(kept++) = s.wells.At<WellRecord>(i);
     }
     s.wellCount = kept;
+    s.wellSource.resize(std::min(s.wellSource.size(), static_cast<std::size_t>(kept)));
     s.wells.SetCount(kept);
     s.wellHeld.assign(static_cast<std::size_t>(kept), 0);
 }
@@ -501,6 +505,8 @@ std::int32_t AQuendAMG::LoadWells(AMGState& s) {
     std::vector<ARealPoint> places(positions.begin(), positions.end());
     try {
         s.wellHeld.assign(static_cast<std::size_t>(n), AMGState::kFreeWell);
+        s.wellSource.resize(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) s.wellSource[static_cast<std::size_t>(i)] = i;
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }

@@ -336,6 +336,7 @@ std::int32_t AQuendMWAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std
         s.frontLength = boundaryNodes;
         // A region the front cannot fill is no mesh with a hole in it.
         if (r != kDone) return end(r);
+        if ((r = CheckWellsPlaced(s)) != kDone) return end(r);
         if (cancelled()) return end(kCancelled);
         if ((r = MarkFreeNodes(s)) != kDone) return end(r);
         if (kind == AMGState::kTriangles && (r = CheckTriangles(s)) != kDone) return end(r);
