@@ -203,7 +203,8 @@ struct AMGState {
     AMGArray sizeGrid;  // double, (gridColumns + 1) * (gridRows + 1), row-major
     AMGArray gridMask;  // int32: 1 outside the outline
     double outlineWidth = 0.0;
-    // The finest density asked for (list C).
+    // The finest density asked for (list C) of an area: the outline's or a
+    // closed or open contour's, not a point's (a well's).
     double smallestDensity = 0.0;
     // Sizes below this are finer than the grid's cells hold: their sources
     // refine the cells they reach instead (0: the grid holds every size).

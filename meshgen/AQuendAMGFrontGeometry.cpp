@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "meshgen/ABoundarySide.h"
 #include "meshgen/AFineSizeField.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/AQuendMWAMG.h"
@@ -160,8 +161,12 @@ std::int32_t AQuendAMG::EstimateElementCount(const AMGState& s) {
         const double size = s.sizeGrid.At<double>(cell);
         if (size > 0.0) sum += h2 / (0.433 * size * size);
     }
-    // Cells refined for sizes finer than the grid holds count their own.
-    if (s.fineSizes != nullptr) sum += s.fineSizes->ExtraElements(s);
+    // Cells refined for sizes finer than the grid holds count their own,
+    // in the part of the cell the domain holds.
+    if (s.fineSizes != nullptr) {
+        ABoundarySide side(s);
+        sum += s.fineSizes->ExtraElements(s, &side);
+    }
     const double estimate = 0.85 * sum;
     if (estimate >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
         return std::numeric_limits<std::int32_t>::max();

@@ -214,16 +214,21 @@ std::int32_t ReadDensityTables(AMGState& s) {
     if (s.input.densityContours == nullptr || s.input.densityValues == nullptr) return -1;
     if (NewContourTables(s) != 0 || *s.densities.New(sizeof(double)) == nullptr) return -1;
     double smallest = 1e19;
+    // The finest density of an area: a point's (a well's) is no size the
+    // grid's cells are made for, its size grows away from the point.
+    double smallestArea = 1e19;
     const AGraphicContourPtrBlock& contours = *s.input.densityContours;
     const ARealBlock& values = *s.input.densityValues;
     for (std::int32_t i = 0; i < contours.Count(); ++i) {
-        if (AppendContour(s, contours[i]->GetPolygon()) != 0) return -1;
+        const APolygon& polygon = contours[i]->GetPolygon();
+        if (AppendContour(s, polygon) != 0) return -1;
         const double density = i < values.Count() ? values[i] : 0.0;
         if (s.densities.Append(density) != 0) return -1;
         smallest = std::min(smallest, density);
+        if (i == 0 || polygon.VertexCount() != 1) smallestArea = std::min(smallestArea, density);
     }
     s.contourCount = contours.Count();
-    s.smallestDensity = smallest;
+    s.smallestDensity = smallestArea;
     if (smallest < s.minimalSize) s.minimalSize = smallest;
     return 0;
 }
