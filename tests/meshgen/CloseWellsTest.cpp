@@ -57,13 +57,18 @@ bool InDomain(const meshgentest::HardDomain& d, bool islandsAreHoles, const ARea
     return true;
 }
 
-class CloseWellsTest : public meshgentest::GenerateMeshTest, public ::testing::WithParamInterface<bool> {};
+// The first generator; the second on the domain as given (which it hands
+// to the first's stages, as nothing crosses); the second with the island
+// carrying the outline's density, so that the domain is cut into regions
+// (the island and the rest), each meshed with its own front.
+enum class Which { Plain, Crossing, Regions };
+
+class CloseWellsTest : public meshgentest::GenerateMeshTest, public ::testing::WithParamInterface<Which> {};
 
 TEST_P(CloseWellsTest, EveryWellInTheDomainIsANode) {
-    // The domain as given; for the generator for crossing contours its
-    // island carries the outline's density, so that the domain is cut into
-    // regions (the island and the rest), each meshed with its own front.
-    const bool crossing = GetParam();
+    const Which which = GetParam();
+    const bool crossing = which != Which::Plain;
+    const bool regions = which == Which::Regions;
     const meshgentest::DomainFile file = meshgentest::ReadDomainFile("thousand_wells");
     const meshgentest::HardDomain& d = file.domain;
     ASSERT_EQ(d.wells.size(), 1000u);
@@ -73,7 +78,7 @@ TEST_P(CloseWellsTest, EveryWellInTheDomainIsANode) {
         domain->SetAllowIntersectionChangeable(1);
         ASSERT_EQ(domain->SetAllowIntersection(1, 1), 1);
     }
-    AGraphicContour* outline = meshgentest::DrawDomain(domain, d, crossing ? d.size : 0.0);
+    AGraphicContour* outline = meshgentest::DrawDomain(domain, d, regions ? d.size : 0.0);
     Unasked<AQuendAMG> plain;
     Unasked<AQuendMWAMG> intersecting;
     AAMGCommand command(616, document.get(), mesh, outline, 1);
@@ -84,7 +89,7 @@ TEST_P(CloseWellsTest, EveryWellInTheDomainIsANode) {
     const double tolerance = 1e-6 * d.size;
     std::vector<ARealPoint> inDomain;
     for (const ARealPoint& well : d.wells) {
-        if (InDomain(d, !crossing, well, tolerance)) inDomain.push_back(well);
+        if (InDomain(d, !regions, well, tolerance)) inDomain.push_back(well);
     }
     EXPECT_GT(inDomain.size(), 980u);
     // Each well a node: the nodes by x, and the few near each well.
@@ -104,7 +109,7 @@ TEST_P(CloseWellsTest, EveryWellInTheDomainIsANode) {
     meshvalidity::Limits limits;
     limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
     meshvalidity::Domain checked = sizes.CheckedDomain();
-    if (crossing) checked.islands.clear();  // a region of the mesh
+    if (regions) checked.islands.clear();  // a region of the mesh
     checked.wells = inDomain;
     for (const std::string& fault : meshvalidity::Faults(m, checked, limits)) ADD_FAILURE() << fault;
 }
@@ -199,9 +204,12 @@ TEST_F(LostWellsCommandTest, TheCommandNamesTheWellsAGeneratorCouldNotPlaceAndKe
     EXPECT_EQ(mesh->GetGraphicMesh().ElementCount(), elements);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothGenerators, CloseWellsTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Crossing" : "Plain");
+INSTANTIATE_TEST_SUITE_P(BothGenerators, CloseWellsTest,
+                         ::testing::Values(Which::Plain, Which::Crossing, Which::Regions),
+                         [](const ::testing::TestParamInfo<Which>& info) {
+                             return std::string(info.param == Which::Plain      ? "Plain"
+                                                : info.param == Which::Crossing ? "Crossing"
+                                                                                : "Regions");
                          });
 
 }  // namespace

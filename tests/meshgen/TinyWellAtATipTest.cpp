@@ -3,7 +3,7 @@
 // Mesh in both generators and both kinds: the size grows away from the
 // well at the growth rate as it does from a well inside the domain, so the
 // element-count question asks about what the generator makes, the size
-// grid keeps cells of about the element size, and the triangles at the tip
+// grid keeps cells of about the element size, and the elements at the tip
 // keep its angle (gmsh keeps 12.5 degrees there).
 #include <gtest/gtest.h>
 
@@ -91,9 +91,9 @@ TEST_P(TinyWellAtATipTest, TheSizeGrowsAwayFromTheWellAndTheTipKeepsItsAngle) {
     double nearest = 1e300;
     for (const ARealPoint& node : m.nodes) nearest = std::min(nearest, std::hypot(node.x - tip.x, node.y - tip.y));
     EXPECT_LE(nearest, 1e-6 * d.size);
-    if (quadrilaterals) return;
     // Every triangle within a few element sizes of the tip keeps nine
-    // tenths of the tip's angle.
+    // tenths of the tip's angle, every quadrilateral half of it (slivers of
+    // 0.05 to 6 degrees were left there when the well's cell took its size).
     // The tip is the last vertex before the closing one.
     ASSERT_EQ(d.outline.size(), 5u);
     ASSERT_EQ(d.outline[3].x, tip.x);
@@ -117,7 +117,7 @@ TEST_P(TinyWellAtATipTest, TheSizeGrowsAwayFromTheWellAndTheTipKeepsItsAngle) {
             smallest = std::min(smallest, frontgeometry::CornerAngle(p.x, p.y, a.x, a.y, b.x, b.y));
         }
     }
-    EXPECT_GE(smallest, 0.9 * tipAngle);
+    EXPECT_GE(smallest, (quadrilaterals ? 0.5 : 0.9) * tipAngle);
     const meshvalidity::Domain checked{d.outline, {}, {}, d.wells};
     meshgentest::ExpectValid(layer->GetGraphicMesh(), checked, d.size);
 }
