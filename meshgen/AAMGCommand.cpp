@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -284,13 +286,36 @@ void AAMGCommand::RefuseWellsOnOneSpot(const AMGLists& lists) const {
     const auto pairs = wellsonlines::PairsOnOneSpot(positions, box.width + box.height);
     if (pairs.empty()) return;
     const auto [first, second] = pairs.front();
-    const auto label = [&wells](std::size_t i) {
-        const std::string& name = wells[i]->GetName();
-        return name.empty() ? std::string("a well without a name") : "\"" + name + "\"";
-    };
     const ARealPoint& p = positions[first];
     const std::string place = "(" + numtext::PrintMeasure(p.x) + ", " + numtext::PrintMeasure(p.y) + ")";
-    AErrorState::Raise(AErrorState::kCritical, kErrorCode, kWellsOnOneSpotMessage, label(first), label(second), place);
+    AErrorState::Raise(AErrorState::kCritical, kErrorCode, kWellsOnOneSpotMessage, WellLabel(*wells[first]),
+                       WellLabel(*wells[second]), place);
+}
+
+std::string AAMGCommand::WellLabel(const AGraphicContour& well) {
+    const std::string& name = well.GetName();
+    return name.empty() ? std::string("a well without a name") : "\"" + name + "\"";
+}
+
+void AAMGCommand::NameLostWells(const AMGLists& lists) {
+    if (AErrorState::MessageId() != AQuendAMG::kWellLostMessage) return;
+    std::vector<std::string> names;
+    std::istringstream indices(AErrorState::Argument(4));
+    for (std::int64_t i = 0; indices >> i;) {
+        if (i >= 0 && static_cast<std::size_t>(i) < lists.wellContours.size()) {
+            names.push_back(WellLabel(*lists.wellContours[static_cast<std::size_t>(i)]));
+        }
+    }
+    if (names.empty()) return;
+    // The first few by name, then how many more.
+    constexpr std::size_t kNamed = 5;
+    std::string text;
+    for (std::size_t k = 0; k < names.size() && k < kNamed; ++k) text += (k == 0 ? "" : ", ") + names[k];
+    if (names.size() > kNamed) {
+        const std::size_t more = names.size() - kNamed;
+        text += " (and " + std::to_string(more) + (more == 1 ? " more well)" : " more wells)");
+    }
+    AErrorState::SetArgument(1, text);
 }
 
 void AAMGCommand::RemoveAllElements() {
@@ -394,6 +419,7 @@ void AAMGCommand::MeshDomain(AMGLists& lists, const std::string& name) {
         },
         [&] {
             meshLayer_->SetSelectionShown(1);
+            NameLostWells(lists);
             return kit::FrameEnd::Propagate;
         });
     meshLayer_->SetSelectionShown(1);

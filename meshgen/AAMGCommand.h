@@ -101,6 +101,11 @@ private:
     bool SettleExistingElements();
     // Refuses, naming them, two wells on one spot: a node takes one well.
     void RefuseWellsOnOneSpot(const AMGLists& lists) const;
+    // A generator's error of wells it could not make nodes names them (its
+    // fourth argument holds their indices in list D).
+    static void NameLostWells(const AMGLists& lists);
+    // How a message names a well: its name in quotes, or what it is.
+    static std::string WellLabel(const AGraphicContour& well);
     void RemoveElementsInside(const APolygon& polygon);
     void RemoveAllElements();
 

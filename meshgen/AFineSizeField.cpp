@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "meshgen/ABoundarySide.h"
 #include "meshgen/AMGState.h"
 #include "meshgen/SizeGrid.h"
 
@@ -31,6 +32,10 @@ constexpr int kDeepest = 40;
 constexpr double kCountingShare = 0.5;
 // A cell's elements, as the generator's estimate counts them.
 constexpr double kTriangleArea = 0.433;
+// Which side of the boundary a box lies on is judged by the boundary
+// within this many cells of it: a point of a cell the boundary passes
+// through lies that near it.
+constexpr double kSideReach = 2.0;
 
 }  // namespace
 
@@ -253,7 +258,8 @@ double AFineSizeField::At(const AMGState& s, std::int32_t cell, double x, double
     return std::min(own, LeafSize(*node, x, y));
 }
 
-double AFineSizeField::Integral(const AMGState& s, std::int32_t index, const Box& box, double own, int depth) const {
+double AFineSizeField::Integral(const AMGState& s, std::int32_t index, const Box& box, double own, int depth,
+                                ABoundarySide* side) const {
     const Node& node = nodes_[static_cast<std::size_t>(index)];
     const double mx = (box.x0 + box.x1) / 2.0;
     const double my = (box.y0 + box.y1) / 2.0;
@@ -261,26 +267,27 @@ double AFineSizeField::Integral(const AMGState& s, std::int32_t index, const Box
                              {mx, my, box.x1, box.y1}};
     if (node.child >= 0) {
         double sum = 0.0;
-        for (std::int32_t q = 0; q < 4; ++q) sum += Integral(s, node.child + q, quarters[q], own, depth + 1);
+        for (std::int32_t q = 0; q < 4; ++q) sum += Integral(s, node.child + q, quarters[q], own, depth + 1, side);
         return sum;
     }
     double lowest = own;
     for (std::int32_t k = 0; k < node.count; ++k) {
         lowest = std::min(lowest, Lowest(sources_[static_cast<std::size_t>(pool_[static_cast<std::size_t>(node.first + k)])], box));
     }
-    const double side = box.x1 - box.x0;
-    const double area = side * (box.y1 - box.y0);
-    if (side <= kCountingShare * lowest || depth >= kDeepest + 8) {
+    const double width = box.x1 - box.x0;
+    const double area = width * (box.y1 - box.y0);
+    if (width <= kCountingShare * lowest || depth >= kDeepest + 8) {
+        if (side != nullptr && !side->Inside(mx, my, kSideReach * s.cellSize)) return 0.0;
         const double size = std::min(own, LeafSize(node, mx, my));
-        return area / (kTriangleArea * size * size);
+        return area / kTriangleArea * (1.0 / (size * size) - 1.0 / (own * own));
     }
     // The same leaf over smaller boxes.
     double sum = 0.0;
-    for (const Box& quarter : quarters) sum += Integral(s, index, quarter, own, depth + 1);
+    for (const Box& quarter : quarters) sum += Integral(s, index, quarter, own, depth + 1, side);
     return sum;
 }
 
-double AFineSizeField::ExtraElements(const AMGState& s) const {
+double AFineSizeField::ExtraElements(const AMGState& s, ABoundarySide* side) const {
     const double h = s.cellSize;
     const std::int32_t columns = s.gridColumns + 1;
     double extra = 0.0;
@@ -290,7 +297,9 @@ double AFineSizeField::ExtraElements(const AMGState& s) const {
         if (!(own > 0.0)) continue;
         const double x0 = (cell % columns) * h;
         const double y0 = (cell / columns) * h;
-        extra += Integral(s, root, Box{x0, y0, x0 + h, y0 + h}, own, 0) - h * h / (kTriangleArea * own * own);
+        // Only a cell the boundary passes near holds a part outside.
+        ABoundarySide* near = side != nullptr && side->Near(x0, y0, x0 + h, y0 + h, kSideReach * h) ? side : nullptr;
+        extra += Integral(s, root, Box{x0, y0, x0 + h, y0 + h}, own, 0, near);
     }
     return extra;
 }

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+class ABoundarySide;
 struct AMGState;
 
 class AFineSizeField {
@@ -33,9 +34,11 @@ public:
     // Whether the cell is refined.
     bool Refines(std::int32_t cell) const { return roots_.count(cell) != 0; }
     // How many more elements the refined cells hold than their grid sizes
-    // say: the integral of 1 / (0.433 size^2) over each unmasked refined
-    // cell less h^2 / (0.433 size^2) of its own size.
-    double ExtraElements(const AMGState& s) const;
+    // say: the integral of 1 / (0.433 size^2) - 1 / (0.433 own^2) over each
+    // unmasked refined cell, own being the cell's size.  With a boundary
+    // side, only over the part of a cell the domain holds: a tiny well on
+    // a narrow tip refines a disc of which the domain holds a sliver.
+    double ExtraElements(const AMGState& s, ABoundarySide* side = nullptr) const;
     // The tree's nodes, for tests of its growth.
     std::size_t NodeCount() const { return nodes_.size(); }
 
@@ -62,7 +65,8 @@ private:
     // Grows the tree of the box into node `target` over its candidates.
     void Grow(std::int32_t target, const Box& box, std::vector<std::int32_t>& candidates, double own, int depth);
     double LeafSize(const Node& leaf, double x, double y) const;
-    double Integral(const AMGState& s, std::int32_t node, const Box& box, double own, int depth) const;
+    double Integral(const AMGState& s, std::int32_t node, const Box& box, double own, int depth,
+                    ABoundarySide* side) const;
 
     double slope_;
     std::vector<Source> sources_;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/ARealPoint.h"
 #include "geometry/AXformMatrix.h"
 #include "meshgen/AAMGInput.h"
 #include "meshgen/AMGArray.h"
@@ -145,6 +146,12 @@ struct AMGState {
     static constexpr std::uint8_t kWellOnLine = 1;
     static constexpr std::uint8_t kWellOnWell = 2;
     std::vector<std::uint8_t> wellHeld;
+    // Per well of the table, its index in the command's list of wells.
+    std::vector<std::int32_t> wellSource;
+    // The wells the front shut inside its triangles, by their index in the
+    // command's list, and where the first of them lies (real coordinates).
+    std::vector<std::int32_t> lostWells;
+    ARealPoint lostWellAt;
 
     // --- Nodes, front and triangles ---
     AMGArray nodes;  // MeshPoint
@@ -176,6 +183,9 @@ struct AMGState {
     std::shared_ptr<AFrontEdgeIndex> frontIndex;
     // The front's slots by angle, for the choice of the next slot.
     std::shared_ptr<AFrontSlotQueue> slotQueue;
+    // While the front advances: the wells of the table by x, so that the
+    // wells near a new point are found among a few.
+    std::vector<std::int32_t> wellsByX;
     // Tests only: every crossing test walks the whole front, and every
     // choice of slot looks at every slot.
     bool wholeFrontWalk = false;
@@ -193,7 +203,8 @@ struct AMGState {
     AMGArray sizeGrid;  // double, (gridColumns + 1) * (gridRows + 1), row-major
     AMGArray gridMask;  // int32: 1 outside the outline
     double outlineWidth = 0.0;
-    // The finest density asked for (list C).
+    // The finest density asked for (list C) of an area: the outline's or a
+    // closed or open contour's, not a point's (a well's).
     double smallestDensity = 0.0;
     // Sizes below this are finer than the grid's cells hold: their sources
     // refine the cells they reach instead (0: the grid holds every size).

@@ -11,6 +11,7 @@
 #include "framework/base/AScopeGuard.h"
 #include "framework/base/NumberText.h"
 #include "infolayers/AGraphicContour.h"
+#include "meshgen/LostWells.h"
 #include "meshlayers/AMeshLayer.h"
 
 AQuendAMG& TheQuendAMG() {
@@ -71,6 +72,15 @@ void AQuendAMG::RaiseResult(std::int32_t result) {
 }
 
 void AQuendAMG::RaiseResult(const AMGState& s, std::int32_t result) {
+    if (result == kWellLost && !s.lostWells.empty()) {
+        const std::size_t n = s.lostWells.size();
+        std::string indices;
+        for (const std::int32_t i : s.lostWells) indices += (indices.empty() ? "" : " ") + std::to_string(i);
+        const std::string place =
+            "(" + numtext::PrintMeasure(s.lostWellAt.x) + ", " + numtext::PrintMeasure(s.lostWellAt.y) + ")";
+        const std::string wells = n == 1 ? std::string("a well") : std::to_string(n) + " wells";
+        AErrorState::Raise(AErrorState::kCritical, kErrorCode, kWellLostMessage, wells, std::string(), place, indices);
+    }
     if (result != kContoursMeet || !s.meeting.Found()) RaiseResult(result);
     const crossingcontours::Meeting& m = s.meeting;
     const std::string place = "(" + numtext::PrintMeasure(m.at.x) + ", " + numtext::PrintMeasure(m.at.y) + ")";
@@ -97,6 +107,19 @@ std::int32_t AQuendAMG::CheckContoursApart(AMGState& s) {
     for (const AGraphicContour* contour : *s.input.geometryContours) contours.push_back(&contour->GetPolygon());
     s.meeting = crossingcontours::Find(contours);
     return s.meeting.Found() ? kContoursMeet : kDone;
+}
+
+std::int32_t AQuendAMG::CheckWellsPlaced(AMGState& s) {
+    s.lostWells.clear();
+    const std::vector<std::int32_t> lost = lostwells::Find(s);
+    if (lost.empty()) return kDone;
+    for (const std::int32_t i : lost) {
+        const auto at = static_cast<std::size_t>(i);
+        s.lostWells.push_back(at < s.wellSource.size() ? s.wellSource[at] : i);
+    }
+    const WellRecord& first = s.wells.At<WellRecord>(lost.front());
+    s.lostWellAt = s.toReal.MapPoint(ARealPoint{first.x + s.originX, first.y + s.originY});
+    return kWellLost;
 }
 
 AProgressDialog* AQuendAMG::NewProgressDialog(const std::string& title) { return new AProgressDialog(title, 1, 0); }
@@ -170,6 +193,7 @@ public:
         r = g_.AdvanceFront(s_);
         s_.frontLength = boundaryNodes;
         if (r != 0) return r;
+        if ((r = g_.CheckWellsPlaced(s_)) != 0) return r;
         if (Cancelled()) return AQuendAMG::kCancelled;
         if ((r = g_.MarkFreeNodes(s_)) != 0) return r;
         if ((r = g_.JoinBridgeNodes(s_)) != 0) return r;

@@ -55,6 +55,12 @@ public:
     static constexpr std::int32_t kContoursMeet = -3;
     static constexpr std::int32_t kContoursMeetMessage = 2024;
     static constexpr std::int32_t kContourCrossesItselfMessage = 2025;
+    // A well the front shut inside its triangles, no node of them: the
+    // code the check gives, and the message that names the wells (@1) and
+    // the place of the first (@3).  @4 holds their indices in the
+    // command's list of wells, so that the command can name them.
+    static constexpr std::int32_t kWellLost = -4;
+    static constexpr std::int32_t kWellLostMessage = 2029;
     // Above this many elements the user is asked first.
     static constexpr std::int32_t kConfirmAbove = 2500;
     // Degrees in a radian, as front angles are measured.
@@ -80,6 +86,9 @@ public:
     // geometry contours cross, touch or overlap or one crosses itself,
     // which one boundary with bridged holes cannot take; else kDone.
     virtual std::int32_t CheckContoursApart(AMGState& s);
+    // Once the front is done: kWellLost, with the wells in s.lostWells,
+    // when its triangles cover a well that is no node of theirs; else kDone.
+    virtual std::int32_t CheckWellsPlaced(AMGState& s);
     // Sets the bar to the value without forcing a redraw; the abort flag.
     virtual std::int32_t StepMeshProgress(AMGState& s, std::int32_t value);
     // The run's progress dialog; tests stand in for it.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "geometry/Predicates.h"
 #include "meshgen/AFrontEdgeIndex.h"
@@ -128,18 +129,43 @@ void BuildFrontIndex(AQuendAMG& g, AMGState& s) {
     }
 }
 
+// The wells not yet nodes within the box, in the order of the table: among
+// the wells by x while the front advances, else among all.
+void FreeWellsIn(const AMGState& s, double x0, double y0, double x1, double y1, std::vector<std::int32_t>& out) {
+    out.clear();
+    const std::int32_t count = WellCount(s);
+    const auto take = [&](std::int32_t i) {
+        const WellRecord& w = Well(s, i);
+        if (w.s == 0.0 && w.x >= x0 && w.x <= x1 && w.y >= y0 && w.y <= y1) out.push_back(i);
+    };
+    if (static_cast<std::int32_t>(s.wellsByX.size()) != count) {
+        for (std::int32_t i = 0; i < count; ++i) take(i);
+        return;
+    }
+    auto k = std::lower_bound(s.wellsByX.begin(), s.wellsByX.end(), x0,
+                              [&s](std::int32_t i, double x) { return Well(s, i).x < x; });
+    for (; k != s.wellsByX.end() && Well(s, *k).x <= x1; ++k) take(*k);
+    std::sort(out.begin(), out.end());
+}
+
 // The new point of a front node snaps onto a well: by distance (closer
 // than 0.65 of the size, with the new node's edges to `checks` clear), the
 // last such well winning; then by containment in one of the triangles
-// (corner a, corner b, q).  The well taken, or -1.
+// (corner a, corner b, q), again and again while the triangles on the
+// point taken still hold a well, so that no well beside the one taken is
+// shut inside them.  The well taken, or -1; `trapped` tells that no point
+// was found whose triangles hold no well.
 std::int32_t SnapToWell(AQuendAMG& g, AMGState& s, MeshPoint& q, double size, std::int32_t scratch,
                         std::initializer_list<std::int32_t> checks,
-                        std::initializer_list<std::pair<std::int32_t, std::int32_t>> triangles) {
+                        std::initializer_list<std::pair<std::int32_t, std::int32_t>> triangles, bool& trapped) {
     std::int32_t taken = -1;
+    trapped = false;
     MeshPoint& node = s.Node(Slot(s, scratch));
-    for (std::int32_t i = 0; i < WellCount(s); ++i) {
+    std::vector<std::int32_t> near;
+    const double reach = kWellSnap * size;
+    FreeWellsIn(s, q.x - reach, q.y - reach, q.x + reach, q.y + reach, near);
+    for (const std::int32_t i : near) {
         const WellRecord& w = Well(s, i);
-        if (w.s != 0.0) continue;
         const double dx = w.x - q.x;
         const double dy = w.y - q.y;
         if (!(std::sqrt(dx * dx + dy * dy) < kWellSnap * size)) continue;
@@ -153,19 +179,56 @@ std::int32_t SnapToWell(AQuendAMG& g, AMGState& s, MeshPoint& q, double size, st
         q.x = Well(s, taken).x;
         q.y = Well(s, taken).y;
     }
-    for (std::int32_t i = 0; i < WellCount(s); ++i) {
-        const WellRecord& w = Well(s, i);
-        if (w.s != 0.0) continue;
+    // A well on a corner of the triangles is that corner's node already.
+    const auto atCorner = [&](const WellRecord& w) {
+        if (w.x == q.x && w.y == q.y) return true;
         for (const auto& [a, b] : triangles) {
-            const MeshPoint& pa = s.Node(Slot(s, a));
-            const MeshPoint& pb = s.Node(Slot(s, b));
-            if (g.IsPointInTriangle(s, w.x, w.y, pa.x, pa.y, pb.x, pb.y, q.x, q.y) != 0) {
-                q.x = w.x;
-                q.y = w.y;
-                taken = i;
-                break;
+            for (const std::int32_t slot : {a, b}) {
+                const MeshPoint& c = s.Node(Slot(s, slot));
+                if (w.x == c.x && w.y == c.y) return true;
             }
         }
+        return false;
+    };
+    // Each pass takes the last well it finds inside; a pass that finds none
+    // ends the search.  Each pass moves the point onto another well, so a
+    // search that has not ended after a pass per well goes round in a
+    // circle.
+    for (std::int32_t pass = 0; pass <= WellCount(s); ++pass) {
+        bool moved = false;
+        // The wells within the box of the triangles as they are when the
+        // pass begins; the point only moves into them.
+        double x0 = q.x;
+        double y0 = q.y;
+        double x1 = q.x;
+        double y1 = q.y;
+        for (const auto& [a, b] : triangles) {
+            for (const std::int32_t slot : {a, b}) {
+                const MeshPoint& c = s.Node(Slot(s, slot));
+                x0 = std::min(x0, c.x);
+                y0 = std::min(y0, c.y);
+                x1 = std::max(x1, c.x);
+                y1 = std::max(y1, c.y);
+            }
+        }
+        FreeWellsIn(s, x0, y0, x1, y1, near);
+        for (const std::int32_t i : near) {
+            const WellRecord& w = Well(s, i);
+            if (i == taken || atCorner(w)) continue;
+            for (const auto& [a, b] : triangles) {
+                const MeshPoint& pa = s.Node(Slot(s, a));
+                const MeshPoint& pb = s.Node(Slot(s, b));
+                if (g.IsPointInTriangle(s, w.x, w.y, pa.x, pa.y, pb.x, pb.y, q.x, q.y) != 0) {
+                    q.x = w.x;
+                    q.y = w.y;
+                    taken = i;
+                    moved = true;
+                    break;
+                }
+            }
+        }
+        if (!moved) break;
+        if (pass == WellCount(s)) trapped = true;
     }
     node = q;
     return taken;
@@ -386,15 +449,20 @@ std::int32_t AQuendAMG::AdvanceFront(AMGState& s) {
     s.boundaryNodeCount = s.frontLength;
     s.frontIndex.reset();
     s.slotQueue.reset();
+    s.wellsByX.clear();
     if (!s.wholeFrontWalk) {
         BuildFrontIndex(*this, s);
         s.slotQueue = std::make_shared<AFrontSlotQueue>(s);
+        for (std::int32_t i = 0; i < WellCount(s); ++i) s.wellsByX.push_back(i);
+        std::stable_sort(s.wellsByX.begin(), s.wellsByX.end(),
+                         [&s](std::int32_t a, std::int32_t b) { return Well(s, a).x < Well(s, b).x; });
     }
     struct DropIndex {
         AMGState& s;
         ~DropIndex() {
             s.frontIndex.reset();
             s.slotQueue.reset();
+            s.wellsByX.clear();
         }
     } dropIndex{s};
     while (s.frontNodeCount >= 4) {
@@ -482,11 +550,12 @@ std::int32_t AQuendAMG::CloseFrontTriangle(AMGState& s, std::int32_t k) {
     const MeshPoint& np = s.Node(Slot(s, p));
     const MeshPoint& nk = s.Node(Slot(s, k));
     const MeshPoint& nnode = s.Node(Slot(s, n));
-    for (std::int32_t i = 0; i < WellCount(s); ++i) {
+    std::vector<std::int32_t> near;
+    FreeWellsIn(s, std::min({np.x, nk.x, nnode.x}), std::min({np.y, nk.y, nnode.y}), std::max({np.x, nk.x, nnode.x}),
+                std::max({np.y, nk.y, nnode.y}), near);
+    for (const std::int32_t i : near) {
         const WellRecord& w = Well(s, i);
-        if (w.s == 0.0 && IsPointInTriangle(s, w.x, w.y, np.x, np.y, nk.x, nk.y, nnode.x, nnode.y) != 0) {
-            return AddFrontNode(s, k);
-        }
+        if (IsPointInTriangle(s, w.x, w.y, np.x, np.y, nk.x, nk.y, nnode.x, nnode.y) != 0) return AddFrontNode(s, k);
     }
     if (split) return SplitBoundaryChord(s, p, k, n);
     if (AddTriangle(s, n, k, p) != kDone) return kNoMemory;
@@ -556,8 +625,9 @@ std::int32_t AQuendAMG::AddFrontNode(AMGState& s, std::int32_t& k) {
     Slot(s, scratch) = s.nodeCount;
     Angle(s, scratch) = Angle(s, k);
     s.Node(s.nodeCount) = q;
-    const std::int32_t well = SnapToWell(*this, s, q, size, scratch, {n, p, k}, {{p, k}, {k, n}});
-    if (EdgeClearsFront(s, scratch, n, 1) == 0 || EdgeClearsFront(s, scratch, p, 1) == 0 ||
+    bool trapped = false;
+    const std::int32_t well = SnapToWell(*this, s, q, size, scratch, {n, p, k}, {{p, k}, {k, n}}, trapped);
+    if (trapped || EdgeClearsFront(s, scratch, n, 1) == 0 || EdgeClearsFront(s, scratch, p, 1) == 0 ||
         EdgeClearsFront(s, scratch, k, 1) == 0) {
         SetAside(s, k);
         return kDone;
@@ -582,8 +652,9 @@ std::int32_t AQuendAMG::PlaceNewPoint(AMGState& s, std::int32_t& k, double size,
     Slot(s, scratch) = s.nodeCount;
     Angle(s, scratch) = Angle(s, k);
     s.Node(s.nodeCount) = q;
-    const std::int32_t well = SnapToWell(*this, s, q, size, scratch, {p, k}, {{p, k}});
-    if (EdgeClearsFront(s, scratch, p, 1) == 0 || EdgeClearsFront(s, scratch, k, 1) == 0) return kDone;
+    bool trapped = false;
+    const std::int32_t well = SnapToWell(*this, s, q, size, scratch, {p, k}, {{p, k}}, trapped);
+    if (trapped || EdgeClearsFront(s, scratch, p, 1) == 0 || EdgeClearsFront(s, scratch, k, 1) == 0) return kDone;
     const std::int32_t node = s.nodeCount++;
     if (AddTriangle(s, scratch, k, p) != kDone) return kNoMemory;
     AddTriangleNeighbours(s, s.triangleCount - 1, EdgeTriangle(s, p));

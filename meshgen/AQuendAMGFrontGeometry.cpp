@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "meshgen/ABoundarySide.h"
 #include "meshgen/AFineSizeField.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/AQuendMWAMG.h"
@@ -80,9 +81,9 @@ std::int32_t AQuendAMG::SegmentsCross(double x1, double y1, double x2, double y2
     return frontgeometry::SegmentsCross(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
-std::int32_t AQuendAMG::IsPointInTriangle(const AMGState& s, double x, double y, double x1, double y1, double x2,
+std::int32_t AQuendAMG::IsPointInTriangle(const AMGState& /*s*/, double x, double y, double x1, double y1, double x2,
                                           double y2, double x3, double y3) {
-    return frontgeometry::PointInTriangle(x, y, x1, y1, x2, y2, x3, y3, s.outlineWidth);
+    return frontgeometry::PointInTriangle(x, y, x1, y1, x2, y2, x3, y3);
 }
 
 std::int32_t AQuendAMG::IsOutsideFrontTriangle(const AMGState& s, std::int32_t a, std::int32_t b, std::int32_t c,
@@ -160,8 +161,12 @@ std::int32_t AQuendAMG::EstimateElementCount(const AMGState& s) {
         const double size = s.sizeGrid.At<double>(cell);
         if (size > 0.0) sum += h2 / (0.433 * size * size);
     }
-    // Cells refined for sizes finer than the grid holds count their own.
-    if (s.fineSizes != nullptr) sum += s.fineSizes->ExtraElements(s);
+    // Cells refined for sizes finer than the grid holds count their own,
+    // in the part of the cell the domain holds.
+    if (s.fineSizes != nullptr) {
+        ABoundarySide side(s);
+        sum += s.fineSizes->ExtraElements(s, &side);
+    }
     const double estimate = 0.85 * sum;
     if (estimate >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
         return std::numeric_limits<std::int32_t>::max();

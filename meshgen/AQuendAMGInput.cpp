@@ -214,16 +214,21 @@ std::int32_t ReadDensityTables(AMGState& s) {
     if (s.input.densityContours == nullptr || s.input.densityValues == nullptr) return -1;
     if (NewContourTables(s) != 0 || *s.densities.New(sizeof(double)) == nullptr) return -1;
     double smallest = 1e19;
+    // The finest density of an area: a point's (a well's) is no size the
+    // grid's cells are made for, its size grows away from the point.
+    double smallestArea = 1e19;
     const AGraphicContourPtrBlock& contours = *s.input.densityContours;
     const ARealBlock& values = *s.input.densityValues;
     for (std::int32_t i = 0; i < contours.Count(); ++i) {
-        if (AppendContour(s, contours[i]->GetPolygon()) != 0) return -1;
+        const APolygon& polygon = contours[i]->GetPolygon();
+        if (AppendContour(s, polygon) != 0) return -1;
         const double density = i < values.Count() ? values[i] : 0.0;
         if (s.densities.Append(density) != 0) return -1;
         smallest = std::min(smallest, density);
+        if (i == 0 || polygon.VertexCount() != 1) smallestArea = std::min(smallestArea, density);
     }
     s.contourCount = contours.Count();
-    s.smallestDensity = smallest;
+    s.smallestDensity = smallestArea;
     if (smallest < s.minimalSize) s.minimalSize = smallest;
     return 0;
 }
@@ -266,9 +271,13 @@ void AQuendAMG::ReleaseHeldWells(AMGState& s) {
     std::int32_t kept = 0;
     for (std::int32_t i = 0; i < s.wellCount; ++i) {
         if (IsWellHeld(s, i)) continue;
+        if (static_cast<std::size_t>(i) < s.wellSource.size()) {
+            s.wellSource[static_cast<std::size_t>(kept)] = s.wellSource[static_cast<std::size_t>(i)];
+        }
         s.wells.At<WellRecord>(kept++) = s.wells.At<WellRecord>(i);
     }
     s.wellCount = kept;
+    s.wellSource.resize(std::min(s.wellSource.size(), static_cast<std::size_t>(kept)));
     s.wells.SetCount(kept);
     s.wellHeld.assign(static_cast<std::size_t>(kept), 0);
 }
@@ -501,6 +510,8 @@ std::int32_t AQuendAMG::LoadWells(AMGState& s) {
     std::vector<ARealPoint> places(positions.begin(), positions.end());
     try {
         s.wellHeld.assign(static_cast<std::size_t>(n), AMGState::kFreeWell);
+        s.wellSource.resize(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) s.wellSource[static_cast<std::size_t>(i)] = i;
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }

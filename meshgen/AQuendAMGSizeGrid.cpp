@@ -449,6 +449,18 @@ std::int32_t AQuendAMG::RasteriseDensityContour(AMGState& s, std::int32_t k) {
     w.density = s.densities.At<double>(k);
     const std::int32_t n = s.ContourPointCount(k);
     if (n == 0) return kDone;  // reported when it was read
+    // A point finer than the grid's cells can hold (a tiny well) paints no
+    // cell at its size: that size grows away from the point itself, at the
+    // growth rate, in the fine size field, as a size source's does.
+    if (k > 0 && n == 1 && w.density > 0.0 && w.density < s.fineBelow) {
+        try {
+            if (s.fineSizes == nullptr) s.fineSizes = std::make_shared<AFineSizeField>(s.growth - 1.0);
+            s.fineSizes->AddSource(Vertex(s, 0).x, Vertex(s, 0).y, w.density);
+        } catch (const std::bad_alloc&) {
+            return kNoMemory;
+        }
+        return kDone;
+    }
     const bool open = n < 2 || Vertex(s, 0).x != Vertex(s, n - 1).x || Vertex(s, 0).y != Vertex(s, n - 1).y;
     if (StepMeshProgress(s, kProgressContour) != 0) return kCancelled;
     ClearCoverage(s);
@@ -577,9 +589,19 @@ std::int32_t AQuendAMG::StampSizeSource(AMGState& s, double x, double y, double 
 }
 
 std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
+    // The fine sizes of the density stage's points, with those of the
+    // sources below.
+    std::shared_ptr<AFineSizeField> fine = s.fineSizes;
+    s.fineSizes.reset();
+    const auto buildFine = [&s, &fine] {
+        if (fine == nullptr || fine->SourceCount() == 0) return kDone;
+        if (fine->Build(s) != kDone) return kNoMemory;
+        s.fineSizes = fine;
+        return kDone;
+    };
     if (terms.wellToWell == 0 && terms.contourToWell == 0 && terms.contourToContour == 0 &&
         terms.smallSegments == 0) {
-        return kDone;
+        return buildFine();
     }
     const auto end = [this, &s](std::int32_t result) {
         FreeSizeSourceWork(s);
@@ -599,8 +621,7 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
     // A source finer than the grid's cells refines the cells it reaches
     // instead of stamping its own; the others stamp as always and set the
     // level the spreading starts from.
-    std::shared_ptr<AFineSizeField> fine;
-    if (s.fineBelow > 0.0) fine = std::make_shared<AFineSizeField>(s.growth - 1.0);
+    if (fine == nullptr && s.fineBelow > 0.0) fine = std::make_shared<AFineSizeField>(s.growth - 1.0);
     const auto offer = [&](double x, double y, double v, double d, double weight) {
         if (fine != nullptr && v * weight < s.fineBelow) {
             const sizegrid::Cell cell = sizegrid::CellAt(s, x, y);
@@ -707,9 +728,5 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
         const double stamp = work.stamps.At<double>(k);
         if (stamp > 0.0 && stamp < Size(s, k)) Size(s, k) = stamp;
     }
-    if (fine != nullptr && fine->SourceCount() > 0) {
-        if (fine->Build(s) != kDone) return end(kNoMemory);
-        s.fineSizes = fine;
-    }
-    return end(kDone);
+    return end(buildFine());
 }

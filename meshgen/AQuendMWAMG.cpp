@@ -43,8 +43,9 @@ namespace {
 constexpr double kNoSize = 1e19;
 // Farther than any clearance, squared.
 constexpr double kFarSquared = 1e20;
-// Nodes on a boundary closer than this share of the cell side to the node
-// placed before them are not placed.
+// Nodes on a boundary closer than this share of the cell side, or of the
+// size there where that is smaller, to the node placed before them are not
+// placed.
 constexpr double kCloseShare = 0.001;
 // The join tolerance per unit of the region's first boundary edge.
 constexpr double kJoinShare = 0.00005;
@@ -336,6 +337,7 @@ std::int32_t AQuendMWAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std
         s.frontLength = boundaryNodes;
         // A region the front cannot fill is no mesh with a hole in it.
         if (r != kDone) return end(r);
+        if ((r = CheckWellsPlaced(s)) != kDone) return end(r);
         if (cancelled()) return end(kCancelled);
         if ((r = MarkFreeNodes(s)) != kDone) return end(r);
         if (kind == AMGState::kTriangles && (r = CheckTriangles(s)) != kDone) return end(r);
@@ -700,9 +702,14 @@ std::int32_t AQuendMWAMG::DiscretiseBoundary(AMGState& s) {
             // segment places.
             const std::int32_t k = reversed ? m - j : j;
             const MeshPoint point = k == 0 ? from : k == m ? to : at(steps[static_cast<std::size_t>(k)]);
+            // A point on the node before (where segments meet) is that
+            // node; nearness is judged against the size there, so that
+            // the nodes a tiny well's size packs near it all stay, its own
+            // vertex among them.
             if (s.nodeCount > 0) {
                 const MeshPoint& before = s.Node(s.nodeCount - 1);
-                if (std::hypot(point.x - before.x, point.y - before.y) < kCloseShare * h) continue;
+                const double close = kCloseShare * std::min(h, SizeAt(s, point.x, point.y));
+                if (std::hypot(point.x - before.x, point.y - before.y) < close) continue;
             }
             // On an edge the pre-processor added, only the nodes inside it
             // are free.

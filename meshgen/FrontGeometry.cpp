@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/Predicates.h"
+
 namespace frontgeometry {
 
 double DirectionAngle(double x1, double y1, double x2, double y2) {
@@ -46,20 +48,17 @@ std::int32_t SegmentsCross(double x1, double y1, double x2, double y2, double x3
     return (y - y2) * (y - y1) <= 0.0 ? 1 : 0;
 }
 
-std::int32_t PointInTriangle(double x, double y, double x1, double y1, double x2, double y2, double x3, double y3,
-                             double reach) {
-    const double left = std::min({x1, x2, x3});
-    const double right = std::max({x1, x2, x3});
-    if (x < left || x > right || y < std::min({y1, y2, y3}) || y > std::max({y1, y2, y3})) return 0;
-    if ((x == x1 && (x1 == x2 || x1 == x3)) || (x == x2 && x2 == x3)) return 1;
-    // The rays must leave the triangle whatever the caller's reach.
-    const double w = std::max(reach, right - left + 1.0);
-    const auto meets = [&](double end) {
-        return SegmentsIntersect(x, y, end, y, x1, y1, x2, y2) != 0 ||
-               SegmentsIntersect(x, y, end, y, x1, y1, x3, y3) != 0 ||
-               SegmentsIntersect(x, y, end, y, x2, y2, x3, y3) != 0;
-    };
-    return meets(x - w) && meets(x + w) ? 1 : 0;
+std::int32_t PointInTriangle(double x, double y, double x1, double y1, double x2, double y2, double x3, double y3) {
+    if (x < std::min({x1, x2, x3}) || x > std::max({x1, x2, x3}) || y < std::min({y1, y2, y3}) ||
+        y > std::max({y1, y2, y3})) {
+        return 0;
+    }
+    const int a = geo::OrientationSign(x1, y1, x2, y2, x, y);
+    const int b = geo::OrientationSign(x2, y2, x3, y3, x, y);
+    const int c = geo::OrientationSign(x3, y3, x1, y1, x, y);
+    const bool left = a > 0 || b > 0 || c > 0;
+    const bool right = a < 0 || b < 0 || c < 0;
+    return left && right ? 0 : 1;
 }
 
 NearestOnSegment NearestPointOnSegment(double px, double py, double ax, double ay, double bx, double by) {

@@ -22,10 +22,11 @@ std::int32_t SegmentsIntersect(double x1, double y1, double x2, double y2, doubl
 // The same for any two segments, the first with x1 <= x2.
 std::int32_t SegmentsCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
 
-// 1 when (x, y) lies inside the triangle or on its edges: two horizontal
-// rays of length `reach` from the point must both meet an edge.
-std::int32_t PointInTriangle(double x, double y, double x1, double y1, double x2, double y2, double x3, double y3,
-                             double reach);
+// 1 when (x, y) lies inside the triangle or on its edges, either way round,
+// by exact orientation signs: a point at the height of a corner, where a
+// horizontal ray would meet the edges only at that corner, is judged as
+// any other.  A flat triangle holds the points of its segments.
+std::int32_t PointInTriangle(double x, double y, double x1, double y1, double x2, double y2, double x3, double y3);
 
 // The point of the segment A-B nearest to P: the foot of the perpendicular
 // when it falls within the segment (for a vertical or horizontal segment,

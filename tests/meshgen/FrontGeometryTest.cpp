@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "geometry/ARealPoint.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/AQuendMWAMG.h"
 #include "meshgen/FrontGeometry.h"
@@ -119,6 +120,40 @@ TEST(FrontGeometry, PointsOnTheEdgeAreInsideAndCornersOutside) {
     // Within the area tolerance a point just off an edge still counts.
     t.s.Node(3) = {2, -1e-7, 0};
     EXPECT_EQ(g.IsOutsideFrontTriangle(t.s, 0, 1, 2, 3), 0);
+}
+
+TEST(FrontGeometry, APointAtTheHeightOfACornerIsJudgedAsAnyOther) {
+    // A triangle of the front over a well whose neighbour, 4 cm to its left
+    // at the same height, is already a corner: a horizontal ray from the
+    // well meets the edges only at that corner.
+    struct Case {
+        ARealPoint point;
+        std::int32_t inside;
+    };
+    const ARealPoint a{2204.748588, 2473.446061};
+    const ARealPoint b{2204.748588, 2473.468388};
+    const ARealPoint c{2204.672446, 2473.447808};
+    const Case cases[] = {
+        {{2204.714494, 2473.447808}, 1},  // the well, inside
+        {{2204.748588, 2473.447808}, 1},  // on the vertical edge at the corner's height
+        {{2204.672446, 2473.447808}, 1},  // the corner itself
+        {{2204.700000, 2473.447000}, 0},  // below the edge from the corner
+        {{2204.760000, 2473.447808}, 0},  // beyond the vertical edge
+    };
+    AQuendAMG& g = TheQuendAMG();
+    AMGState s;
+    for (const Case& k : cases) {
+        // Every order of the corners, both ways round.
+        const ARealPoint orders[][3] = {{a, b, c}, {b, c, a}, {c, a, b}, {a, c, b}, {c, b, a}, {b, a, c}};
+        for (const auto& o : orders) {
+            EXPECT_EQ(g.IsPointInTriangle(s, k.point.x, k.point.y, o[0].x, o[0].y, o[1].x, o[1].y, o[2].x, o[2].y),
+                      k.inside)
+                << k.point.x << ", " << k.point.y;
+        }
+    }
+    // A flat triangle holds the points of its segment only.
+    EXPECT_EQ(g.IsPointInTriangle(s, 1, 1, 0, 0, 2, 2, 3, 3), 1);
+    EXPECT_EQ(g.IsPointInTriangle(s, 1, 1.5, 0, 0, 2, 2, 3, 3), 0);
 }
 
 TEST(FrontGeometry, SegmentTests) {
