@@ -8,6 +8,9 @@ namespace {
 
 const AWidgetClassRegistrar gPaletClass("Palet", &CreateWidgetWrapper<AOIPalette>);
 
+// The levels of an element without a colour.
+constexpr std::int32_t kNoColor = -1;
+
 }  // namespace
 
 AOIPalette::AOIPalette() : fWorkColor(AColor::AColorNew()) {}
@@ -44,8 +47,10 @@ void AOIPalette::SetColor(int index, std::int32_t red, std::int32_t green, std::
     fBlues[index] = blue;
 }
 
+void AOIPalette::ClearColor(int index) { SetColor(index, kNoColor, kNoColor, kNoColor); }
+
 bool AOIPalette::GetColor(int index, std::int32_t& red, std::int32_t& green, std::int32_t& blue) {
-    if (index < 0 || index >= GetColorCount()) return false;
+    if (index < 0 || index >= GetColorCount() || fReds[index] == kNoColor) return false;
     red = fReds[index];
     green = fGreens[index];
     blue = fBlues[index];
@@ -54,7 +59,7 @@ bool AOIPalette::GetColor(int index, std::int32_t& red, std::int32_t& green, std
 
 void AOIPalette::DrawElement(int, const kit::NotifyRecord& record) {
     const int index = record.index;
-    if (index < 0 || index >= GetColorCount()) return;
+    if (index < 0 || index >= GetColorCount() || fReds[index] == kNoColor) return;
     fWorkColor.SetRgb(static_cast<std::uint16_t>(fReds[index]), static_cast<std::uint16_t>(fGreens[index]),
                       static_cast<std::uint16_t>(fBlues[index]));
     SetColors(fWorkColor, fWorkColor);

@@ -25,6 +25,8 @@ public:
     virtual int GetColorCount();
     // The colour lists grow to index + 1 when needed.
     virtual void SetColor(int index, std::int32_t red, std::int32_t green, std::int32_t blue);
+    // The element goes without a colour: it is not drawn.
+    void ClearColor(int index);
     // The element's colour; false for an element without one.
     bool GetColor(int index, std::int32_t& red, std::int32_t& green, std::int32_t& blue);
     // Fills the element's rectangle with its colour; an element without a

@@ -93,7 +93,9 @@ void AAMGCommand::DoIt() {
     // However the command ends short, the layer is left as it found it.
     AMeshRestorePoint restore(layer->GetGraphicMesh(), layer);
     restore_ = &restore;
-    kit::CatchFrame(
+    bool broken = false;
+    kit::ErrorRecord error;
+    const bool done = kit::CatchFrame(
         [&] {
             if (domainContour_ != nullptr) {
                 allDomains_ = 0;
@@ -103,20 +105,27 @@ void AAMGCommand::DoIt() {
             }
         },
         [&] {
-            restore_ = nullptr;
-            const bool broken = AErrorState::IsSilentCancel() && gAbortRequested != 0;
-            const kit::ErrorRecord error = AErrorState::Record();
-            restore.Restore();
-            layer->Changed(kResumeAndNotify);
-            if (broken) {
-                // The user asked for the stop: say what it left.
-                InfoAlertResource(kModule, kStoppedText);
-            }
-            AErrorState::Record() = error;
-            return kit::FrameEnd::Propagate;
+            broken = AErrorState::IsSilentCancel() && gAbortRequested != 0;
+            error = AErrorState::Record();
+            return kit::FrameEnd::Recover;
         });
     restore_ = nullptr;
+    if (!done) {
+        // The error is set aside while the layer comes back: with it pending
+        // every value drawn meanwhile (under the word below, say) would be
+        // the empty one.
+        AErrorState::Clear();
+        restore.Restore();
+    }
+    restore.DropChangedValues();
     layer->Changed(kResumeAndNotify);
+    if (done) return;
+    if (broken) {
+        // The user asked for the stop: say what it left.
+        InfoAlertResource(kModule, kStoppedText);
+    }
+    AErrorState::Record() = error;
+    AErrorState::Fail();
 }
 
 void AAMGCommand::MeshAllDomains(AMGLists& lists) {
@@ -347,7 +356,7 @@ void AAMGCommand::RemoveElementsInside(const APolygon& polygon) {
 bool AAMGCommand::SettleExistingElements() {
     const APolygon& polygon = domainContour_->GetPolygon();
     if (meshLayer_->GetGraphicMesh().AnyElementInside(polygon) == 0) return true;
-    enum class Removal { kNone, kInside, kAll } removal = Removal::kNone;
+    Removal removal = Removal::kNone;
     if (allDomains_ != 0) {
         if (removeElements_ != 0) removal = Removal::kInside;
     } else {
@@ -359,14 +368,20 @@ bool AAMGCommand::SettleExistingElements() {
         if (allDomains_ != 0) return false;
         RaiseCancel();
     }
+    replaced_ = removal;
+    return true;
+}
+
+void AAMGCommand::RemoveReplaced() {
+    const Removal removal = std::exchange(replaced_, Removal::kNone);
+    if (removal == Removal::kNone) return;
     EVENT_Update();
     meshLayer_->SetSelectionShown(0);
     if (removal == Removal::kAll) {
         RemoveAllElements();
     } else {
-        RemoveElementsInside(polygon);
+        RemoveElementsInside(domainContour_->GetPolygon());
     }
-    return true;
 }
 
 void AAMGCommand::MeshDomain(AMGLists& lists, const std::string& name) {
@@ -411,13 +426,18 @@ void AAMGCommand::MeshDomain(AMGLists& lists, const std::string& name) {
             input.domainName = name;
             input.toLocal = &toLocal;
             input.toReal = &toReal;
+            input.makeRoom = [this] { RemoveReplaced(); };
             if (generateTriangles_ != 0) {
                 generator->MeshTriangles(input);
             } else {
                 generator->MeshQuads(input);
             }
+            // A generator that built nothing never asked: the elements settled
+            // on go all the same.
+            RemoveReplaced();
         },
         [&] {
+            replaced_ = Removal::kNone;
             meshLayer_->SetSelectionShown(1);
             NameLostWells(lists);
             return kit::FrameEnd::Propagate;

@@ -98,7 +98,10 @@ private:
     void GatherLists(AMGLists& lists, AContourLayer& domainLayer, AContourLayer* densityLayer);
     // false when the domain is to be skipped.
     bool SettleZeroDensities(AMGLists& lists);
+    // Settles the elements already in the domain with the user; they are
+    // removed only as the new mesh takes their place (RemoveReplaced).
     bool SettleExistingElements();
+    void RemoveReplaced();
     // Refuses, naming them, two wells on one spot: a node takes one well.
     void RefuseWellsOnOneSpot(const AMGLists& lists) const;
     // A generator's error of wells it could not make nodes names them (its
@@ -120,6 +123,9 @@ private:
     // The names of the outlines that every-domain meshing skipped for their
     // density.
     std::vector<std::string> withoutDensity_;
+    // What the domain's new mesh replaces, once it goes into the layer.
+    enum class Removal { kNone, kInside, kAll };
+    Removal replaced_ = Removal::kNone;
     // While DoIt runs: what the command removes is kept here, so that a
     // failure or a break gives the layer back as it was.
     AMeshRestorePoint* restore_ = nullptr;

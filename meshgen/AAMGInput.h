@@ -5,6 +5,7 @@
 // coordinates.  The lists belong to the command.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "framework/base/ABlock.h"
@@ -34,4 +35,7 @@ struct AAMGInput {
     // Real to scaled coordinates, and back.
     const AXformMatrix* toLocal = nullptr;
     const AXformMatrix* toReal = nullptr;
+    // Called as the new mesh goes into the layer: the layer gives up the
+    // elements the new mesh replaces, which until then stay and are drawn.
+    std::function<void()> makeRoom;
 };

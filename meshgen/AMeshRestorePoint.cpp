@@ -5,6 +5,7 @@
 
 #include "document/layers/ALayer.h"
 #include "geometry/AElement.h"
+#include "meshlayers/AElemOverrideValues.h"
 #include "meshlayers/AGraphicElement.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicNode.h"
@@ -106,4 +107,15 @@ void AMeshRestorePoint::Restore() {
         if (isNew(node)) DeleteIfLoose(node);
     }
     mesh_.SetOptimized(optimized_);
+}
+
+void AMeshRestorePoint::DropChangedValues() {
+    AElemOverrideValues& values = mesh_.GetElementOverrides();
+    if (values.IsCaching() == 0) return;
+    const std::unordered_set<const AGraphicElement*> before(elements_.begin(), elements_.end());
+    std::unordered_set<std::int64_t> kept;
+    for (const AGraphicElement* handle : mesh_.Elements()) {
+        if (before.count(handle) != 0) kept.insert(AElemOverrideValues::KeyOf(handle));
+    }
+    values.KeepCachedValues([&kept](const AValueKey& key) { return kept.count(key.word1) != 0; });
 }

@@ -28,6 +28,11 @@ public:
     void RemoveAll();
     // The mesh as it was when the point was made.
     void Restore();
+    // Drops the values kept of every element but those the mesh held when
+    // the point was made and holds now: the command's own were worked out
+    // while they stood in the generator's space, and a removed one's place
+    // may be taken by a new element.
+    void DropChangedValues();
 
     std::size_t RemovedCount() const { return removed_.size(); }
 

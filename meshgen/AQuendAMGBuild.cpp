@@ -242,9 +242,6 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
         return kDone;
     }
     AGraphicMesh& mesh = layer->GetGraphicMesh();
-    if (quads) {
-        for (AGraphicNode* node : mesh.Nodes()) node->SetUserFlag(kOldNodeMark);
-    }
     ANewMeshParts parts(mesh, quads);
 
     // The nodes elements use, at their scaled positions; boundary and well
@@ -288,8 +285,13 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
         }
     }
 
-    // The whole set into the layer: the nodes in one step, numbered after
-    // the mesh's last in the generator's order, then the elements.
+    // The whole set into the layer, in place of what it replaces (drawn
+    // until now): the nodes in one step, numbered after the mesh's last in
+    // the generator's order, then the elements.
+    if (s.input.makeRoom) s.input.makeRoom();
+    if (quads) {
+        for (AGraphicNode* node : mesh.Nodes()) node->SetUserFlag(kOldNodeMark);
+    }
     for (AGraphicNode* node : parts.nodes) {
         if (node != nullptr) mesh.AddNode(node);
     }

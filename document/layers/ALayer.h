@@ -21,6 +21,7 @@
 #include "geometry/ARealRect.h"
 #include "pluginapi/PlugInInterface.h"
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -32,6 +33,7 @@ class AColor;
 class AContour;
 class AFont;
 class AIcon;
+struct AColorRange;
 class AColorRangeBlock;
 class ACursorTool;
 class ADataHandler;
@@ -494,6 +496,26 @@ public:
     void ChooseColoringParameter(kit::Point place);
     // The text of a legend label for a value.
     static std::string LegendText(double value);
+    // One cell of the legend and the label beside it.
+    struct LegendEntry {
+        std::string text;
+        // A cell without a colour is left empty.
+        bool hasColor = false;
+        std::uint16_t red = 0, green = 0, blue = 0;
+    };
+    // What the legend shows, entry n in cell n beside label n.  While the
+    // layer is coloured in at most eleven steps (a colour table of so many
+    // rows, or a range without width), each step in the order of its
+    // values from the minimum's cell on: its colour (the paper's for a step
+    // without one) and its bounds; the cells left over stay empty.
+    // Otherwise eleven values from the minimum (entry 10) to the maximum
+    // (entry 0), each beside the scale's colour, or, under a colour table,
+    // beside the colour the value takes; the labels only while the layer
+    // is coloured by a parameter.
+    std::array<LegendEntry, kLegendLabels> LegendEntries();
+    // The label of a step: "0.0040", "< 0.0040", ">= 5.0000", "1.0000 to
+    // 10.000" as the row holds its values.
+    static std::string LegendStepText(const AColorRange& row);
     // The hue of the colour-scale entry (0 to 50).
     static std::uint16_t ScaleHue(std::int32_t index);
     // The red, green and blue levels of cell n of the "ColorsPalette"
@@ -662,8 +684,6 @@ private:
     // The colour table of the layer's tag kColorTableTag (none without it,
     // or when its text is not a table); answers whether the table changed.
     bool TakeColorTableTag();
-    // The legend's colour cells beside the labels.
-    void UpdateLegendColors(ADocument& document);
     // The values windows saved open, opened again once the document runs
     // its commands (Attach).
     void ReopenValuesWindows();

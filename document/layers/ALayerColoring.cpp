@@ -22,6 +22,7 @@
 #include "kit/draw/color.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -239,15 +240,20 @@ void ALayer::UpdateLegend() {
     if (IsCurrent() == 0) return;
     ADocument* document = GetDocument();
     if (document == nullptr) return;
-    const std::int32_t colored = IsColoredByParameter();
-    for (std::int32_t k = 0; k < kLegendLabels; ++k) {
-        const std::int32_t n = kLegendLabels - 1 - k;
-        auto* label = dynamic_cast<ATextArea*>(document->FindNamedWindow("ColorLabel" + std::to_string(n) + "*TArea"));
-        if (label == nullptr) continue;
-        const double v = fColorMinimum + k * (fColorMaximum - fColorMinimum) * kLegendFactor;
-        label->SetText(colored != 0 ? LegendText(v) : std::string());
+    const std::array<LegendEntry, kLegendLabels> legend = LegendEntries();
+    auto* palette = dynamic_cast<AOIPalette*>(document->FindNamedWindow("Colors*Palet"));
+    for (std::int32_t n = 0; n < kLegendLabels; ++n) {
+        const LegendEntry& entry = legend[static_cast<std::size_t>(n)];
+        if (auto* label = dynamic_cast<ATextArea*>(document->FindNamedWindow("ColorLabel" + std::to_string(n) + "*TArea"))) {
+            label->SetText(entry.text);
+        }
+        if (palette == nullptr) continue;
+        if (entry.hasColor) {
+            palette->SetColor(n, entry.red, entry.green, entry.blue);
+        } else {
+            palette->ClearColor(n);
+        }
     }
-    UpdateLegendColors(*document);
     if (AOIWidget* panel = document->FindNamedWindow("DXFColors*Panel")) {
         if (fLayerManager != nullptr && fInfo.Kind().drawingColors) {
             panel->Show();
@@ -266,30 +272,64 @@ void ALayer::LegendScaleColor(std::int32_t cell, std::uint16_t& red, std::uint16
     blue = color.blue;
 }
 
-void ALayer::UpdateLegendColors(ADocument& document) {
-    auto* palette = dynamic_cast<AOIPalette*>(document.FindNamedWindow("Colors*Palet"));
-    if (palette == nullptr) return;
-    // Cell n stands beside label n: the scale's colours, or, while a
-    // confirmed table colours the layer, the colour that the label's value
-    // takes.
-    const bool table = fColorTable && IsColoredByParameter() != 0;
-    for (std::int32_t n = 0; n < kLegendLabels; ++n) {
-        std::uint16_t red = 0, green = 0, blue = 0;
-        LegendScaleColor(n, red, green, blue);
-        if (table) {
-            const std::int32_t k = kLegendLabels - 1 - n;
-            const double v = fColorMinimum + k * (fColorMaximum - fColorMinimum) * kLegendFactor;
-            const AColor* color = ColorForValue(GeneralValue::Real(v), nullptr);
-            if (color != nullptr) {
-                COLOR_QueryRgb(color->Get(), &red, &green, &blue);
-            } else {
-                red = kLegendNoColor.red;
-                green = kLegendNoColor.green;
-                blue = kLegendNoColor.blue;
-            }
+std::string ALayer::LegendStepText(const AColorRange& row) {
+    const auto number = [](double v) {
+        const std::string text = LegendText(v);
+        return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    };
+    const bool openBelow = std::isinf(row.lower) && row.lower < 0.0;
+    const bool openAbove = std::isinf(row.upper) && row.upper > 0.0;
+    if (openBelow && openAbove) return "any value";
+    if (openBelow) return (row.upperInclusive != 0 ? "<= " : "< ") + number(row.upper);
+    if (openAbove) return (row.lowerInclusive != 0 ? ">= " : "> ") + number(row.lower);
+    if (row.lower == row.upper) return number(row.lower);
+    return number(row.lower) + " to " + number(row.upper);
+}
+
+std::array<ALayer::LegendEntry, ALayer::kLegendLabels> ALayer::LegendEntries() {
+    std::array<LegendEntry, kLegendLabels> legend;
+    const bool colored = IsColoredByParameter() != 0;
+    const auto setColor = [](LegendEntry& entry, const AColor* color) {
+        entry.hasColor = true;
+        if (color != nullptr && !color->IsEmpty()) {
+            COLOR_QueryRgb(color->Get(), &entry.red, &entry.green, &entry.blue);
+        } else {
+            entry.red = kLegendNoColor.red;
+            entry.green = kLegendNoColor.green;
+            entry.blue = kLegendNoColor.blue;
         }
-        palette->SetColor(n, red, green, blue);
+    };
+    AColorRangeBlock rows;
+    if (colored) BuildColorRanges(rows);
+    if (colored && rows.Count() > 0 && rows.Count() <= kLegendLabels) {
+        // Few steps: each one, the lowest values first, beside the minimum.
+        std::vector<std::int32_t> order(static_cast<std::size_t>(rows.Count()));
+        for (std::int32_t r = 0; r < rows.Count(); ++r) order[static_cast<std::size_t>(r)] = r;
+        std::stable_sort(order.begin(), order.end(), [&rows](std::int32_t a, std::int32_t b) {
+            return rows[a].lower != rows[b].lower ? rows[a].lower < rows[b].lower : rows[a].upper < rows[b].upper;
+        });
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const AColorRange& row = rows[order[k]];
+            LegendEntry& entry = legend[static_cast<std::size_t>(kLegendLabels - 1) - k];
+            entry.text = LegendStepText(row);
+            setColor(entry, row.HasColor() ? &row.color : nullptr);
+        }
+        return legend;
     }
+    const bool table = fColorTable && colored;
+    for (std::int32_t n = 0; n < kLegendLabels; ++n) {
+        LegendEntry& entry = legend[static_cast<std::size_t>(n)];
+        const std::int32_t k = kLegendLabels - 1 - n;
+        const double v = fColorMinimum + k * (fColorMaximum - fColorMinimum) * kLegendFactor;
+        if (colored) entry.text = LegendText(v);
+        if (table) {
+            setColor(entry, ColorForValue(GeneralValue::Real(v), nullptr));
+        } else {
+            entry.hasColor = true;
+            LegendScaleColor(n, entry.red, entry.green, entry.blue);
+        }
+    }
+    return legend;
 }
 
 void ALayer::GetAutoRange(double& minimum, double& maximum) {

@@ -163,6 +163,18 @@ void AOverrideValues::SortCaches() {
     for (auto& [key, cache] : fCaches) cache->Sort();
 }
 
+void AOverrideValues::KeepCachedValues(const std::function<bool(const AValueKey&)>& keep) {
+    for (auto& [key, cache] : fCaches) {
+        int kept = 0;
+        for (int i = 0; i < cache->Count(); ++i) {
+            if (!keep((*cache)[i].key)) continue;
+            if (kept != i) (*cache)[kept] = std::move((*cache)[i]);
+            ++kept;
+        }
+        cache->SetCount(kept);
+    }
+}
+
 void AOverrideValues::SetValue(AExpression* key, std::int32_t key0, std::int64_t key1, const GeneralValue& value) {
     if (HasTable(key) == 0) {
         // A table always has a value type, so that it can be saved.

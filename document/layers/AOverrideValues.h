@@ -105,6 +105,9 @@ public:
     virtual void PrecomputeValue(AExpression* key, std::int32_t key0, std::int64_t key1, AEvaluateContext* context);
     virtual void RemoveCachedValue(AExpression* key, std::int32_t key0, std::int64_t key1);
     virtual void SortCaches();
+    // Of the values kept so far, keeps those whose key the test accepts, in
+    // their order: one pass over every cache.
+    void KeepCachedValues(const std::function<bool(const AValueKey&)>& keep);
 
     // Stores the override; a missing table is made first.
     virtual void SetValue(AExpression* key, std::int32_t key0, std::int64_t key1, const GeneralValue& value);

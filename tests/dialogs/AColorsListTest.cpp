@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -366,10 +367,11 @@ protected:
     }
     // The 16-bit levels of the legend's cell n (beside label n), as one
     // number.
+    static constexpr std::uint64_t kNoCell = ~std::uint64_t{0};
     std::uint64_t LegendCell(int n) {
         auto* legend = dynamic_cast<AOIPalette*>(document->FindNamedWindow("Colors*Palet"));
         std::int32_t r = 0, g = 0, b = 0;
-        if (legend == nullptr || !legend->GetColor(n, r, g, b)) return 0;
+        if (legend == nullptr || !legend->GetColor(n, r, g, b)) return kNoCell;
         return static_cast<std::uint64_t>(r) << 32 | static_cast<std::uint64_t>(g) << 16 | static_cast<std::uint64_t>(b);
     }
     std::string TopLabel() {
@@ -504,6 +506,92 @@ TEST_F(LayerColourTableTest, AConfirmedTableIsSavedAndClosingAsksFirst) {
     std::int32_t lr = 0, lg = 0, lb = 0;
     ASSERT_TRUE(legend->GetColor(10, lr, lg, lb));
     EXPECT_TRUE(lr == pr && lg == pg && lb == pb) << lr << " " << lg << " " << lb;
+}
+
+// The legend shows the steps the drawing colours by.  A table of at most
+// eleven rows, or a range without width, shows each step in the order of its
+// values from the minimum's cell on, its colour beside its bounds, the cells
+// left over empty; a finer scale shows eleven values across the range, as it
+// always has.  Each value of the samples takes the colour of the cell of the
+// label named.
+TEST_F(LayerColourTableTest, TheLegendShowsTheStepsTheDrawingUses) {
+    ADataLayer* data = ColouredData();
+    ASSERT_NE(data, nullptr);
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
+    const AColor blue = Rgb(0, 0, 0xFFFF), magenta = Rgb(0xFFFF, 0, 0xFFFF), yellow = Rgb(0xFFFF, 0xFFFF, 0);
+    const AColor none;
+    struct Sample {
+        double value;
+        std::string label;
+    };
+    const struct {
+        const char* name;
+        double minimum, maximum;
+        std::int32_t transparent;
+        std::vector<AColorRange> table;  // none: the scale's own steps
+        std::vector<std::string> labels;  // from label 10 on
+        std::vector<Sample> samples;
+    } cases[] = {
+        {"equal bounds",
+         0.004, 0.004, 0,
+         {Range(1, blue, -kOpen, 0, 0.004, 0), Range(1, magenta, 0.004, 1, 0.004, 1),
+          Range(1, yellow, 0.004, 0, kOpen, 0)},
+         {"< 0.0040", "0.0040", "> 0.0040"},
+         {{0.001, "< 0.0040"}, {0.004, "0.0040"}, {0.0041, "> 0.0040"}, {50, "> 0.0040"}}},
+        {"a range without width", 5, 5, 0, {}, {"< 5.0000", "5.0000", "> 5.0000"},
+         {{-1, "< 5.0000"}, {5, "5.0000"}, {7, "> 5.0000"}}},
+        {"a range without width, nothing outside", 5, 5, 1, {}, {"5.0000"}, {{5, "5.0000"}}},
+        {"one step", 0, 10, 1, {Range(1, magenta, 0, 1, 10, 0)}, {"0.00e0 to 10.000"}, {{0, "0.00e0 to 10.000"}, {9.5, "0.00e0 to 10.000"}}},
+        {"open bounds, one without colour, out of order",
+         0, 100, 0,
+         {Range(1, yellow, 50, 0, kOpen, 1), Range(3, none, 20, 1, 50, 1), Range(1, blue, -kOpen, 0, 20, 0)},
+         {"< 20.000", "20.000 to 50.000", "> 50.000"},
+         {{-3, "< 20.000"}, {20, "20.000 to 50.000"}, {50, "20.000 to 50.000"}, {51, "> 50.000"}}},
+        {"the usual even steps",
+         0, 100, 0, {},
+         {"0.00e0", "10.000", "20.000", "30.000", "40.000", "50.000", "60.000", "70.000", "80.000", "90.000", "100.00"},
+         {}},
+    };
+    const auto labelText = [&](int n) {
+        auto* label = dynamic_cast<ATextArea*>(document->FindNamedWindow("ColorLabel" + std::to_string(n) + "*TArea"));
+        return label != nullptr ? label->GetText() : std::string("no label");
+    };
+    auto* legend = dynamic_cast<AOIPalette*>(document->FindNamedWindow("Colors*Palet"));
+    ASSERT_NE(legend, nullptr);
+    const auto levels = [](const AColor* color) {
+        std::uint16_t r = 0xFFFF, g = 0xFFFF, b = 0xFFFF;  // no colour: the paper
+        if (color != nullptr) COLOR_QueryRgb(color->Get(), &r, &g, &b);
+        return std::uint64_t{r} << 32 | std::uint64_t{g} << 16 | b;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data->SetColorRange(c.minimum, c.maximum, c.transparent);
+        if (!c.table.empty()) {
+            AColorRangeBlock rows;
+            for (const AColorRange& row : c.table) rows.InsertAt(row);
+            ASSERT_TRUE(data->ApplyColorRanges(rows));
+        }
+        const int steps = static_cast<int>(c.labels.size());
+        for (int n = 0; n < ALayer::kLegendLabels; ++n) {
+            const int k = ALayer::kLegendLabels - 1 - n;
+            EXPECT_EQ(labelText(n), k < steps ? c.labels[static_cast<std::size_t>(k)] : "") << n;
+            EXPECT_EQ(LegendCell(n) != kNoCell, k < steps) << n;
+        }
+        for (const Sample& sample : c.samples) {
+            const auto at = std::find(c.labels.begin(), c.labels.end(), sample.label);
+            ASSERT_NE(at, c.labels.end());
+            const int n = ALayer::kLegendLabels - 1 - static_cast<int>(at - c.labels.begin());
+            EXPECT_EQ(LegendCell(n), levels(data->ColorForValue(GeneralValue::Real(sample.value), nullptr)))
+                << sample.value;
+        }
+        if (steps == ALayer::kLegendLabels) {
+            for (int n = 0; n < ALayer::kLegendLabels; ++n) {
+                std::uint16_t r = 0, g = 0, b = 0;
+                ALayer::LegendScaleColor(n, r, g, b);
+                EXPECT_EQ(LegendCell(n), std::uint64_t{r} << 32 | std::uint64_t{g} << 16 | b) << n;
+            }
+        }
+    }
 }
 
 // A layer's colour table opens on one row per step of its colour scale.

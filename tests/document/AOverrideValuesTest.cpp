@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -344,6 +345,25 @@ TEST(AOverrideCacheTest, PrecomputedValuesSortAndAreFoundByBinarySearch) {
         const AValueKey& again = keys[random() % keys.size()];
         EXPECT_FALSE(cache.InsertSorted(AOverrideCacheRecord{again, {}}));
         EXPECT_EQ(cache.Count(), count);
+
+        // Keeping the keys of odd word 1 (a second parameter's cache too):
+        // those stay, in order and found, and no other.
+        AExpression other;
+        other.SetText("2");
+        for (const AValueKey& key : keys) values.PrecomputeValue(&other, key.word0, key.word1, nullptr);
+        values.SortCaches();
+        const auto odd = [](const AValueKey& key) { return key.word1 % 2 != 0; };
+        std::vector<AValueKey> kept;
+        std::copy_if(keys.begin(), keys.end(), std::back_inserter(kept), odd);
+        values.KeepCachedValues(odd);
+        for (AExpression* parameterCache : {&parameter, &other}) {
+            AOverrideCache& left = values.GetCache(parameterCache);
+            ASSERT_EQ(left.Count(), static_cast<int>(kept.size())) << "round " << round;
+            for (int i = 0; i < left.Count(); ++i) {
+                EXPECT_EQ(left[i].key, kept[static_cast<std::size_t>(i)]);
+                EXPECT_EQ(left.FindSorted(AOverrideCacheRecord{kept[static_cast<std::size_t>(i)], {}}), i);
+            }
+        }
     }
 }
 

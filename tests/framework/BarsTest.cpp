@@ -194,6 +194,19 @@ TEST_F(BarsTest, APaletteElementBeyondTheColoursIsNotDrawn) {
     EXPECT_EQ(centre(1), 0xFF000000u) << "an element set to no colour yet is black";
     EXPECT_EQ(centre(4), centre(3)) << "elements without a colour are not drawn";
     EXPECT_NE(centre(4), 0xFF000000u);
+    // An element whose colour is taken away is not drawn either, and
+    // answers no colour.
+    palette->ClearColor(0);
+    palette->Invalidate();
+    const kit::CairoSurface cleared = kit::testing::CaptureWindow(window->GetKitWindow());
+    const kit::Rect first = PALET_IndexQueryEltNfy(palette->GetKitWidget(), 0).rect;
+    const kit::Rect last = PALET_IndexQueryEltNfy(palette->GetKitWidget(), 4).rect;
+    EXPECT_EQ(cleared.Pixel(10 + first.x + first.w / 2, 10 + first.y + first.h / 2),
+              cleared.Pixel(10 + last.x + last.w / 2, 10 + last.y + last.h / 2));
+    std::int32_t r = 0, g = 0, b = 0;
+    EXPECT_FALSE(palette->GetColor(0, r, g, b));
+    EXPECT_TRUE(palette->GetColor(2, r, g, b));
+    EXPECT_EQ(palette->GetColorCount(), 3);
 
     std::vector<std::intptr_t> told;
     window->SetChildHandler("Colors*Palet", window, [&](AOIWidget*, std::intptr_t value) { told.push_back(value); },

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +22,10 @@
 #include "document/project/ALoomwrightWindow.h"
 #include "framework/ADialogBox.h"
 #include "framework/AEventHandler.h"
+#include "framework/Commands.h"
+#include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AErrorState.h"
+#include "expression/AExpression.h"
 #include "infolayers/AContourLayer.h"
 #include "kit/core/err.h"
 #include "kit/events/event.h"
@@ -29,6 +34,7 @@
 #include "kit/testing/testing.h"
 #include "meshgen/AAMGCommand.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshlayers/AElemOverrideValues.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/ProjectTestSupport.h"
@@ -55,6 +61,8 @@ public:
     std::int32_t estimate = -1;
     std::int32_t smoothingPasses = 0;
     std::string breakIn;
+    // Called as each smoothing pass begins.
+    std::function<void()> whileSmoothing;
 
     std::int32_t ConfirmElementCount(AMGState& s, std::int32_t n, std::int32_t quads) override {
         estimate = n;
@@ -76,6 +84,7 @@ public:
     }
     void BeginSmoothingPass(AMGState& s, std::int32_t nodes, std::int32_t elements, std::int32_t passes) override {
         ++smoothingPasses;
+        if (whileSmoothing) whileSmoothing();
         if (breakIn == "smoothing") gAbortRequested = 1;
         AQuendAMG::BeginSmoothingPass(s, nodes, elements, passes);
     }
@@ -394,6 +403,151 @@ TEST_F(GeneratedMeshInLayerTest, ABreakAfterTheOldElementsWereRemovedBringsThemB
     WatchedGenerator again;
     EXPECT_TRUE(Run(outline, again));
     EXPECT_EQ(mesh->GetGraphicMesh().ElementCount(), static_cast<std::int32_t>(before.elements.size()));
+}
+
+// Answers the dialogs as DialogsAnswered does and each alert with the
+// answer queued for it, looking at the drawing while the alert is up.
+class AlertWatcher : public DialogsAnswered {
+public:
+    std::function<kit::CairoSurface()> look;
+    // The alerts' texts and the drawing under each.
+    std::vector<std::pair<std::string, kit::CairoSurface>> seen;
+    // The answer to the element-count question: OK (4) or Cancel (3).
+    int countAnswer = 4;
+    bool Supply(kit::Need need) override {
+        if (need != kit::Need::Alert) return DialogsAnswered::Supply(need);
+        const std::string text = kit::testing::Alerts().empty() ? std::string() : kit::testing::Alerts().back().text;
+        seen.emplace_back(text, look());
+        kit::testing::AnswerAlert(text.rfind("Auto Mesh Generator", 0) == 0 ? countAnswer : 1);
+        return true;
+    }
+};
+
+class GeneratedMeshOnScreenTest : public GeneratedMeshInLayerTest {
+protected:
+    // The mesh layer current and coloured by an element parameter that
+    // reads the density layer, its window shown.
+    void ShowColoured() {
+        ADataHandler* real = ADataHandlerManager::FindByName("Real");
+        auto* expression = new AExpression(mesh, real);
+        expression->SetText("Density.Density * X() / 1000 + 2");
+        mesh->AddParameter(ALayer::kElementParameters, "D", "", real, expression);
+        ALayerManager* manager = document->GetLayerManager();
+        manager->SetCurrentLayer(mesh);
+        mesh->SetVisible(1);
+        domain->SetVisible(1);
+        density->SetVisible(1);
+        mesh->ApplyColoringChoice("D", "");
+        ASSERT_EQ(mesh->IsColoredByParameter(), 1);
+        mesh->SetColorRange(1.0, 40.0);
+        scale->SetDrawingArea(ARealRect(-100.0, -100.0, 1200.0, 1200.0));
+        document->GetMainWindow()->Show();
+        manager->InvalidateDrawing();
+        kit::testing::Drain();
+    }
+    // The drawing as it stands on the screen.
+    kit::CairoSurface Screen() { return kit::testing::CaptureWindow(document->GetMainWindow()->GetKitWindow()); }
+    // The whole drawing painted again, as an exposure paints it.
+    kit::CairoSurface Exposed() {
+        document->GetLayerManager()->InvalidateDrawing();
+        kit::testing::Drain();
+        return Screen();
+    }
+    // The drawing made again from the layers' present values (Redraw All).
+    kit::CairoSurface Redrawn() {
+        document->RedrawAll();
+        return Exposed();
+    }
+};
+
+// Generate Mesh again over a coloured mesh, the drawing made while the new
+// mesh is smoothed (in the generator's space): after a break the old mesh
+// comes back drawn in the colours its values take, as a redraw draws it,
+// while the word that the generation stopped is up (the drawing exposed
+// under it) and after it; after a run to its end the new mesh is drawn as
+// a redraw draws it.  With the values worked out anew on every drawing and
+// with them kept until Redraw.
+TEST_F(GeneratedMeshOnScreenTest, AfterTheRunTheMeshIsDrawnAsARedrawDrawsIt) {
+    AGraphicContour* outline = BuildDomain(100.0);
+    ShowColoured();
+    WatchedGenerator first;
+    ASSERT_TRUE(Run(outline, first));
+    for (const int automatic : {1, 0}) {
+        if ((document->GetAutomaticUpdate() != 0) != (automatic != 0)) document->DoMenuCommand(cmd::kAutomaticUpdate);
+        for (const bool breaking : {true, false}) {
+            SCOPED_TRACE(std::string(automatic != 0 ? "automatic update" : "values kept until Redraw") +
+                         (breaking ? ", break" : ", to the end"));
+            const kit::CairoSurface before = Redrawn();
+            AlertWatcher user;
+            user.look = [this] { return Exposed(); };
+            kit::SetInputSupplier(&user);
+            WatchedGenerator generator;
+            generator.breakIn = breaking ? "smoothing" : "";
+            generator.whileSmoothing = [this, drawn = false]() mutable {
+                if (!std::exchange(drawn, true)) Exposed();
+            };
+            EXPECT_EQ(Run(nullptr, generator), !breaking);
+            kit::SetInputSupplier(nullptr);
+            gAbortRequested = 0;
+            if (automatic == 0) {
+                // Kept until Redraw: the values of the elements there before
+                // and after (all, after a break; none, as the run replaced
+                // them all), and no other.
+                const AGraphicMesh& m = mesh->GetGraphicMesh();
+                std::set<std::int64_t> elements;
+                for (const AGraphicElement* handle : m.Elements()) elements.insert(AElemOverrideValues::KeyOf(handle));
+                const AOverrideCache& kept = mesh->GetGraphicMesh().GetElementOverrides().GetCache(
+                    mesh->GetColoringExpression());
+                EXPECT_EQ(kept.Count(), breaking ? m.ElementCount() : 0);
+                for (const AOverrideCacheRecord& record : kept) EXPECT_EQ(elements.count(record.key.word1), 1u);
+            }
+            const kit::CairoSurface after = Screen();
+            const kit::CairoSurface fresh = Redrawn();
+            EXPECT_EQ(after.CountDifferences(fresh), 0);
+            if (!breaking) continue;
+            EXPECT_EQ(fresh.CountDifferences(before), 0);
+            ASSERT_EQ(user.seen.size(), 1u);
+            EXPECT_EQ(user.seen[0].first, "Mesh generation was stopped. The mesh layer holds the mesh it held before.");
+            EXPECT_EQ(user.seen[0].second.CountDifferences(fresh), 0) << "while the word is up";
+        }
+    }
+}
+
+// Generate Mesh again over a mesh large enough to be asked about, at
+// "Remove the elements": while the element-count question is up the old
+// mesh is drawn as it was; Cancel leaves it, OK has the new mesh take its
+// place.
+TEST_F(GeneratedMeshOnScreenTest, TheOldMeshStaysDrawnWhileTheElementCountIsAsked) {
+    AGraphicContour* outline = BuildDomain(30.0);
+    ShowColoured();
+    AlertWatcher okay;
+    okay.look = [this] { return Screen(); };
+    kit::SetInputSupplier(&okay);
+    WatchedGenerator first;
+    ASSERT_TRUE(Run(outline, first));
+    ASSERT_GT(first.estimate, 2500);
+    const MeshPicture old = PictureOf(mesh->GetGraphicMesh());
+    const std::vector<AGraphicElement*> oldElements = mesh->GetGraphicMesh().Elements();
+    const kit::CairoSurface before = Redrawn();
+    for (const int answer : {3, 4}) {
+        const bool ok = answer == 4;
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        AlertWatcher user;
+        user.countAnswer = answer;
+        user.look = [this] { return Exposed(); };
+        kit::SetInputSupplier(&user);
+        WatchedGenerator generator;
+        EXPECT_EQ(Run(nullptr, generator), ok);
+        kit::SetInputSupplier(nullptr);
+        ASSERT_EQ(user.seen.size(), 1u);
+        EXPECT_EQ(user.seen[0].first.rfind("Auto Mesh Generator is about to create", 0), 0u) << user.seen[0].first;
+        EXPECT_EQ(user.seen[0].second.CountDifferences(before), 0) << "the old mesh is drawn";
+        // The same input meshes the same way: OK gives new elements in the
+        // old ones' places.
+        EXPECT_EQ(PictureOf(mesh->GetGraphicMesh()), old);
+        EXPECT_EQ(mesh->GetGraphicMesh().Elements() == oldElements, !ok);
+        EXPECT_EQ(Redrawn().CountDifferences(before), 0);
+    }
 }
 
 TEST_F(GeneratedMeshInLayerTest, AnErrorWhileTheLayerTakesTheElementsLeavesItAsItWas) {
