@@ -71,6 +71,9 @@ void AQuendAMG::RaiseResult(std::int32_t result) {
 }
 
 void AQuendAMG::RaiseResult(const AMGState& s, std::int32_t result) {
+    if (result == kInvalidMesh) {
+        AErrorState::Raise(AErrorState::kCritical, kErrorCode, kInvalidMeshMessage, s.invalidMesh);
+    }
     if (result != kContoursMeet || !s.meeting.Found()) RaiseResult(result);
     const crossingcontours::Meeting& m = s.meeting;
     const std::string place = "(" + numtext::PrintMeasure(m.at.x) + ", " + numtext::PrintMeasure(m.at.y) + ")";
