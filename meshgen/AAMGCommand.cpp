@@ -14,6 +14,7 @@
 #include "framework/Alerts.h"
 #include "framework/DialogFrame.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/ArgumentText.h"
 #include "framework/base/NumberText.h"
 #include "geometry/AXformMatrix.h"
 #include "infolayers/AContourLayer.h"
@@ -114,7 +115,15 @@ void AAMGCommand::DoIt() {
             return kit::FrameEnd::Propagate;
         });
     restore_ = nullptr;
+    const std::int32_t triangles = generateTriangles_ == 0 ? restore.AddedTriangles() : 0;
     layer->Changed(kResumeAndNotify);
+    if (triangles > 0) TellTrianglesInQuadMesh(triangles);
+}
+
+void AAMGCommand::TellTrianglesInQuadMesh(std::int32_t triangles) {
+    const std::string count = std::to_string(triangles) + (triangles == 1 ? " triangle" : " triangles");
+    const std::string args[4] = {count, {}, {}, {}};
+    WarningOkAlert(ReplaceArguments(ErrorMessageText(kTrianglesInQuadMeshMessage).value_or(std::string()), args));
 }
 
 void AAMGCommand::MeshAllDomains(AMGLists& lists) {
