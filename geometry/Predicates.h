@@ -13,7 +13,9 @@
 // construction agree with each other.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace geo {
@@ -273,6 +275,23 @@ inline int QuadInCircleSign(double ax, double ay, double bx, double by, double c
     if (sign != 0) return sign;
     sign = AngleSumInCircleSign(ax - cx, ay - cy, bx - cx, by - cy, bx - dx, by - dy, ax - dx, ay - dy);
     return sign != 0 ? sign : ExactInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+}
+
+// Whether the polygon through the corners, closed, turns the given way at
+// every corner, strictly (1 counter-clockwise, -1 clockwise), by the exact
+// orientation sign; a straight corner turns neither way.  For a triangle or
+// a quadrilateral this is what makes it a valid element: three or four
+// turns one way make one full turn, so the outline is simple and strictly
+// convex.  Point has x and y.
+template <class Point, std::size_t N>
+bool TurnsStrictly(const std::array<Point, N>& corners, int turn) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const Point& previous = corners[(i + N - 1) % N];
+        const Point& at = corners[i];
+        const Point& next = corners[(i + 1) % N];
+        if (OrientationSign(previous.x, previous.y, at.x, at.y, next.x, next.y) != turn) return false;
+    }
+    return true;
 }
 
 }  // namespace geo

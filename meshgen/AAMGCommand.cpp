@@ -16,6 +16,7 @@
 #include "framework/Alerts.h"
 #include "framework/DialogFrame.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/ArgumentText.h"
 #include "framework/base/NumberText.h"
 #include "geometry/AXformMatrix.h"
 #include "infolayers/AContourLayer.h"
@@ -118,14 +119,24 @@ void AAMGCommand::DoIt() {
         restore.Restore();
     }
     restore.DropChangedValues();
+    const std::int32_t triangles = done && generateTriangles_ == 0 ? restore.AddedTriangles() : 0;
     layer->Changed(kResumeAndNotify);
-    if (done) return;
+    if (done) {
+        if (triangles > 0) TellTrianglesInQuadMesh(triangles);
+        return;
+    }
     if (broken) {
         // The user asked for the stop: say what it left.
         InfoAlertResource(kModule, kStoppedText);
     }
     AErrorState::Record() = error;
     AErrorState::Fail();
+}
+
+void AAMGCommand::TellTrianglesInQuadMesh(std::int32_t triangles) {
+    const std::string count = std::to_string(triangles) + (triangles == 1 ? " triangle" : " triangles");
+    const std::string args[4] = {count, {}, {}, {}};
+    WarningOkAlert(ReplaceArguments(ErrorMessageText(kTrianglesInQuadMeshMessage).value_or(std::string()), args));
 }
 
 void AAMGCommand::MeshAllDomains(AMGLists& lists) {

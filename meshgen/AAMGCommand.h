@@ -46,6 +46,8 @@ public:
     static constexpr std::int32_t kOutlineDensityMessage = 2017;
     static constexpr std::int32_t kCannotMeshMessage = 2019;
     static constexpr std::int32_t kWellsOnOneSpotMessage = 2026;
+    // A quadrilateral mesh that holds triangles, "@1" how many.
+    static constexpr std::int32_t kTrianglesInQuadMeshMessage = 2031;
 
     // A command of the number with the handler as context and as the object
     // to notify; it cannot be undone and changes the document.  A null
@@ -89,6 +91,9 @@ private:
     // Says, for every outline skipped for its density of 0 or less, what
     // meshing it alone says.
     void TellDomainsWithoutDensity();
+    // Says how many triangles a new quadrilateral mesh holds, where no
+    // valid quadrilateral could be made.
+    static void TellTrianglesInQuadMesh(std::int32_t triangles);
     // The mesh layer's domain layer; raises 2004/2019 when there is none or
     // it holds no contours.
     AContourLayer* DomainLayer() const;

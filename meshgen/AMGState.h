@@ -115,6 +115,9 @@ struct AMGState {
     // Where two geometry contours meet, when the first generator found
     // that it cannot take them.
     crossingcontours::Meeting meeting;
+    // Why the mesh the run made is no valid mesh of its domain, when the
+    // check before the layer keeps it finds a fault.
+    std::string invalidMesh;
 
     // --- Contour tables ---
     std::int32_t contourCount = 0;

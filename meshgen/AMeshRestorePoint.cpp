@@ -58,6 +58,20 @@ void AMeshRestorePoint::RemoveAll() {
     }
 }
 
+std::int32_t AMeshRestorePoint::AddedTriangles() const {
+    std::vector<const AGraphicElement*> before;
+    for (const AGraphicElement* handle : elements_) {
+        if (handle->GetElement()->NodeCount() == 3) before.push_back(handle);
+    }
+    std::sort(before.begin(), before.end());
+    std::int32_t added = 0;
+    for (const AGraphicElement* handle : mesh_.Elements()) {
+        const bool triangle = handle->GetElement()->NodeCount() == 3;
+        if (triangle && !std::binary_search(before.begin(), before.end(), handle)) ++added;
+    }
+    return added;
+}
+
 void AMeshRestorePoint::Restore() {
     const std::unordered_set<const AGraphicElement*> before(elements_.begin(), elements_.end());
     const std::unordered_set<const AGraphicNode*> beforeNodes(nodes_.begin(), nodes_.end());

@@ -7,6 +7,7 @@
 // positions, selection and override values with them.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class AGraphicElement;
@@ -35,6 +36,9 @@ public:
     void DropChangedValues();
 
     std::size_t RemovedCount() const { return removed_.size(); }
+    // How many triangles the mesh holds that it did not hold when the point
+    // was made.
+    std::int32_t AddedTriangles() const;
 
 private:
     AGraphicMesh& mesh_;

@@ -81,6 +81,9 @@ void AQuendAMG::RaiseResult(const AMGState& s, std::int32_t result) {
         const std::string wells = n == 1 ? std::string("a well") : std::to_string(n) + " wells";
         AErrorState::Raise(AErrorState::kCritical, kErrorCode, kWellLostMessage, wells, std::string(), place, indices);
     }
+    if (result == kInvalidMesh) {
+        AErrorState::Raise(AErrorState::kCritical, kErrorCode, kInvalidMeshMessage, s.invalidMesh);
+    }
     if (result != kContoursMeet || !s.meeting.Found()) RaiseResult(result);
     const crossingcontours::Meeting& m = s.meeting;
     const std::string place = "(" + numtext::PrintMeasure(m.at.x) + ", " + numtext::PrintMeasure(m.at.y) + ")";

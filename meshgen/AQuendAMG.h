@@ -61,6 +61,10 @@ public:
     // command's list of wells, so that the command can name them.
     static constexpr std::int32_t kWellLost = -4;
     static constexpr std::int32_t kWellLostMessage = 2029;
+    // A mesh that the check before the layer keeps it finds no valid mesh
+    // of its domain: the code, and the message that gives the fault.
+    static constexpr std::int32_t kInvalidMesh = -5;
+    static constexpr std::int32_t kInvalidMeshMessage = 2030;
     // Above this many elements the user is asked first.
     static constexpr std::int32_t kConfirmAbove = 2500;
     // Degrees in a radian, as front angles are measured.
@@ -69,10 +73,6 @@ public:
     // than this share of the local size from a vertex it drops: the
     // density there, or the gap to another contour where that is smaller.
     static constexpr double kOutlineDeviationShare = 0.05;
-    // A quadrilateral's largest corner at most: where smoothing, the
-    // clean-ups and the worst-angle pass leave one larger, its two
-    // triangles stay instead.
-    static constexpr double kFlattestQuadCorner = 160.0;
 
     // --- Entries ---
     void MeshTriangles(const AAMGInput& input) override;

@@ -17,8 +17,10 @@
 
 #include "document/layers/APreferences.h"
 #include "framework/AProgressDialog.h"
+#include "geometry/Predicates.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/FrontGeometry.h"
+#include "meshgen/GeneratedMeshCheck.h"
 #include "meshgen/WorstAnglePass.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicNode.h"
@@ -33,6 +35,35 @@ constexpr std::int32_t kPollEvery = 4096;
 // The user mark that tells the nodes a quadrilateral run found in the mesh
 // from those it made.
 constexpr int kOldNodeMark = 0;
+
+// Out of the mesh first where they are in it, then deleted: every element
+// once, every node once (null entries skipped).  Nothing here raises.
+void RemoveAndDelete(AGraphicMesh& mesh, const std::vector<AGraphicElement*>& elements,
+                     const std::vector<AGraphicNode*>& nodes) {
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if ((*it)->InMesh()) mesh.RemoveElement(*it);
+    }
+    for (AGraphicNode* node : nodes) {
+        if (node != nullptr && node->InMesh()) mesh.RemoveNode(node);
+    }
+    for (AGraphicElement* element : elements) element->DeleteElement();
+    for (AGraphicNode* node : nodes) delete node;
+}
+
+// The elements of a quadrilateral run: those whose nodes all lack the mark
+// of the nodes the mesh held before (the clean-ups' among them).
+std::vector<AGraphicElement*> RunElements(AGraphicMesh& mesh) {
+    std::vector<AGraphicElement*> run;
+    for (AGraphicElement* handle : mesh.Elements()) {
+        const AElement* element = handle->GetElement();
+        bool fresh = true;
+        for (std::int16_t i = 0; i < element->NodeCount() && fresh; ++i) {
+            fresh = static_cast<const AGraphicNode*>(element->GetNode(i))->TestUserFlag(kOldNodeMark) == 0;
+        }
+        if (fresh) run.push_back(handle);
+    }
+    return run;
+}
 
 // The run's new nodes and elements, and what is needed to take them out of
 // the layer's mesh again unless the run keeps them.
@@ -55,17 +86,8 @@ public:
     std::vector<AGraphicElement*> elements;
 
 private:
-    // Out of the mesh first, then deleted: every element once, every node
-    // once.  Nothing here raises.
     void Discard() {
-        for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-            if ((*it)->InMesh()) mesh_.RemoveElement(*it);
-        }
-        for (AGraphicNode* node : nodes) {
-            if (node != nullptr && node->InMesh()) mesh_.RemoveNode(node);
-        }
-        for (AGraphicElement* element : elements) element->DeleteElement();
-        for (AGraphicNode* node : nodes) delete node;
+        RemoveAndDelete(mesh_, elements, nodes);
         if (markedOldNodes_) {
             for (AGraphicNode* node : mesh_.Nodes()) node->ClearUserFlag(kOldNodeMark);
         }
@@ -166,58 +188,35 @@ void RaiseWorstAngles(const std::vector<AGraphicElement*>& elements,
     }
 }
 
-// The inner angle, in degrees, at corner k of the quadrilateral p, whose
-// corners turn the way `turn` says (1 counter-clockwise, -1 clockwise).
-double InnerAngle(const ARealPoint (&p)[4], int k, double turn) {
-    const ARealPoint& at = p[k];
-    const ARealPoint& next = p[(k + 1) % 4];
-    const ARealPoint& previous = p[(k + 3) % 4];
-    return turn > 0.0 ? frontgeometry::SweepAngle(at.x, at.y, next.x, next.y, previous.x, previous.y)
-                      : frontgeometry::SweepAngle(at.x, at.y, previous.x, previous.y, next.x, next.y);
-}
-
-// Twice the signed area of a triangle.
-double TwiceArea(const ARealPoint& a, const ARealPoint& b, const ARealPoint& c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-// Every quadrilateral of the list whose largest corner passes
-// AQuendAMG::kFlattestQuadCorner becomes the two triangles on either side
-// of the diagonal from that corner, which halves it; a quadrilateral whose
-// triangles there would not both turn its way stays.
-void SplitNearFlatQuadrilaterals(AMeshLayer& layer, AGraphicMesh& mesh, const std::vector<AGraphicElement*>& elements) {
+// Every quadrilateral of the list that is no valid element, its corners not
+// all turning counter-clockwise (a corner of 180 degrees or more), becomes
+// the two triangles on either side of the diagonal that gives two valid
+// ones; one that neither diagonal divides so stays.
+void SplitInvalidQuadrilaterals(AMeshLayer& layer, AGraphicMesh& mesh, const std::vector<AGraphicElement*>& elements) {
     for (AGraphicElement* handle : elements) {
         const AElement* element = handle->GetElement();
         if (element->NodeCount() != 4) continue;
         AGraphicNode* corner[4];
-        ARealPoint p[4];
+        std::array<ARealPoint, 4> p;
         for (std::int16_t i = 0; i < 4; ++i) {
             corner[i] = handle->GetGraphicNode(i);
-            p[i] = corner[i]->Position();
+            p[static_cast<std::size_t>(i)] = corner[i]->Position();
         }
-        const double area = TwiceArea(p[0], p[1], p[2]) + TwiceArea(p[0], p[2], p[3]);
-        if (area == 0.0) continue;
-        const double turn = area > 0.0 ? 1.0 : -1.0;
-        int flat = 0;
-        double largest = 0.0;
-        for (int k = 0; k < 4; ++k) {
-            const double angle = InnerAngle(p, k, turn);
-            if (angle > largest) {
-                largest = angle;
-                flat = k;
-            }
+        if (geo::TurnsStrictly(p, 1)) continue;
+        for (int a = 0; a < 2; ++a) {
+            const int b = a + 1;
+            const int c = a + 2;
+            const int d = (a + 3) % 4;
+            const std::array<ARealPoint, 3> first{p[a], p[b], p[c]};
+            const std::array<ARealPoint, 3> second{p[a], p[c], p[d]};
+            if (!geo::TurnsStrictly(first, 1) || !geo::TurnsStrictly(second, 1)) continue;
+            // The triangles first, so that no node leaves the mesh between.
+            layer.AddElement(new AGraphicTriElement(corner[a], corner[b], corner[c]));
+            layer.AddElement(new AGraphicTriElement(corner[a], corner[c], corner[d]));
+            mesh.RemoveElement(handle);
+            handle->DeleteElement();
+            break;
         }
-        if (!(largest > AQuendAMG::kFlattestQuadCorner)) continue;
-        const int a = flat;
-        const int b = (flat + 1) % 4;
-        const int c = (flat + 2) % 4;
-        const int d = (flat + 3) % 4;
-        if (!(turn * TwiceArea(p[a], p[b], p[c]) > 0.0) || !(turn * TwiceArea(p[a], p[c], p[d]) > 0.0)) continue;
-        // The triangles first, so that no node leaves the mesh between.
-        layer.AddElement(new AGraphicTriElement(corner[a], corner[b], corner[c]));
-        layer.AddElement(new AGraphicTriElement(corner[a], corner[c], corner[d]));
-        mesh.RemoveElement(handle);
-        handle->DeleteElement();
     }
 }
 
@@ -328,18 +327,7 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
     // The worst angles raised last, when the mesh is smoothed at all: on a
     // quadrilateral run over every element the run made, the clean-ups'
     // too.
-    std::vector<AGraphicElement*> made;
-    if (quads) {
-        for (AGraphicElement* handle : mesh.Elements()) {
-            const AElement* element = handle->GetElement();
-            bool fresh = true;
-            for (std::int16_t i = 0; i < element->NodeCount() && fresh; ++i) {
-                const auto* node = static_cast<const AGraphicNode*>(element->GetNode(i));
-                fresh = node->TestUserFlag(kOldNodeMark) == 0;
-            }
-            if (fresh) made.push_back(handle);
-        }
-    }
+    const std::vector<AGraphicElement*> made = quads ? RunElements(mesh) : std::vector<AGraphicElement*>();
     if (passes == 0) {
         // The nodes stay where the front put them.
     } else if (quads) {
@@ -352,27 +340,45 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
         RaiseWorstAngles(parts.elements);
     }
     if (broken()) return kCancelled;
-    parts.Keep();
 
-    // Back to real coordinates.
+    // Back to real coordinates: every node the run made, on a
+    // quadrilateral run also those of the clean-ups.
     if (s.progress != nullptr) s.progress->Refresh();
-    for (AGraphicNode* node : parts.nodes) {
-        if (node == nullptr) continue;
-        node->SetFixed(0);
-        if (!quads) node->SetPosition(s.toReal.MapPoint(node->Position()));
-    }
+    std::vector<AGraphicNode*> runNodes;
     if (quads) {
-        // Every node the run made, also those of the clean-ups.
         for (AGraphicNode* node : mesh.Nodes()) {
-            if (node->TestUserFlag(kOldNodeMark) != 0) {
-                node->ClearUserFlag(kOldNodeMark);
-            } else {
-                node->SetPosition(s.toReal.MapPoint(node->Position()));
-            }
+            if (node->TestUserFlag(kOldNodeMark) == 0) runNodes.push_back(node);
         }
-        // Where no moving of nodes took a corner near flat away, its pair
-        // of triangles stays instead.
-        SplitNearFlatQuadrilaterals(*layer, mesh, made);
+    } else {
+        for (AGraphicNode* node : parts.nodes) {
+            if (node != nullptr) runNodes.push_back(node);
+        }
+    }
+    for (AGraphicNode* node : runNodes) node->SetPosition(s.toReal.MapPoint(node->Position()));
+    std::vector<AGraphicElement*> run = parts.elements;
+    if (quads) {
+        parts.Keep();
+        // Where no moving of nodes made a quadrilateral a valid element,
+        // its pair of triangles stays instead.
+        SplitInvalidQuadrilaterals(*layer, mesh, made);
+        run = RunElements(mesh);
+    }
+    // Only a valid mesh of the domain is handed over.
+    std::vector<const AElement*> elements;
+    elements.reserve(run.size());
+    for (const AGraphicElement* handle : run) elements.push_back(handle->GetElement());
+    s.invalidMesh = generatedmesh::FirstFault(elements, s.input);
+    if (!s.invalidMesh.empty()) {
+        if (parts.Kept()) {
+            RemoveAndDelete(mesh, run, runNodes);
+            for (AGraphicNode* node : mesh.Nodes()) node->ClearUserFlag(kOldNodeMark);
+        }
+        return kInvalidMesh;
+    }
+    parts.Keep();
+    for (AGraphicNode* node : runNodes) node->SetFixed(0);
+    if (quads) {
+        for (AGraphicNode* node : mesh.Nodes()) node->ClearUserFlag(kOldNodeMark);
     }
     layer->SetSelectionShown(1);
     mesh.InvalidateBounds(layer);

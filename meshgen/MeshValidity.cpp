@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <map>
 #include <sstream>
 #include <unordered_map>
 #include <utility>
 
 #include "geometry/AMesh.h"
+#include "geometry/Predicates.h"
 #include "meshgen/FrontGeometry.h"
 
 namespace meshvalidity {
@@ -24,6 +25,9 @@ constexpr double kOverlapShare = 1e-9;
 constexpr double kCrossingShare = 1e-6;
 // A well is a node when one lies this share of the local size from it.
 constexpr double kWellShare = 1e-6;
+// How far outside its domain a node of a mesh may lie at least, as a share
+// of the longest edge at it, where no size asked for is known.
+constexpr double kStructuralShare = 0.25;
 
 struct Box {
     double x0 = kInfinity;
@@ -183,18 +187,32 @@ Box BoxOf(const std::vector<ARealPoint>& points) {
     return box;
 }
 
-// The corners of an element.
-std::vector<ARealPoint> Corners(const Mesh& mesh, const std::vector<std::int32_t>& element) {
-    std::vector<ARealPoint> corners;
-    corners.reserve(element.size());
-    for (const std::int32_t i : element) corners.push_back(mesh.nodes[static_cast<std::size_t>(i)]);
+// The corners of an element (at most four), without an allocation.
+class CornerList {
+public:
+    std::size_t size() const { return count_; }
+    const ARealPoint& operator[](std::size_t i) const { return corners_[i]; }
+    void push_back(const ARealPoint& p) { corners_[count_++] = p; }
+    const ARealPoint* begin() const { return corners_; }
+    const ARealPoint* end() const { return corners_ + count_; }
+
+private:
+    ARealPoint corners_[4];
+    std::size_t count_ = 0;
+};
+
+CornerList Corners(const Mesh& mesh, const std::vector<std::int32_t>& element) {
+    CornerList corners;
+    for (std::size_t k = 0; k < element.size() && k < 4; ++k) {
+        corners.push_back(mesh.nodes[static_cast<std::size_t>(element[k])]);
+    }
     return corners;
 }
 
 // Whether two convex counter-clockwise polygons share inner points: no
 // edge of either parts them.
-bool Overlap(const std::vector<ARealPoint>& a, const std::vector<ARealPoint>& b) {
-    for (const std::vector<ARealPoint>* polygon : {&a, &b}) {
+bool Overlap(const CornerList& a, const CornerList& b) {
+    for (const CornerList* polygon : {&a, &b}) {
         const std::size_t n = polygon->size();
         for (std::size_t i = 0; i < n; ++i) {
             const ARealPoint& p = (*polygon)[i];
@@ -202,7 +220,7 @@ bool Overlap(const std::vector<ARealPoint>& a, const std::vector<ARealPoint>& b)
             const double length = Distance(p, q);
             if (!(length > 0.0)) continue;
             // Signed distances to the left of the edge: a's and b's ranges.
-            const auto range = [&](const std::vector<ARealPoint>& points) {
+            const auto range = [&](const CornerList& points) {
                 double lo = kInfinity;
                 double hi = -kInfinity;
                 for (const ARealPoint& r : points) {
@@ -258,6 +276,83 @@ Mesh FromMesh(const AMesh& source) {
     return mesh;
 }
 
+Mesh FromElements(const std::vector<const AElement*>& elements) {
+    Mesh mesh;
+    std::unordered_map<const ANode*, std::int32_t> index;
+    mesh.elements.reserve(elements.size());
+    for (const AElement* element : elements) {
+        std::vector<std::int32_t> corners;
+        for (std::int16_t k = 0; k < element->NodeCount(); ++k) {
+            const ANode* node = element->GetNode(k);
+            const auto [at, fresh] = index.emplace(node, static_cast<std::int32_t>(mesh.nodes.size()));
+            if (fresh) mesh.nodes.push_back(node->Position());
+            corners.push_back(at->second);
+        }
+        mesh.elements.push_back(std::move(corners));
+    }
+    return mesh;
+}
+
+std::vector<std::string> StructuralFaults(const Mesh& mesh, const Domain& domain, double outsideSlack,
+                                          std::size_t most) {
+    // Per node the longest edge at it.
+    std::vector<double> longest(mesh.nodes.size(), 0.0);
+    const auto valid = [&mesh](std::int32_t i) { return i >= 0 && static_cast<std::size_t>(i) < mesh.nodes.size(); };
+    for (const std::vector<std::int32_t>& element : mesh.elements) {
+        const std::size_t n = element.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::int32_t a = element[k];
+            const std::int32_t b = element[(k + 1) % n];
+            if (!valid(a) || !valid(b)) continue;
+            const auto ia = static_cast<std::size_t>(a);
+            const auto ib = static_cast<std::size_t>(b);
+            const double d = Distance(mesh.nodes[ia], mesh.nodes[ib]);
+            longest[ia] = std::max(longest[ia], d);
+            longest[ib] = std::max(longest[ib], d);
+        }
+    }
+    Box extent = BoxOf(domain.outline);
+    for (const ARealPoint& p : mesh.nodes) extent.Widen(p);
+    BucketGrid nodes(extent, mesh.nodes.size());
+    for (std::size_t i = 0; i < mesh.nodes.size(); ++i) {
+        Box box;
+        box.Widen(mesh.nodes[i]);
+        nodes.Add(static_cast<std::int32_t>(i), box);
+    }
+    const double span = std::max(extent.x1 - extent.x0, extent.y1 - extent.y0);
+    // The longest edge at the nearest node, looked for in a box that grows
+    // until it holds one; the extent's span when the mesh has no node.
+    const auto local = [&](const ARealPoint& p, int) {
+        if (mesh.nodes.empty()) return span;
+        double reach = span / std::sqrt(static_cast<double>(mesh.nodes.size()));
+        while (true) {
+            Box box;
+            box.Widen(p);
+            std::int32_t nearest = -1;
+            double best = kInfinity;
+            nodes.ForItems(box.Grown(reach), [&](std::int32_t i) {
+                const double d = Distance(p, mesh.nodes[static_cast<std::size_t>(i)]);
+                if (d < best) {
+                    best = d;
+                    nearest = i;
+                }
+            });
+            // A node nearer than the one found lies within the box.
+            const bool sure = nearest >= 0 && best <= reach;
+            if (sure || !(reach < 2.0 * span)) {
+                return nearest >= 0 ? std::max(longest[static_cast<std::size_t>(nearest)], 1e-300) : span;
+            }
+            reach *= 2.0;
+        }
+    };
+    Limits limits;
+    limits.size = local;
+    limits.boundaryShare = kStructuralShare;
+    limits.outsideSlack = outsideSlack;
+    limits.shape = false;
+    return Faults(mesh, domain, limits, most);
+}
+
 std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Limits& limits, std::size_t most) {
     FaultList faults(most);
     const auto size = [&limits](const ARealPoint& p, int contour) { return limits.size ? limits.size(p, contour) : 1.0; };
@@ -279,10 +374,13 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
             faults.Add("element " + std::to_string(e) + " has no " + std::to_string(n == 4 ? 4 : 3) + " distinct nodes");
             continue;
         }
-        const std::vector<ARealPoint> corners = Corners(mesh, element);
+        const CornerList corners = Corners(mesh, element);
         bool turned = false;
         for (std::size_t i = 0; i < n; ++i) {
-            if (!(Cross(corners[(i + n - 1) % n], corners[i], corners[(i + 1) % n]) > 0.0)) turned = true;
+            const ARealPoint& previous = corners[(i + n - 1) % n];
+            const ARealPoint& at = corners[i];
+            const ARealPoint& next = corners[(i + 1) % n];
+            if (geo::OrientationSign(previous.x, previous.y, at.x, at.y, next.x, next.y) <= 0) turned = true;
         }
         if (turned) {
             faults.Add((n == 3 ? "triangle " : "quadrilateral ") + std::to_string(e) + " near " + Where(corners[0]) +
@@ -292,33 +390,47 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
         usable[e] = true;
     }
 
-    // Edges: each in at most two elements, from its two sides.
-    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> directed;
+    // Edges: each in at most two elements, from its two sides.  Each
+    // directed edge is a key, the keys sorted: equal keys run the same way.
+    const auto key = [](std::int32_t a, std::int32_t b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+    };
+    std::vector<std::uint64_t> directed;
+    directed.reserve(4 * mesh.elements.size());
     for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
         const std::vector<std::int32_t>& element = mesh.elements[e];
         if (!usable[e]) continue;
-        for (std::size_t i = 0; i < element.size(); ++i) ++directed[{element[i], element[(i + 1) % element.size()]}];
+        for (std::size_t i = 0; i < element.size(); ++i) {
+            directed.push_back(key(element[i], element[(i + 1) % element.size()]));
+        }
     }
+    std::sort(directed.begin(), directed.end());
     std::vector<std::pair<ARealPoint, ARealPoint>> boundary;
     std::vector<std::pair<ARealPoint, ARealPoint>> edges;
-    for (const auto& [edge, count] : directed) {
-        const ARealPoint& a = mesh.nodes[static_cast<std::size_t>(edge.first)];
-        const ARealPoint& b = mesh.nodes[static_cast<std::size_t>(edge.second)];
+    for (std::size_t i = 0; i < directed.size();) {
+        std::size_t j = i;
+        while (j < directed.size() && directed[j] == directed[i]) ++j;
+        const std::size_t count = j - i;
+        const auto first = static_cast<std::int32_t>(directed[i] >> 32);
+        const auto second = static_cast<std::int32_t>(directed[i] & 0xFFFFFFFFU);
+        i = j;
+        const ARealPoint& a = mesh.nodes[static_cast<std::size_t>(first)];
+        const ARealPoint& b = mesh.nodes[static_cast<std::size_t>(second)];
         if (count > 1) {
             faults.Add("the edge " + Where(a) + " - " + Where(b) + " runs the same way in " + std::to_string(count) +
                        " elements");
         }
-        const auto reverse = directed.find({edge.second, edge.first});
-        if (reverse == directed.end()) {
+        const bool paired = std::binary_search(directed.begin(), directed.end(), key(second, first));
+        if (!paired) {
             boundary.emplace_back(a, b);
             edges.emplace_back(a, b);
-        } else if (edge.first < edge.second) {
+        } else if (first < second) {
             edges.emplace_back(a, b);
         }
-        const ARealPoint middle{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-        if (edge.first < edge.second || reverse == directed.end()) {
+        if (limits.shape && (first < second || !paired)) {
             // An edge across a step of the sizes is measured against the
             // larger side.
+            const ARealPoint middle{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
             const double local = std::max({size(middle, kNoContour), size(a, kNoContour), size(b, kNoContour)});
             if (Distance(a, b) > limits.longestEdge * local) {
                 faults.Add("the edge " + Where(a) + " - " + Where(b) + " is " + std::to_string(Distance(a, b) / local) +
@@ -338,7 +450,7 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
         }
         for (std::size_t e = 0; e < mesh.elements.size() && !faults.Full(); ++e) {
             if (!usable[e]) continue;
-            const std::vector<ARealPoint> corners = Corners(mesh, mesh.elements[e]);
+            const CornerList corners = Corners(mesh, mesh.elements[e]);
             std::int32_t found = -1;
             elements.ForItems(boxes[e], [&](std::int32_t f) {
                 if (found >= 0 || static_cast<std::size_t>(f) <= e) return;
@@ -380,7 +492,7 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
     for (const auto& island : domain.islands) contours.push_back(&island);
     const std::size_t closedContours = contours.size();
     for (const auto& slit : domain.slits) contours.push_back(&slit);
-    for (std::size_t c = 0; c < contours.size() && !faults.Full(); ++c) {
+    for (std::size_t c = 0; c < contours.size() && limits.shape && !faults.Full(); ++c) {
         const std::vector<ARealPoint>& points = *contours[c];
         const bool slit = c >= closedContours;
         for (std::size_t k = 0; k < points.size() && !faults.Full(); ++k) {
@@ -402,7 +514,7 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
 
     // The mesh's boundary runs along the outline and the islands: no hole,
     // no gap, no part cut off.
-    {
+    if (limits.shape) {
         std::vector<std::pair<ARealPoint, ARealPoint>> drawn;
         for (std::size_t c = 0; c < closedContours; ++c) {
             const auto segments = SegmentsOf(*contours[c]);
@@ -424,11 +536,12 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
     for (std::int32_t i = 0; i < nodeCount && !faults.Full(); ++i) {
         const ARealPoint& p = mesh.nodes[static_cast<std::size_t>(i)];
         for (std::size_t c = 0; c < closedContours; ++c) {
+            if (contours[c]->size() < 4) continue;  // no ring: nothing lies inside or outside it
             const bool inside = rings[c].Holds(p);
             if (inside == (c == 0)) continue;  // inside the outline, outside an island
             const double local = size(p, static_cast<int>(c));
-            const double reach = limits.boundaryShare * local;
-            const double away = rings[c].Nearest(p, 1e3 * local);
+            const double reach = std::max(limits.boundaryShare * local, limits.outsideSlack);
+            const double away = rings[c].Nearest(p, std::max(1e3 * local, 2.0 * reach));
             if (away <= reach) continue;
             faults.Add("the node at " + Where(p) + (c == 0 ? " lies outside the outline" : " lies inside island " + std::to_string(c)) +
                        ", " + std::to_string(away / local) + " of the size from it");
@@ -455,7 +568,7 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
                 std::int32_t crossed = -1;
                 elements.ForItems(box, [&](std::int32_t e) {
                     if (crossed >= 0) return;
-                    const std::vector<ARealPoint> corners = Corners(mesh, mesh.elements[static_cast<std::size_t>(e)]);
+                    const CornerList corners = Corners(mesh, mesh.elements[static_cast<std::size_t>(e)]);
                     // The piece of the segment inside the element.
                     double t0 = 0.0;
                     double t1 = 1.0;
@@ -489,29 +602,47 @@ double SmallestTriangleAngle(const Mesh& mesh) {
     double smallest = 180.0;
     for (const std::vector<std::int32_t>& element : mesh.elements) {
         if (element.size() != 3) continue;
-        const std::vector<ARealPoint> c = Corners(mesh, element);
+        const CornerList c = Corners(mesh, element);
         smallest = std::min(smallest, frontgeometry::SmallestAngle(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y));
     }
     return smallest;
 }
 
-double LargestQuadrilateralAngle(const Mesh& mesh, ARealPoint* where) {
-    double largest = 0.0;
+namespace {
+
+// Calls f with each inner corner angle of the quadrilaterals (degrees) and
+// its corner.
+template <class F>
+void ForQuadrilateralCorners(const Mesh& mesh, F&& f) {
     for (const std::vector<std::int32_t>& element : mesh.elements) {
         if (element.size() != 4) continue;
-        const std::vector<ARealPoint> c = Corners(mesh, element);
-        for (int k = 0; k < 4; ++k) {
-            const ARealPoint& p = c[static_cast<std::size_t>(k)];
-            const ARealPoint& next = c[static_cast<std::size_t>((k + 1) % 4)];
-            const ARealPoint& previous = c[static_cast<std::size_t>((k + 3) % 4)];
-            const double angle = frontgeometry::SweepAngle(p.x, p.y, next.x, next.y, previous.x, previous.y);
-            if (angle > largest) {
-                largest = angle;
-                if (where != nullptr) *where = p;
-            }
+        const CornerList c = Corners(mesh, element);
+        for (std::size_t k = 0; k < 4; ++k) {
+            const ARealPoint& p = c[k];
+            const ARealPoint& next = c[(k + 1) % 4];
+            const ARealPoint& previous = c[(k + 3) % 4];
+            f(frontgeometry::SweepAngle(p.x, p.y, next.x, next.y, previous.x, previous.y), p);
         }
     }
+}
+
+}  // namespace
+
+double LargestQuadrilateralAngle(const Mesh& mesh, ARealPoint* where) {
+    double largest = 0.0;
+    ForQuadrilateralCorners(mesh, [&](double angle, const ARealPoint& p) {
+        if (angle > largest) {
+            largest = angle;
+            if (where != nullptr) *where = p;
+        }
+    });
     return largest;
+}
+
+double SmallestQuadrilateralAngle(const Mesh& mesh) {
+    double smallest = 360.0;
+    ForQuadrilateralCorners(mesh, [&](double angle, const ARealPoint&) { smallest = std::min(smallest, angle); });
+    return smallest;
 }
 
 }  // namespace meshvalidity

@@ -12,6 +12,7 @@
 
 #include "geometry/ARealPoint.h"
 
+class AElement;
 class AMesh;
 
 namespace meshvalidity {
@@ -37,9 +38,17 @@ struct Limits {
     // and a node outside the outline or inside an island at most this share
     // of the local size from its contour.
     double boundaryShare = 0.05;
+    // A node outside the outline or inside an island is a fault only
+    // farther than this as well.
+    double outsideSlack = 0.0;
     // No edge is longer than this many times the size at its ends and
     // midpoint, the largest of the three.
     double longestEdge = 2.0;
+    // Whether the mesh is also held to the sizes asked for and to every
+    // drawn vertex (the edge lengths, the drawn vertices as nodes or near
+    // the mesh's boundary, the boundary along the drawn lines); without,
+    // only the faults that make it no mesh of its domain count.
+    bool shape = true;
 };
 
 // A mesh as node positions and elements of three or four corners (indices
@@ -49,6 +58,8 @@ struct Mesh {
     std::vector<std::vector<std::int32_t>> elements;
 };
 Mesh FromMesh(const AMesh& mesh);
+// The mesh of the given elements alone, with the nodes they use.
+Mesh FromElements(const std::vector<const AElement*>& elements);
 
 // Up to `most` faults of the mesh, each a sentence; none when it is valid:
 // - every element has distinct corners, positive area and, with four,
@@ -68,10 +79,25 @@ Mesh FromMesh(const AMesh& mesh);
 //   largest at its ends and midpoint).
 std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Limits& limits, std::size_t most = 8);
 
+// The faults that make a mesh no mesh of its domain, whatever sizes it was
+// made for: elements with repeated corners, turned over, flat or (with
+// four) not strictly convex; an edge in more than two elements or met
+// twice from one side; overlapping elements; a well that is no node; a
+// node outside the outline or inside an island by more than a quarter of
+// the longest edge at it and more than `outsideSlack` (how far the mesh's
+// boundary may cut the drawn corners); a slit across an element.  The local
+// size is the mesh's own: the longest edge at the nearest node.  What a
+// generator checks before it hands a mesh over.
+std::vector<std::string> StructuralFaults(const Mesh& mesh, const Domain& domain, double outsideSlack,
+                                          std::size_t most = 1);
+
 // The smallest corner angle of the mesh's triangles, degrees (180 when none).
 double SmallestTriangleAngle(const Mesh& mesh);
 // The largest inner corner angle of the mesh's quadrilaterals, degrees (0
 // when none), and where it lies.
 double LargestQuadrilateralAngle(const Mesh& mesh, ARealPoint* where = nullptr);
+// The smallest inner corner angle of the mesh's quadrilaterals, degrees (360
+// when none).
+double SmallestQuadrilateralAngle(const Mesh& mesh);
 
 }  // namespace meshvalidity

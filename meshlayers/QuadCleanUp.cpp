@@ -32,7 +32,10 @@ ARealPoint Mid(const ARealPoint& a, const ARealPoint& b) { return ARealPoint((a.
 double Worst(const ATemplateLayout& layout) {
     if (!layout.fits) return kOutside;
     double worst = 0.0;
-    for (const AQuadCorners& quad : layout.quads) worst = std::max(worst, LargestAngle(quad));
+    for (const AQuadCorners& quad : layout.quads) {
+        if (!IsValidQuad(quad)) return kOutside;
+        worst = std::max(worst, LargestAngle(quad));
+    }
     return worst;
 }
 
@@ -64,6 +67,8 @@ double LargestAngle(const AElement& element) {
     const double angle = std::acos(element.MinCornerCosine(reflex));
     return reflex ? 2.0 * std::numbers::pi - angle : angle;
 }
+
+bool IsValidQuad(const AQuadCorners& corners) { return geo::TurnsStrictly(corners, 1); }
 
 bool IsSimpleOutline(const AQuadCorners& corners) {
     APolygon polygon;
@@ -174,7 +179,7 @@ int WholeDegrees(double radians) { return static_cast<int>(radians * 57.29577951
 int WorstWholeDegrees(const std::vector<AQuadCorners>& quads) {
     int worst = 0;
     for (const AQuadCorners& quad : quads) {
-        if (!IsSimpleOutline(quad)) return kNotSimple;
+        if (!IsValidQuad(quad)) return kNotSimple;
         worst = std::max(worst, WholeDegrees(LargestAngle(quad)));
     }
     return worst;

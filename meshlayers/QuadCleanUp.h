@@ -28,8 +28,8 @@ inline constexpr double kLargeAngle = 2.443460952792061;
 // 179 and 181 degrees.
 inline constexpr double kStraightLow = 3.12413936106985;
 inline constexpr double kStraightHigh = 3.159045946109736;
-// The score of a template whose new node falls outside the allowed element,
-// and of a missing candidate.
+// The score of a template whose new node falls outside the allowed element
+// or that would make an invalid element, and of a missing candidate.
 inline constexpr double kOutside = 999.0;
 inline constexpr double kNoCandidate = 1000.0;
 
@@ -43,6 +43,9 @@ double CornerAngle(const AQuadCorners& corners, int i);
 double LargestAngle(const AQuadCorners& corners);
 // The largest angle of an element, from its largest-angle cosine.
 double LargestAngle(const AElement& element);
+// Whether the corners turn counter-clockwise at every corner: a valid
+// element, strictly convex.  No template makes any other.
+bool IsValidQuad(const AQuadCorners& corners);
 // Whether the four corners, closed, make a simple outline.
 bool IsSimpleOutline(const AQuadCorners& corners);
 
@@ -70,7 +73,8 @@ ATemplateLayout LayOutThreeQuads(const AElement& q, const AElement& n, int corne
 ATemplateLayout LayOutFourQuads(const AElement& q, const AElement& n, int corner, int edge);
 
 // The worst corner angle (radians) of the quadrilaterals of a template, or
-// kOutside when its new node falls outside the allowed element.
+// kOutside when its new node falls outside the allowed element or one of
+// them is no valid element.
 double ScoreThreeQuads(const AElement& q, const AElement& n, int corner, int edge);
 double ScoreFourQuads(const AElement& q, const AElement& n, int corner, int edge);
 
@@ -92,7 +96,7 @@ inline constexpr int kNotSimple = 1000;
 // Whole degrees of an angle in radians, truncated.
 int WholeDegrees(double radians);
 // The worst corner of the quadrilaterals in whole degrees; an outline that
-// is not simple counts as kNotSimple.
+// is not simple, or not strictly convex, counts as kNotSimple.
 int WorstWholeDegrees(const std::vector<AQuadCorners>& quads);
 // The mean of the six ring positions.
 ARealPoint RingMean(const std::vector<ANode*>& ring);

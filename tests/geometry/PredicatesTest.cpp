@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -162,6 +163,45 @@ TEST(PredicatesTest, IntegerShortcutAgreesWithTheSumOfTerms) {
             EXPECT_EQ(geo::ExactOrientationSign(x1, y1, x1 + dx, y1 + dy, x0, y0, 7), 0);
         }
     }
+}
+
+struct Point {
+    double x;
+    double y;
+};
+
+// Valid elements turn one way at every corner; a straight corner, one
+// turned inward, a crossed outline or a repeated corner does not.  Far
+// from the origin the corners of a straight one stay exactly straight.
+TEST(PredicatesTest, AnElementTurnsStrictlyOnlyWhenItIsValid) {
+    const double far = 4100000.0;
+    struct Case {
+        const char* what;
+        std::array<Point, 4> corners;
+        bool counterClockwise;
+        bool clockwise;
+    };
+    const Case cases[] = {
+        {"a square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, true, false},
+        {"the square the other way", {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}, false, true},
+        {"a triangle with a node on a side", {{{0, 0}, {1, 0}, {2, 0}, {1, 1}}}, false, false},
+        {"a dart", {{{0, 0}, {2, 1}, {0, 2}, {0.5, 1}}}, false, false},
+        {"a bow-tie", {{{0, 0}, {1, 1}, {1, 0}, {0, 1}}}, false, false},
+        {"a repeated corner", {{{0, 0}, {1, 0}, {1, 0}, {0, 1}}}, false, false},
+        {"a sliver far from the origin", {{{far, far}, {far + 3, far}, {far + 3, far + 1e-9}, {far, far + 1e-9}}}, true,
+         false},
+        {"straight far from the origin",
+         {{{far, far}, {far + 0.125, far + 0.375}, {far + 0.375, far + 1.125}, {far, far + 1}}}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(geo::TurnsStrictly(c.corners, 1), c.counterClockwise) << c.what;
+        EXPECT_EQ(geo::TurnsStrictly(c.corners, -1), c.clockwise) << c.what;
+    }
+    const std::array<Point, 3> triangle{{{0, 0}, {1, 0}, {0, 1}}};
+    const std::array<Point, 3> flat{{{0, 0}, {1, 1}, {3, 3}}};
+    EXPECT_TRUE(geo::TurnsStrictly(triangle, 1));
+    EXPECT_FALSE(geo::TurnsStrictly(flat, 1));
+    EXPECT_FALSE(geo::TurnsStrictly(flat, -1));
 }
 
 }  // namespace

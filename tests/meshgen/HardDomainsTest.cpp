@@ -1,8 +1,8 @@
 // Both generators on domains a modeller meets, at the preferences' defaults:
 // every mesh is valid by the validity check (the drawn outline, islands and
 // slits followed, wells as nodes, nothing outside the domain, nothing
-// inverted or overlapping, sizes as asked), no quadrilateral has a
-// corner beyond 160 degrees and no triangle is a needle.
+// inverted or overlapping, sizes as asked), a quadrilateral mesh holds
+// quadrilaterals only and no triangle is a needle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,30 +111,32 @@ TEST_P(HardDomainsTest, TheMeshIsValid) {
     const double asked = elements > 0 ? elements : (quads ? 4000.0 : 10000.0);
     const double size = meshgentest::SizeForTriangles(kind, asked);
     const meshgentest::HardDomain d = meshgentest::MakeHardDomain(kind, size, size);
-    ASSERT_TRUE(Mesh(d, which, quads)) << AErrorState::Code() << " " << AErrorState::MessageId();
+    ASSERT_TRUE(Mesh(d, which, quads)) << AErrorState::Code() << " " << AErrorState::MessageId() << " "
+                                       << AErrorState::Argument(1);
     const meshvalidity::Mesh mesh = meshvalidity::FromMesh(layer->GetGraphicMesh());
     const meshgentest::HardDomainSizes sizes(d);
     meshvalidity::Limits limits;
     limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
     const std::vector<std::string> faults = meshvalidity::Faults(mesh, sizes.CheckedDomain(), limits);
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
-    // No quadrilateral keeps a corner near flat: where none could do
-    // without one, its pair of triangles stays.
-    ARealPoint where;
-    EXPECT_LE(meshvalidity::LargestQuadrilateralAngle(mesh, &where), 160.0)
-        << "near " << where.x << ", " << where.y;
+    // A quadrilateral mesh is one of quadrilaterals: every domain of the
+    // table has room for valid ones everywhere.
+    std::size_t triangles = 0;
+    for (const auto& element : mesh.elements) triangles += element.size() == 3 ? 1 : 0;
+    if (quads) {
+        EXPECT_EQ(triangles, 0U);
+    }
     // Nor is any triangle a needle: the front's nodes that landed against
     // a line are lifted off it before its triangles are paired.
     EXPECT_GE(meshvalidity::SmallestTriangleAngle(mesh), 1.0);
     RecordProperty("elements", static_cast<int>(mesh.elements.size()));
     RecordProperty("smallestAngle", std::to_string(meshvalidity::SmallestTriangleAngle(mesh)));
-    std::size_t triangles = 0;
-    for (const auto& element : mesh.elements) triangles += element.size() == 3 ? 1 : 0;
-    std::printf("%s %s %s: %zu elements (%zu triangles), smallest triangle angle %.2f, largest quadrilateral corner "
-                "%.2f, well edges %.2f\n",
+    std::printf("%s %s %s: %zu elements (%zu triangles), smallest triangle angle %.2f, quadrilateral corners "
+                "%.2f-%.2f, well edges %.2f\n",
                 d.name.c_str(), which == Which::Plain ? "plain" : "crossing", quads ? "quads" : "triangles",
                 mesh.elements.size(), triangles, meshvalidity::SmallestTriangleAngle(mesh),
-                meshvalidity::LargestQuadrilateralAngle(mesh), LongestWellEdgeShare(mesh, d));
+                meshvalidity::SmallestQuadrilateralAngle(mesh), meshvalidity::LargestQuadrilateralAngle(mesh),
+                LongestWellEdgeShare(mesh, d));
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

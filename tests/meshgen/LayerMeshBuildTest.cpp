@@ -117,10 +117,13 @@ TEST_F(LayerMeshBuildTest, QuadrilateralsMapOnlyTheNodesTheRunMade) {
     fan.Quads();
     ASSERT_EQ(g.BuildQuadMesh(fan.s), AQuendAMG::kDone);
     // The fan's two quadrilaterals meet at its centre at 165° and 195°
-    // (in real coordinates more): each leaves its pair of triangles.
-    ASSERT_EQ(mesh->ElementCount(), 5);
+    // (in real coordinates more): the one turned inward there is no valid
+    // element and leaves its pair of triangles; the other stays, however
+    // flat its corner.
+    ASSERT_EQ(mesh->ElementCount(), 4);
     ASSERT_EQ(mesh->NodeCount(), 8);
-    for (std::int32_t i = 1; i < 5; ++i) EXPECT_EQ(mesh->GetElement(i)->NodeCount(), 3) << i;
+    EXPECT_EQ(mesh->GetElement(1)->NodeCount(), 4);
+    for (std::int32_t i = 2; i < 4; ++i) EXPECT_EQ(mesh->GetElement(i)->NodeCount(), 3) << i;
     // The old nodes stay where they were and lose the run's mark.
     EXPECT_DOUBLE_EQ(PositionOf(0).x, 100);
     EXPECT_DOUBLE_EQ(PositionOf(1).x, 101);

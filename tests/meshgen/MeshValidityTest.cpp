@@ -97,4 +97,62 @@ TEST(MeshValidity, AChordWithinTheShareOfTheSizeIsAccepted) {
     EXPECT_TRUE(Mentions(square.Faults(), "outline vertex 1"));
 }
 
+// Without the sizes asked for, only what makes the mesh no mesh of its
+// domain counts, measured against the mesh's own edges: a vertex left off,
+// a hole or a long edge is none of it.
+TEST(MeshValidity, TheStructuralFaultsNeedNoSizes) {
+    struct Case {
+        const char* what;
+        void (*plant)(Square&);
+        const char* words;  // null: no fault
+        double slack;
+    } cases[] = {
+        {"nothing", [](Square&) {}, nullptr, 0.0},
+        {"an inverted triangle", [](Square& s) { s.mesh.elements[0] = {0, 4, 1}; }, "inverted", 0.0},
+        {"an element twice", [](Square& s) { s.mesh.elements.push_back({3, 0, 4}); }, "runs the same way", 0.0},
+        {"a quadrilateral turned inward",
+         [](Square& s) {
+             s.mesh.elements = {{0, 1, 5, 4}, {4, 5, 2, 3}, {0, 4, 3}};
+             s.mesh.nodes[4] = {1.5, 0.3};
+         },
+         "not convex", 0.0},
+        {"overlapping elements",
+         [](Square& s) {
+             s.mesh.nodes.push_back({1.5, 0.4});
+             s.mesh.elements.push_back({0, 1, 6});
+         },
+         "overlap", 0.0},
+        {"a node a third of its longest edge outside", [](Square& s) { s.mesh.nodes[3] = {-1.0, 2.0}; },
+         "lies outside the outline", 0.0},
+        {"the same within the slack", [](Square& s) { s.mesh.nodes[3] = {-1.0, 2.0}; }, nullptr, 1.5},
+        {"a node a fifth of its longest edge outside", [](Square& s) { s.mesh.nodes[3] = {-0.5, 2.0}; }, nullptr, 0.0},
+        {"a node inside an island",
+         [](Square& s) { s.domain.islands = {{{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}, {0.5, 0.5}}}; },
+         "inside island 1", 0.0},
+        {"a well that is no node", [](Square& s) { s.domain.wells = {{1.2, 1.1}}; }, "is no node", 0.0},
+        {"a slit across an element", [](Square& s) { s.domain.slits = {{{1, 1}, {2, 1.6}}}; }, "a slit crosses", 0.0},
+        {"a hole", [](Square& s) { s.mesh.elements.erase(s.mesh.elements.begin() + 3); }, nullptr, 0.0},
+        {"an outline vertex off the boundary",
+         [](Square& s) { s.domain.outline = {{0, 0}, {2, 0}, {2, 2}, {1, 2.5}, {0, 2}, {0, 0}}; }, nullptr, 0.0},
+        {"a long edge", [](Square& s) { s.limits.size = [](const ARealPoint&, int) { return 0.5; }; }, nullptr, 0.0},
+    };
+    for (const Case& c : cases) {
+        Square square;
+        c.plant(square);
+        const std::vector<std::string> faults =
+            meshvalidity::StructuralFaults(square.mesh, square.domain, c.slack, 50);
+        if (c.words == nullptr) {
+            EXPECT_EQ(faults, std::vector<std::string>{}) << c.what;
+        } else {
+            EXPECT_TRUE(Mentions(faults, c.words)) << c.what;
+        }
+    }
+    // A node on no element, as after a fold elsewhere, is still a node
+    // of the mesh: far outside, it is found by its nearest neighbour's
+    // edges.
+    Square square;
+    square.mesh.nodes.push_back({9, 9});
+    EXPECT_TRUE(Mentions(meshvalidity::StructuralFaults(square.mesh, square.domain, 0.0, 50), "lies outside"));
+}
+
 }  // namespace

@@ -66,11 +66,12 @@ double WorstAngle(const AGraphicMesh& mesh) {
     return worst;
 }
 
-// What every re-meshing must keep: a consistent mesh of simple
-// counter-clockwise quadrilaterals that do not overlap, covering the same
+// What every re-meshing must keep: a consistent mesh of simple (with
+// `valid`, strictly convex) counter-clockwise quadrilaterals that do not
+// overlap, covering the same
 // area, using every former node, with new numbers after the former ones.
 void ExpectSoundTiling(const AGraphicMesh& mesh, double area, const std::vector<AGraphicNode*>& formerNodes,
-                       std::int32_t lastNode, std::int32_t lastElement) {
+                       std::int32_t lastNode, std::int32_t lastElement, bool valid = true) {
     EXPECT_EQ(CheckMesh(mesh), "");
     EXPECT_NEAR(Area(mesh), area, 1e-12 * area);
     for (std::int32_t i = 0; i < mesh.ElementCount(); ++i) {
@@ -78,6 +79,9 @@ void ExpectSoundTiling(const AGraphicMesh& mesh, double area, const std::vector<
         AQuadCorners corners;
         for (std::int16_t k = 0; k < 4; ++k) corners[k] = element->CornerPosition(k);
         EXPECT_TRUE(IsSimpleOutline(corners)) << "element " << element->GetNumber();
+        if (valid) {
+            EXPECT_TRUE(IsValidQuad(corners)) << "element " << element->GetNumber() << " is not strictly convex";
+        }
         EXPECT_GT(element->Area(), 0.0) << "element " << element->GetNumber();
         for (std::int32_t j = i + 1; j < mesh.ElementCount(); ++j) {
             EXPECT_FALSE(element->Overlaps(*mesh.GetElement(j)))
@@ -138,33 +142,41 @@ TEST(QuadCleanUp, A150DegreeCornerBesideAGoodNeighbourBecomesThreeQuads) {
     ExpectSoundTiling(mesh, area, former, 6, 2);
 }
 
-// q with a straight corner at node 0 and a neighbour across edge 1 whose
-// far nodes are f1 and f2.
-const std::vector<ARealPoint> kStraight{{0, 0}, {1, 0}, {0.2, 1.0}, {-1, 0}};
+// q with a straight corner at node 0 (or, lifted, one of 179.2 degrees) and
+// a neighbour across edge 1 whose far nodes are f1 and f2.
+std::vector<ARealPoint> StraightCorner(double lift) { return {{0, 0}, {1, 0}, {0.2, 1.0}, {-1, lift}}; }
 
-TEST(QuadCleanUp, AStraightCornerIsReMeshedWithTheFlagEvenWithoutImprovement) {
+TEST(QuadCleanUp, ANearlyStraightCornerIsReMeshedWithTheFlagEvenWithoutImprovement) {
     struct Case {
         const char* name;
+        double lift;
         ARealPoint f1, f2;
         std::int32_t flag;
+        bool valid;  // template 2 makes valid elements
         std::int32_t elements;
     };
-    // Template 2 makes a corner of about 185 degrees beside the first
-    // neighbour, of about 157 degrees beside the second; template 1 is
-    // worse with both.
+    // Template 1 is worse than template 2 with every neighbour.  Beside the
+    // first, template 2 makes a corner of 179.5 degrees; beside the second
+    // one of 185, which no element may have; beside the third one of 157.
+    const double lift = std::tan(0.8 * kDegree);
     const Case cases[] = {
-        {"no improvement, flag", {1.2, 0.2}, {1.6, 2.4}, 1, 4},
-        {"no improvement, no flag", {1.2, 0.2}, {1.6, 2.4}, 0, 2},
-        {"improvement, no flag", {1.4, -0.2}, {0.6, 1.2}, 0, 4},
+        {"no improvement, flag", lift, {1.25, 0.15}, {1.6, 2.2}, 1, true, 4},
+        {"no improvement, no flag", lift, {1.25, 0.15}, {1.6, 2.2}, 0, true, 2},
+        {"a corner turned inward, flag", 0.0, {1.2, 0.2}, {1.6, 2.4}, 1, false, 2},
+        {"improvement, no flag", 0.0, {1.4, -0.2}, {0.6, 1.2}, 0, true, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AGraphicMesh mesh;
-        Pair pair = BuildPair(mesh, kStraight, 1, c.f1, c.f2);
+        Pair pair = BuildPair(mesh, StraightCorner(c.lift), 1, c.f1, c.f2);
         const AElement& q = *pair.q->GetElement();
         const AElement& n = *pair.n->GetElement();
-        ASSERT_EQ(LargestAngle(q), std::numbers::pi);
-        ASSERT_GT(ScoreThreeQuads(q, n, 0, 1), ScoreFourQuads(q, n, 0, 1));
+        ASSERT_GT(LargestAngle(q), kStraightLow);
+        ASSERT_GE(ScoreThreeQuads(q, n, 0, 1), ScoreFourQuads(q, n, 0, 1));
+        const ATemplateLayout four = LayOutFourQuads(q, n, 0, 1);
+        ASSERT_TRUE(four.fits);
+        ASSERT_EQ(std::all_of(four.quads.begin(), four.quads.end(), IsValidQuad), c.valid);
+        EXPECT_EQ(ScoreFourQuads(q, n, 0, 1) == kOutside, !c.valid);
         const double area = Area(mesh);
         mesh.CleanUpQuads(c.flag);
         EXPECT_EQ(mesh.ElementCount(), c.elements);
@@ -267,7 +279,9 @@ TEST(QuadCleanUp, BothTemplatesTileThePairSoundlyWithEitherNeighbour) {
         }
         EXPECT_EQ(mesh.ElementCount(), c.four ? 4 : 3);
         EXPECT_EQ(mesh.NodeCount(), c.four ? 8 : 7);
-        ExpectSoundTiling(mesh, area, former, 6, 2);
+        // Template 2 of this pair turns a corner inward, so the clean-up
+        // would not choose it; applied by hand it still tiles the pair.
+        ExpectSoundTiling(mesh, area, former, 6, 2, !c.four);
     }
 }
 
@@ -334,6 +348,16 @@ TEST(QuadCleanUp, ABoundaryCornerSplitAroundThePairsCentreWhenThatHelps) {
     EXPECT_EQ(mesh.NodeCount(), 7);
     ExpectSoundTiling(mesh, area, pair.nodes, 6, 2);
     EXPECT_LT(WholeDegrees(WorstAngle(mesh)), 150);
+}
+
+TEST(QuadCleanUp, AnOutlineTurnedInwardScoresAsNotSimple) {
+    const AQuadCorners square{ARealPoint(0, 0), ARealPoint(1, 0), ARealPoint(1, 1), ARealPoint(0, 1)};
+    const AQuadCorners dart{ARealPoint(0, 0), ARealPoint(2, 1), ARealPoint(0, 2), ARealPoint(0.5, 1)};
+    const AQuadCorners straight{ARealPoint(0, 0), ARealPoint(1, 0), ARealPoint(2, 0), ARealPoint(1, 1)};
+    EXPECT_TRUE(IsSimpleOutline(dart));
+    EXPECT_EQ(WorstWholeDegrees({square}), 90);
+    EXPECT_EQ(WorstWholeDegrees({square, dart}), kNotSimple);
+    EXPECT_EQ(WorstWholeDegrees({straight}), kNotSimple);
 }
 
 TEST(QuadCleanUp, HexagonRingAndCommonNodes) {
