@@ -81,7 +81,7 @@ void AQuendAMG::RaiseResult(const AMGState& s, std::int32_t result) {
         const std::string wells = n == 1 ? std::string("a well") : std::to_string(n) + " wells";
         AErrorState::Raise(AErrorState::kCritical, kErrorCode, kWellLostMessage, wells, std::string(), place, indices);
     }
-    if (result == kInvalidMesh) {
+    if (result == kInvalidMesh && !s.invalidMesh.empty()) {
         AErrorState::Raise(AErrorState::kCritical, kErrorCode, kInvalidMeshMessage, s.invalidMesh);
     }
     if (result != kContoursMeet || !s.meeting.Found()) RaiseResult(result);

@@ -63,7 +63,7 @@ public:
     static constexpr std::int32_t kWellLostMessage = 2029;
     // A mesh that the check before the layer keeps it finds no valid mesh
     // of its domain: the code, and the message that gives the fault.
-    static constexpr std::int32_t kInvalidMesh = -5;
+    static constexpr std::int32_t kInvalidMesh = -6;
     static constexpr std::int32_t kInvalidMeshMessage = 2030;
     // Above this many elements the user is asked first.
     static constexpr std::int32_t kConfirmAbove = 2500;

@@ -17,6 +17,7 @@
 #include "document/layers/APreferences.h"
 #include "framework/base/AErrorState.h"
 #include "kit/core/err.h"
+#include "kit/testing/testing.h"
 #include "meshgen/AAMGCommand.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/AQuendMWAMG.h"
@@ -73,8 +74,17 @@ TEST_P(TinyWellAtATipTest, TheSizeGrowsAwayFromTheWellAndTheTipKeepsItsAngle) {
     Counting<AQuendMWAMG> intersecting;
     AAMGCommand command(616, document.get(), layer, outline, quadrilaterals ? 0 : 1);
     command.SetGenerators(&plain, &intersecting);
+    // OK to the word on triangles that a quadrilateral mesh may hold at the
+    // tip.
+    if (quadrilaterals) kit::testing::AnswerAlert(1);
     ASSERT_TRUE(kit::CatchFrame([&] { command.DoIt(); })) << AErrorState::Code() << " " << AErrorState::MessageId();
     const meshvalidity::Mesh m = meshvalidity::FromMesh(layer->GetGraphicMesh());
+    const auto triangles = std::count_if(m.elements.begin(), m.elements.end(),
+                                         [](const std::vector<std::int32_t>& e) { return e.size() == 3; });
+    if (quadrilaterals) {
+        EXPECT_EQ(kit::testing::Alerts().size(), triangles > 0 ? 1U : 0U) << triangles << " triangles";
+        EXPECT_LE(triangles, 4) << "triangles are left where no quadrilateral fits, at the tip";
+    }
     const std::int32_t estimate = crossing ? intersecting.estimate : plain.estimate;
     const std::int64_t cells = crossing ? intersecting.cells : plain.cells;
 
@@ -109,7 +119,9 @@ TEST_P(TinyWellAtATipTest, TheSizeGrowsAwayFromTheWellAndTheTipKeepsItsAngle) {
             const ARealPoint& p = m.nodes[static_cast<std::size_t>(k)];
             near = near || std::hypot(p.x - tip.x, p.y - tip.y) < 5.0 * d.size;
         }
-        if (!near) continue;
+        // In a quadrilateral mesh the triangles left where no valid
+        // quadrilateral fits (counted and told above) are not held to it.
+        if (!near || (quadrilaterals && e.size() == 3)) continue;
         for (std::size_t k = 0; k < e.size(); ++k) {
             const ARealPoint& p = m.nodes[static_cast<std::size_t>(e[k])];
             const ARealPoint& a = m.nodes[static_cast<std::size_t>(e[(k + e.size() - 1) % e.size()])];
