@@ -80,9 +80,30 @@ void CheckSameValue(const DbfValue& read, const DbfValue& back, double largest) 
     }
 }
 
+// A field of whole numbers that holds a real in any record is imported as
+// a field of reals, its whole numbers with it (as the import widens them).
+std::vector<Row> Widened(std::vector<Row> rows) {
+    for (std::size_t i = 0; !rows.empty() && i < rows.front().size(); ++i) {
+        bool real = false;
+        bool integer = false;
+        for (const Row& row : rows) {
+            real = real || row[i].type == dbfvalue::kReal;
+            integer = integer || row[i].type == dbfvalue::kInteger;
+        }
+        if (!real || !integer) continue;
+        for (Row& row : rows) {
+            if (row[i].type != dbfvalue::kInteger) continue;
+            row[i].type = dbfvalue::kReal;
+            row[i].real = row[i].integer;
+        }
+    }
+    return rows;
+}
+
 // The records read, written by the export's writer and read again.
-void CheckWrittenBack(const DbfTable& table, const std::vector<Row>& rows) {
-    if (rows.empty()) return;
+void CheckWrittenBack(const DbfTable& table, const std::vector<Row>& read) {
+    if (read.empty()) return;
+    const std::vector<Row> rows = Widened(read);
     DbfTable writer;
     std::vector<double> largest(table.Fields().size(), 0.0);
     for (std::size_t i = 0; i < table.Fields().size(); ++i) {
