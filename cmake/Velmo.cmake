@@ -13,6 +13,20 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(velmo_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
 endif()
+# Debug information is kept compressed, in objects and in what is linked:
+# every test program holds the whole program, so a debug build with its tests
+# would otherwise take several gigabytes of disk.  gdb and the sanitizers'
+# symbolizer read compressed sections.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS "-g -gz")
+set(CMAKE_REQUIRED_LINK_OPTIONS "-gz")
+check_cxx_source_compiles("int main() { return 0; }" VELMO_HAVE_GZ)
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(VELMO_HAVE_GZ)
+  target_compile_options(velmo_options INTERFACE -gz)
+  target_link_options(velmo_options INTERFACE -gz)
+endif()
 if(VELMO_SANITIZE)
   # A real converted to an integer it does not fit is undefined; clang's
   # "undefined" checks it, gcc's needs it named.
