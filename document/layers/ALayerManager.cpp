@@ -11,6 +11,7 @@
 #include "framework/AScroller.h"
 #include "framework/AToolManager.h"
 #include "framework/base/AResourceParser.h"
+#include "framework/base/AScopeGuard.h"
 #include "framework/base/AStream.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"
@@ -58,7 +59,7 @@ ALayer* ALayerManager::AddLayer(const std::string& name, const std::string& type
     ALayer* layer = CreateLayerOfType(typeName, fRootLayer, this);
     fNames[UpperCaseKeyword(name)] = layer;
     layer->SetName(name);
-    Changed(kLayerAdded);
+    if (fTextReads == 0) Changed(kLayerAdded);
     return layer;
 }
 
@@ -66,7 +67,13 @@ void ALayerManager::AddLayersFromText(const std::string& text, ALayer* anchor) {
     const std::int32_t before = CountLayers();
     ALayerDescParser parser(this);
     AResourceParser reader(parser);
-    reader.ParseText(text, this);
+    {
+        ++fTextReads;
+        const AScopeGuard endOfText([this] {
+            if (--fTextReads == 0) InvalidateHeldReferences();
+        });
+        reader.ParseText(text, this);
+    }
     if (anchor == nullptr) {
         Changed(kLayersChanged);
         return;
@@ -283,11 +290,39 @@ void ALayerManager::InvalidateReferences(const std::string& name, void* owner, i
         return;
     }
     const std::string text = qualified != 0 ? "." + name : name;
+    if (fTextReads > 0) {
+        fHeldInvalidations.emplace_back(text, owner);
+        return;
+    }
     for (const auto& [key, layer] : fNames) {
         const ALayerInfo& info = layer->GetLayerInfoConst();
         for (std::int32_t i = 0; i < info.CountParameters(ALayerInfo::kAllKinds); ++i) {
             AExpression* expression = info.GetParameter(ALayerInfo::kAllKinds, i)->GetExpression();
             if (expression != nullptr && expression->RefersTo(text, owner, 1) != 0) expression->DiscardTree();
+        }
+    }
+}
+
+void ALayerManager::InvalidateHeldReferences() {
+    std::vector<std::pair<std::string, void*>> held = std::move(fHeldInvalidations);
+    fHeldInvalidations.clear();
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    if (held.empty()) return;
+    // Only a held tree can refer to anything: expressions read with the
+    // text have none yet, so this stays one pass over the layers.
+    for (const auto& [key, layer] : fNames) {
+        const ALayerInfo& info = layer->GetLayerInfoConst();
+        const std::int32_t count = info.CountParameters(ALayerInfo::kAllKinds);
+        for (std::int32_t i = 0; i < count; ++i) {
+            AExpression* expression = info.GetParameter(ALayerInfo::kAllKinds, i)->GetExpression();
+            if (expression == nullptr || expression->HasTree() == 0) continue;
+            for (const auto& [text, owner] : held) {
+                if (expression->RefersTo(text, owner, 1) != 0) {
+                    expression->DiscardTree();
+                    break;
+                }
+            }
         }
     }
 }

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ADataHandler;
@@ -205,4 +206,10 @@ private:
     ADocument* fDocument = nullptr;
     AScroller* fDrawingView = nullptr;
     std::map<std::string, ALayer*> fNames;
+    // While a layer text is read, added layers are not announced one by one
+    // and the references to the names they bring are dropped once at the
+    // end: either would otherwise walk every layer for each layer added.
+    std::int32_t fTextReads = 0;
+    std::vector<std::pair<std::string, void*>> fHeldInvalidations;
+    void InvalidateHeldReferences();
 };
