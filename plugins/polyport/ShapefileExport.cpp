@@ -517,17 +517,33 @@ bool WriteTextMember(SetFiles& files, const char* extension, const std::string& 
 
 // The sets of points that earlier exports wrote beside the sets of layers
 // that have no objects of one vertex now: each is removed whole, or left
-// whole and named, unless this export wrote a set of its name.  What was
-// done, for the person; empty when there was no such set.
-std::string RemoveFormerPointSets(const std::string& folder, const std::vector<const LayerExportItem*>& written,
+// whole and named, unless this export wrote a set of its name.  A layer's
+// points item that was not chosen leaves its old set as it was, named, so
+// that nobody takes it for this export's.  What was done, for the person;
+// empty when there was no such set.
+std::string RemoveFormerPointSets(const std::string& folder, const std::vector<LayerExportItem>& items,
+                                  const std::vector<const LayerExportItem*>& written,
                                   const std::vector<std::string>& used) {
     std::string notes;
+    auto isUsed = [&](const std::string& name) {
+        return std::any_of(used.begin(), used.end(),
+                           [&](const std::string& u) { return strcasecmp(u.c_str(), name.c_str()) == 0; });
+    };
     for (const LayerExportItem* item : written) {
-        if (item->formerPointsLabel.empty()) continue;
+        if (item->formerPointsLabel.empty()) {
+            const std::string label = item->label + " points";
+            const auto points = std::find_if(items.begin(), items.end(), [&](const LayerExportItem& other) {
+                return other.layer == item->layer && other.label == label && !other.IsGroup();
+            });
+            if (points == items.end() || points->state != SelectionState::kNone) continue;
+            const std::string name = setnames::SafeSetName(label);
+            if (isUsed(name) || !SetFiles(folder + "/" + name).HasOtherMembers()) continue;
+            notes += (notes.empty() ? "" : "\n") + std::string("The set \"") + name +
+                     "\" of an earlier export was left as it was: \"" + label + "\" was not chosen for this export.";
+            continue;
+        }
         const std::string name = setnames::SafeSetName(item->formerPointsLabel);
-        const bool ours = std::any_of(used.begin(), used.end(),
-                                      [&](const std::string& u) { return strcasecmp(u.c_str(), name.c_str()) == 0; });
-        if (ours) continue;
+        if (isUsed(name)) continue;
         SetFiles former(folder + "/" + name);
         if (!former.HasOtherMembers()) continue;
         const std::string set = "The set \"" + name + "\" of an earlier export ";
@@ -670,7 +686,7 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
         }
         written.push_back(&item);
     }
-    const std::string notes = RemoveFormerPointSets(folder, written, used);
+    const std::string notes = RemoveFormerPointSets(folder, settings.items, written, used);
 
     // The project files beside the sets; blanks in the file name become "_".
     std::string projectPath = chosen;

@@ -157,6 +157,33 @@ TEST_F(ExportTest, APointsSetThatTheLayerNoLongerHasGoesWhole) {
     EXPECT_EQ(FilesIn(folder), members({"Density", "Density_points"}));
 }
 
+// The points item not chosen: the old points set stays, and the person is
+// told that it is not this export's.
+TEST_F(ExportTest, APointsSetNotChosenIsLeftAndNamed) {
+    FakeLayer& density = host.AddLayer("Density", vlm::kDomainLayer);
+    density.parameters = {{"Density", 16, kVLMReal}};
+    density.Add(vlm::kContour, Square(0, 0, 10), {1.0});
+    density.Add(vlm::kContour, {5, 5}, {0.5});
+    const auto folder = FreshFolder("export-points-not-chosen");
+    ExportProject(folder);
+    const auto before = Bytes(folder / "Density_points.shp");
+    ASSERT_FALSE(before.empty());
+
+    host.chosenPath = (folder / "Project.APR").string();
+    RunShapefileExport(&host.context, nullptr, [](APIEHostContext*, ExportSettings& settings) {
+        for (LayerExportItem& item : settings.items) {
+            const bool points = item.label == "Density points";
+            for (ExportParameter& p : item.parameters) p.selected = points ? 0 : 1;
+            item.state = points ? SelectionState::kNone : SelectionState::kAll;
+        }
+        settings.createApr = settings.runArcView = false;
+        return true;
+    });
+    EXPECT_EQ(Bytes(folder / "Density_points.shp"), before);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"The set \"Density_points\" of an earlier export was left as it "
+                                                      "was: \"Density points\" was not chosen for this export."});
+}
+
 TEST_F(ExportTest, ContoursAreWrittenReversedWithTheirValues) {
     FakeLayer& layer = host.AddLayer("Wells", vlm::kInformationLayer);
     layer.parameters = {{"LEVEL", 16, kVLMReal}, {"Other", 32, kVLMReal}, {"Level", 16, kVLMInteger},
