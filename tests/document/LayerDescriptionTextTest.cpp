@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 class LayerTextTest : public layertest::LayerManagerTest {
@@ -227,6 +231,39 @@ TEST_F(LayerTextTest, AnAnchorPlacesTheNewLayersRightBehindIt) {
     Add({"A", "B", "C"});
     manager.AddLayersFromText("Layer: { Name: \"X\" } Layer: { Name: \"Y\" }", manager.FindLayerByName("A"));
     EXPECT_EQ(Order(), "A X Y B C");
+}
+
+// What the manager tells its dependents, by change code.
+class ManagerListener : public AObject {
+public:
+    void Update(std::int32_t what, AObject*, AChangeData) override { heard.push_back(what); }
+    std::vector<std::int32_t> heard;
+};
+
+TEST_F(LayerTextTest, ATextOfManyLayersIsAnnouncedOnceWhenRead) {
+    // One announcement per layer reached every layer before it: reading a
+    // text took time growing with the square of its layers.
+    Add({"A"});
+    ManagerListener listener;
+    manager.AddDependent(&listener);
+    std::string text;
+    for (int i = 1; i <= 50; ++i) text += "Layer: { Name: \"N" + std::to_string(i) + "\" }";
+    manager.AddLayersFromText(text, nullptr);
+    EXPECT_EQ(manager.CountLayers(), 51);
+    EXPECT_EQ(listener.heard, std::vector<std::int32_t>{ALayerManager::kLayersChanged});
+
+    listener.heard.clear();
+    manager.AddLayersFromText("Layer: { Name: \"X\" } Layer: { Name: \"Y\" }", manager.FindLayerByName("A"));
+    EXPECT_EQ(Order().substr(0, 6), "A X Y ");
+    ASSERT_FALSE(listener.heard.empty());
+    EXPECT_EQ(listener.heard.back(), ALayerManager::kLayersChanged);
+    EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), ALayerManager::kLayerAdded), 0);
+
+    // A layer added on its own is still announced.
+    listener.heard.clear();
+    manager.AddLayer("Z", "Information", nullptr);
+    EXPECT_EQ(listener.heard, std::vector<std::int32_t>{ALayerManager::kLayerAdded});
+    manager.RemoveDependent(&listener);
 }
 
 }  // namespace
