@@ -110,7 +110,11 @@ bool SetJournal::Take(std::string& reason) {
             reason = std::strerror(errno);
             return false;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // A file system that keeps no locks (a network share without its
+        // lock service) leaves the journal unlocked, as it leaves every
+        // other file; only a lock another program holds is waited for.
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (locked || errno != EWOULDBLOCK) {
             // The journal of that name still: the one who held it before
             // may have removed it in the meantime.
             struct stat opened {};

@@ -515,19 +515,39 @@ bool WriteTextMember(SetFiles& files, const char* extension, const std::string& 
     return files.Close(stream);
 }
 
+// Whether a layer of the project other than `own` exports a set of that
+// name: such a set is that layer's, whatever this export wrote.
+bool AnotherLayersSet(APIEHostContext* ctx, VlmHandle own, const std::string& name) {
+    const std::int32_t n = VlmGetLayerCount(ctx);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const VlmHandle layer = VlmGetLayer(ctx, i);
+        if (layer == nullptr || layer == own) continue;
+        std::string label;
+        VlmGetLayerText(ctx, layer, "Name", label);
+        for (const char* suffix : {"", " nodes", " elements", " points"}) {
+            if (strcasecmp(setnames::SafeSetName(label + suffix).c_str(), name.c_str()) == 0) return true;
+        }
+    }
+    return false;
+}
+
 // The sets of points that earlier exports wrote beside the sets of layers
 // that have no objects of one vertex now: each is removed whole, or left
-// whole and named, unless this export wrote a set of its name.  A layer's
-// points item that was not chosen leaves its old set as it was, named, so
-// that nobody takes it for this export's.  What was done, for the person;
-// empty when there was no such set.
-std::string RemoveFormerPointSets(const std::string& folder, const std::vector<LayerExportItem>& items,
+// whole and named, unless this export or another layer writes a set of its
+// name.  A layer's points item that was not chosen leaves its old set as
+// it was, named, so that nobody takes it for this export's.  What was
+// done, for the person; empty when there was no such set.
+std::string RemoveFormerPointSets(APIEHostContext* ctx, const std::string& folder,
+                                  const std::vector<LayerExportItem>& items,
                                   const std::vector<const LayerExportItem*>& written,
                                   const std::vector<std::string>& used) {
     std::string notes;
-    auto isUsed = [&](const std::string& name) {
+    // A set of that name that this export wrote, or that another layer
+    // writes, is no former points set of the item's layer.
+    auto isUsed = [&](const std::string& name, VlmHandle own) {
         return std::any_of(used.begin(), used.end(),
-                           [&](const std::string& u) { return strcasecmp(u.c_str(), name.c_str()) == 0; });
+                           [&](const std::string& u) { return strcasecmp(u.c_str(), name.c_str()) == 0; }) ||
+               AnotherLayersSet(ctx, own, name);
     };
     for (const LayerExportItem* item : written) {
         if (item->formerPointsLabel.empty()) {
@@ -537,17 +557,21 @@ std::string RemoveFormerPointSets(const std::string& folder, const std::vector<L
             });
             if (points == items.end() || points->state != SelectionState::kNone) continue;
             const std::string name = setnames::SafeSetName(label);
-            if (isUsed(name) || !SetFiles(folder + "/" + name).HasOtherMembers()) continue;
+            if (isUsed(name, item->layer) || !SetFiles(folder + "/" + name).HasOtherMembers()) continue;
             notes += (notes.empty() ? "" : "\n") + std::string("The set \"") + name +
                      "\" of an earlier export was left as it was: \"" + label + "\" was not chosen for this export.";
             continue;
         }
         const std::string name = setnames::SafeSetName(item->formerPointsLabel);
-        if (isUsed(name)) continue;
+        if (isUsed(name, item->layer)) continue;
         SetFiles former(folder + "/" + name);
         if (!former.HasOtherMembers()) continue;
         const std::string set = "The set \"" + name + "\" of an earlier export ";
-        const std::string layer = "the layer \"" + item->label + "\" has no points now.";
+        // A layer of points only writes them to its own set now.
+        const std::string layer = item->shapeType == shapetype::kPoint
+                                      ? "the points of the layer \"" + item->label + "\" are in the set \"" +
+                                            item->setName + "\" now."
+                                      : "the layer \"" + item->label + "\" has no points now.";
         const std::string note = former.Commit() ? set + "was removed: " + layer
                                                  : set + "was left, although " + layer + " " + former.Failure();
         notes += (notes.empty() ? "" : "\n") + note;
@@ -686,29 +710,43 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
         }
         written.push_back(&item);
     }
-    const std::string notes = RemoveFormerPointSets(folder, settings.items, written, used);
+    const std::string notes = RemoveFormerPointSets(ctx, folder, settings.items, written, used);
 
     // The project files beside the sets; blanks in the file name become "_".
     std::string projectPath = chosen;
+    std::string unwritten;  // the project files that could not be written
+    const auto tellUnwritten = [&](const char* extension) {
+        unwritten += std::string(unwritten.empty() ? "" : "\n") + "The project file \"" + projectPath + extension +
+                     "\" could not be written; an old one of that name is as it was.";
+    };
+    bool aprWritten = false;
+    bool aepWritten = false;
     if (settings.createApr) {
         const std::size_t slash = projectPath.rfind('/');
         const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
         std::replace(projectPath.begin() + static_cast<std::ptrdiff_t>(from), projectPath.end(), ' ', '_');
         if (projectPath.find(' ') != std::string::npos) ALRTW_Process(ALRTW_DefInfoAlrtW, kBlankInProjectFolder);
-        arcproject::WriteArcViewProject(projectPath, settings.items);
+        aprWritten = arcproject::WriteArcViewProject(projectPath, settings.items);
+        if (!aprWritten) tellUnwritten(".apr");
     }
-    if (settings.createAep) arcproject::WriteArcExplorerProject(projectPath, settings.items);
+    if (settings.createAep) {
+        aepWritten = arcproject::WriteArcExplorerProject(projectPath, settings.items);
+        if (!aepWritten) tellUnwritten(".aep");
+    }
     VlmProgressEnd(ctx);
     // The person is told which set failed and why; the sets written before
     // it stay, and an old set of its name stays as it was.
-    const std::string told = failure + (!failure.empty() && !notes.empty() ? "\n\n" : "") + notes;
+    std::string told = failure;
+    for (const std::string& part : {notes, unwritten}) {
+        if (!part.empty()) told += (told.empty() ? "" : "\n\n") + part;
+    }
     if (!told.empty()) VlmMessage(ctx, told.c_str());
     const auto run = [&](bool wanted, const char* extension) {
         const std::string file = projectPath + extension;
         if (wanted) OpenOrTell(ctx, file, "The project file \"" + file + "\" could not be opened.");
     };
-    run(settings.runArcView, ".apr");
-    run(settings.runArcExplorer, ".aep");
+    run(settings.runArcView && (aprWritten || !settings.createApr), ".apr");
+    run(settings.runArcExplorer && (aepWritten || !settings.createAep), ".aep");
 }
 
 void RunShapefileExportReporting(APIEHostContext* ctx, VlmHandle layer, const char* what,

@@ -184,6 +184,23 @@ TEST_F(ExportTest, APointsSetNotChosenIsLeftAndNamed) {
                                                       "was: \"Density points\" was not chosen for this export."});
 }
 
+// The set of another layer that bears the points set's name is that
+// layer's: an export that leaves that layer out keeps it.
+TEST_F(ExportTest, AnotherLayersSetOfThePointsSetsNameStays) {
+    FakeLayer& density = host.AddLayer("Density", vlm::kDomainLayer);
+    density.Add(vlm::kContour, Square(0, 0, 10), {});
+    host.AddLayer("Density points", vlm::kDataLayer).Add(vlm::kDataPoint, {1, 1});
+    const auto folder = FreshFolder("export-other-layers-points");
+    ExportProject(folder);
+    const auto before = Bytes(folder / "Density_points.shp");
+    ASSERT_FALSE(before.empty());
+
+    host.chosenPath = (folder / "Result.apr").string();
+    RunShapefileExport(&host.context, host.layers[0].get());
+    EXPECT_EQ(Bytes(folder / "Density_points.shp"), before);
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+}
+
 TEST_F(ExportTest, ContoursAreWrittenReversedWithTheirValues) {
     FakeLayer& layer = host.AddLayer("Wells", vlm::kInformationLayer);
     layer.parameters = {{"LEVEL", 16, kVLMReal}, {"Other", 32, kVLMReal}, {"Level", 16, kVLMInteger},
@@ -600,6 +617,19 @@ protected:
     }
     std::vector<std::string> opened;
 };
+
+// A project file that cannot be written is named, and no old one is
+// opened as if it were this export's.
+TEST_F(ProjectFilesExportTest, AProjectFileThatCannotBeWrittenIsNamedAndNotOpened) {
+    const auto folder = FreshFolder("export-project-file-unwritten");
+    std::filesystem::create_directories(folder / "Result.apr");
+    Export(folder / "Result.APR", true, true, false);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Mesh_1_nodes.shp"));
+    EXPECT_EQ(host.messages, std::vector<std::string>{"The project file \"" + (folder / "Result").string() +
+                                                      ".apr\" could not be written; an old one of that name is as "
+                                                      "it was."});
+    EXPECT_TRUE(opened.empty());
+}
 
 TEST_F(ProjectFilesExportTest, OnlyTheMarkedSetsAndTheChosenProjectFilesAreWritten) {
     const auto folder = FreshFolder("export-project-files");
