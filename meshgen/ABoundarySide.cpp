@@ -10,12 +10,6 @@
 
 namespace {
 
-struct Gathered {
-    std::vector<double> coordinates;  // ax, ay, bx, by per segment
-    std::vector<std::int32_t> previous;
-    std::vector<std::int32_t> next;
-};
-
 ARealRect ExtentOf(const AMGState& s) {
     double x0 = std::numeric_limits<double>::infinity();
     double y0 = x0;

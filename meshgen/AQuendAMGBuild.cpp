@@ -43,11 +43,14 @@ void RemoveAndDelete(AGraphicMesh& mesh, const std::vector<AGraphicElement*>& el
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if ((*it)->InMesh()) mesh.RemoveElement(*it);
     }
-    for (AGraphicNode* node : nodes) {
-        if (node != nullptr && node->InMesh()) mesh.RemoveNode(node);
-    }
     for (AGraphicElement* element : elements) element->DeleteElement();
-    for (AGraphicNode* node : nodes) delete node;
+    // A node the quadrilateral clean-ups added to elements of the mesh
+    // before the run stays with them.
+    for (AGraphicNode* node : nodes) {
+        if (node == nullptr || node->ElementCount() != 0) continue;
+        if (node->InMesh()) mesh.RemoveNode(node);
+        delete node;
+    }
 }
 
 // The elements of a quadrilateral run: those whose nodes all lack the mark

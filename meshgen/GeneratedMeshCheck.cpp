@@ -8,6 +8,7 @@
 #include "geometry/AXformMatrix.h"
 #include "meshgen/AAMGInput.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/WellsOnLines.h"
 
 namespace generatedmesh {
 
@@ -56,7 +57,15 @@ meshvalidity::Domain DomainOf(const AAMGInput& input) {
         }
     }
     if (input.wellPositions != nullptr) {
-        for (const ARealPoint& well : *input.wellPositions) {
+        // A well on a drawn line by the geometry's tolerance is held by the
+        // line's node at its foot, not at the well's own place.
+        std::vector<ARealPoint> wells(input.wellPositions->begin(), input.wellPositions->end());
+        std::vector<const APolygon*> lines;
+        for (const AGraphicContour* contour : contours) lines.push_back(&contour->GetPolygon());
+        for (const wellsonlines::LineWell& onLine : wellsonlines::Find(lines, wells)) {
+            wells[static_cast<std::size_t>(onLine.well)] = onLine.at;
+        }
+        for (const ARealPoint& well : wells) {
             if (outline.ClassifyPoint(well) == APolygon::kOutside) continue;
             const bool inIsland = std::any_of(islands.begin(), islands.end(), [&well](const APolygon* island) {
                 return island->ClassifyPoint(well) == APolygon::kInside;

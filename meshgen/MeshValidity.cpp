@@ -87,6 +87,10 @@ public:
         }
         buckets_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
     }
+    // Whether the point lies in the grid's extent, its edges included.
+    bool Covers(const ARealPoint& p) const {
+        return p.x >= extent_.x0 && p.x <= extent_.x1 && p.y >= extent_.y0 && p.y <= extent_.y1;
+    }
     void Add(std::int32_t item, const Box& box) {
         Visit(box, [&](std::vector<std::int32_t>& bucket) { bucket.push_back(item); });
     }
@@ -157,6 +161,8 @@ public:
     // segments an odd number of times; each crossing counted in the bucket
     // that holds it.
     bool Holds(const ARealPoint& p) const {
+        // Nothing outside the ring's box is inside it.
+        if (!grid_.Covers(p)) return false;
         bool inside = false;
         const std::int32_t row = grid_.Row(p.y);
         for (std::int32_t column = grid_.Column(p.x); column < grid_.Columns(); ++column) {

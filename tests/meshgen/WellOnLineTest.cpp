@@ -100,6 +100,21 @@ TEST_P(WellOnLineCases, TheWellIsANodeOfTheLine) {
     ExpectValidWithWellOnLine(m, c.well, island && !crossing);
 }
 
+// A well off a line by less than the drawing's tolerance (a thousandth of
+// a metre on this L of a kilometre) is a node of the line at its foot: the
+// mesh is made and holds it there.
+TEST_F(WellOnLineTest, AWellWithinTheToleranceOfALineIsMeshedAtItsFoot) {
+    meshgentest::AddContour(domain, PolygonOf(kOutline), kDensity, "L");
+    meshgentest::AddContour(domain, APolygon{ARealPoint{700, 0.001}}, kWellSize, "W1");
+    for (AMeshLayer* layer : {mesh, quads}) {
+        SCOPED_TRACE(layer == quads ? "quadrilaterals" : "triangles");
+        ASSERT_TRUE(Generate(layer)) << AErrorState::Code() << " " << AErrorState::MessageId();
+        meshvalidity::Domain checked;
+        checked.outline = kOutline;
+        ExpectValidWithWells(layer->GetGraphicMesh(), checked, {ARealPoint{700, 0}});
+    }
+}
+
 TEST_F(WellOnLineTest, WellsOnTheEdgesOfCrossingContoursAreNodesOfBothRegions) {
     // Two finer squares that cross; wells on an edge of one inside the
     // other, where their edges cross, and on a corner.
