@@ -522,6 +522,8 @@ kit::Image* IMAGE_FileLoad(const std::string& path) {
     std::string reason;
     if (!kit::ReadFileStart(path, kit::kHead, bytes, fileSize, reason)) kit::FailRead(path, reason);
     const kit::ImageFormat format = kit::DetectImageFormat(bytes.data(), bytes.size());
+    // A file whose start is no picture's is not read on.
+    if (format == kit::ImageFormat::None) kit::FailRead(path);
     kit::RefuseTooLarge(path, format, bytes.data(), bytes.size());
     if (fileSize > kit::kMaxImageFileBytes) kit::FailRead(path);
     if (fileSize > bytes.size()) {
