@@ -11,7 +11,6 @@
 #include "framework/AScroller.h"
 #include "framework/AToolManager.h"
 #include "framework/base/AResourceParser.h"
-#include "framework/base/AScopeGuard.h"
 #include "framework/base/AStream.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"
@@ -67,13 +66,18 @@ void ALayerManager::AddLayersFromText(const std::string& text, ALayer* anchor) {
     const std::int32_t before = CountLayers();
     ALayerDescParser parser(this);
     AResourceParser reader(parser);
-    {
-        ++fTextReads;
-        const AScopeGuard endOfText([this] {
-            if (--fTextReads == 0) InvalidateHeldReferences();
-        });
+    ++fTextReads;
+    try {
         reader.ParseText(text, this);
+    } catch (...) {
+        // The layers added before the failure stay, and are told.
+        if (--fTextReads == 0) {
+            InvalidateHeldReferences();
+            if (CountLayers() > before) Changed(kLayersChanged);
+        }
+        throw;
     }
+    if (--fTextReads == 0) InvalidateHeldReferences();
     if (anchor == nullptr) {
         Changed(kLayersChanged);
         return;
