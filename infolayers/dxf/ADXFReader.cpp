@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <type_traits>
 
 namespace {
@@ -446,13 +447,21 @@ ADXFReader::Contents ADXFReader::ContentsOf(const ADXFBlock& block) const {
     int kind = dxfkey::kNone;
     ADXFInsertion at;
     std::string name;
-    std::uint64_t tens = 0, curves = 0, paths = 0;
+    std::uint64_t tens = 0, curvePoints = 0, paths = 0;
+    double arcStart = 0.0, arcEnd = 360.0;
+    // The points of a curve of that many degrees: its share of a whole
+    // circle's steps, at least the three steps the converters draw, and its
+    // end; never fewer than they write.
+    auto curve = [this](double degrees) -> std::uint64_t {
+        const double steps = std::ceil(std::clamp(degrees, 0.0, 360.0) / 360.0 *
+                                       static_cast<double>(circlePoints_ > 0 ? circlePoints_ - 1 : 0));
+        return std::max<std::uint64_t>(static_cast<std::uint64_t>(steps), 3) + 1;
+    };
     auto made = [&contents](std::uint64_t objects, std::uint64_t points) {
         contents.own.objects += objects;
         contents.own.points += points;
     };
     auto done = [&] {
-        const std::uint64_t curvePoints = curves * circlePoints_;
         switch (kind) {
             case dxfkey::kInsert:
                 if (!name.empty()) contents.inserted.push_back(Inserted{name, at.Rows(), at.Columns(), at.Copies()});
@@ -460,8 +469,13 @@ ADXFReader::Contents ADXFReader::ContentsOf(const ADXFBlock& block) const {
             case dxfkey::kLine: made(1, 2); break;
             case dxfkey::kPoint:
             case dxfkey::kText: made(1, 1); break;
-            case dxfkey::kCircle:
-            case dxfkey::kArc: made(1, circlePoints_); break;
+            case dxfkey::kCircle: made(1, circlePoints_); break;
+            case dxfkey::kArc: {
+                double sweep = std::fmod(arcEnd - arcStart, 360.0);
+                if (!(sweep > 0.0)) sweep += 360.0;
+                made(1, std::isfinite(sweep) ? curve(sweep) : circlePoints_);
+                break;
+            }
             // A polyline's vertices follow as VERTEX entities; a ring
             // repeats its first point.
             case dxfkey::kPolyline:
@@ -479,7 +493,9 @@ ADXFReader::Contents ADXFReader::ContentsOf(const ADXFBlock& block) const {
             kind = Classify(SkipBlanks(value));
             at = ADXFInsertion();
             name.clear();
-            tens = curves = paths = 0;
+            tens = curvePoints = paths = 0;
+            arcStart = 0.0;
+            arcEnd = 360.0;
             continue;
         }
         switch (code) {
@@ -488,15 +504,25 @@ ADXFReader::Contents ADXFReader::ContentsOf(const ADXFBlock& block) const {
             // an insertion's 42 is its y scale.
             case 42: {
                 double bulge = 0.0;
-                if (kind != dxfkey::kInsert && ParseNumber(value, bulge) && bulge != 0.0) ++curves;
+                if (kind != dxfkey::kInsert && ParseNumber(value, bulge) && bulge != 0.0) {
+                    const double included = 4.0 * std::atan(std::fabs(bulge)) * 180.0 / std::numbers::pi;
+                    curvePoints += std::isfinite(included) ? curve(included) : circlePoints_;
+                }
                 break;
             }
             // An arc edge of a hatch's path.
             case 72: {
                 std::int32_t type = 0;
-                if (kind == dxfkey::kHatch && ParseNumber(value, type) && type == 2) ++curves;
+                if (kind == dxfkey::kHatch && ParseNumber(value, type) && type == 2) curvePoints += circlePoints_;
                 break;
             }
+            // An arc's start and end angles.
+            case 50:
+                if (kind == dxfkey::kArc) ParseNumber(value, arcStart);
+                break;
+            case 51:
+                if (kind == dxfkey::kArc) ParseNumber(value, arcEnd);
+                break;
             case 92: ++paths; break;
             default: break;
         }

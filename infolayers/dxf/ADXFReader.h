@@ -162,7 +162,8 @@ public:
     ADXFExpansion Expanded(const std::string& name);
     std::uint64_t ExpandedGroups(const std::string& name) { return Expanded(name).groups; }
     // The points that the converters write of a whole circle (the arc step's
-    // steps and the closing point): the count of every curved piece.
+    // steps and the closing point); a curved piece counts its share of
+    // them, for its own angle.
     void SetCirclePoints(std::uint64_t points);
 
     // The extrusion direction of the entity whose points come next: an

@@ -601,11 +601,14 @@ std::string DrawingInserting(const std::vector<Block>& blocks, const Groups& ent
 
 // What one insertion of a block would make is counted from the block's
 // stored groups, every copy of its arrays and of the blocks inside them
-// multiplied out, with the points of a whole circle for every curve.
+// multiplied out, with a whole circle's points for a circle and its share
+// of them for an arc or a curved side.
 TEST(DXFInsert, WhatAnInsertionWouldMakeIsCountedFromTheStoredGroups) {
     const Groups polyline = {{0, "LWPOLYLINE"}, {8, "0"},  {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"},
                              {42, "1"},         {10, "5"}, {20, "0"}, {42, "0"}, {10, "5"}, {20, "5"}};
     const Groups unspaced = Insert("C", 0, 0) + Groups{{70, "50"}, {71, "50"}};
+    const Groups quarter = {{0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}};
+    const Groups across = {{0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "315"}, {51, "45"}};
     const struct Case {
         const char* name;
         std::vector<Block> blocks;
@@ -614,7 +617,10 @@ TEST(DXFInsert, WhatAnInsertionWouldMakeIsCountedFromTheStoredGroups) {
     } cases[] = {
         {"a line", {{"B", 0, 0, Line(0, 0, 1, 1)}}, 1, 2},
         {"a circle", {{"B", 0, 0, Circle(1)}}, 1, 21},
-        {"a closed polyline with a curved side", {{"B", 0, 0, polyline}}, 1, 3 + 21 + 1},
+        // A half circle: half the 20 steps and its end.
+        {"a closed polyline with a curved side", {{"B", 0, 0, polyline}}, 1, 3 + 11 + 1},
+        {"a quarter arc", {{"B", 0, 0, quarter}}, 1, 6},
+        {"an arc across 0 degrees", {{"B", 0, 0, across}}, 1, 6},
         {"an array of 2 by 3 circles", {{"C", 0, 0, Circle(1)}, {"B", 0, 0, ArrayInsert("C", 2, 3)}}, 6, 126},
         {"copies without spacing lie on each other: one", {{"C", 0, 0, Circle(1)}, {"B", 0, 0, unspaced}}, 1, 21},
         {"arrays inside arrays",
