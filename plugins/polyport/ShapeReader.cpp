@@ -19,11 +19,18 @@ constexpr std::int64_t kRecordHeaderBytes = 8;
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
 
-// A coordinate in a message, to six digits.
+// A coordinate in a message, to six digits; to all its digits where six
+// would read as the largest coordinate kept.
 std::string Coordinate(double value) {
     char text[32];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    return std::string(text, result.ptr);
+    std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    std::string shown(text, result.ptr);
+    if (std::fabs(value) != ShapeReader::kLargestCoordinate &&
+        std::fabs(value) >= ShapeReader::kLargestCoordinate * (1 - 1e-6)) {
+        result = std::to_chars(text, text + sizeof text, value);
+        shown.assign(text, result.ptr);
+    }
+    return shown;
 }
 
 // The family of a shape type: its plain type (Z and M variants fold onto

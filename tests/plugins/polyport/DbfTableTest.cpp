@@ -477,6 +477,22 @@ TEST(DbfReader, NumbersWithImpliedOrWrittenDecimalsAndDeletedRecords) {
     EXPECT_FALSE(table.ReadNextRecord(in));
 }
 
+// The value of a table of one number field and one record holding the
+// text right-aligned.
+DbfValue ReadOneNumber(const std::filesystem::path& file, char type, std::uint8_t length, std::uint8_t decimals,
+                       const std::string& text) {
+    const std::string record = " " + std::string(length - text.size(), ' ') + text;
+    WriteBytes(file, HandMadeTable({record}, length, decimals, 65, 0, static_cast<std::uint16_t>(length + 1), type));
+    ShapeStream in;
+    EXPECT_TRUE(in.OpenForReading(file.string()));
+    DbfTable table;
+    EXPECT_TRUE(table.ReadHeader(in)) << table.Fault();
+    EXPECT_TRUE(table.ReadNextRecord(in));
+    DbfValue value;
+    EXPECT_TRUE(table.ReadValue(0, value));
+    return value;
+}
+
 // A number written with a point or an exponent is read as written,
 // whatever the field's decimals; plain digits of a field with decimals
 // take the point before its last decimals, those of a field without stay
@@ -505,16 +521,7 @@ TEST(DbfReader, NumbersAreReadAsWrittenUnlessPlainDigitsImplyTheirDecimals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.type) + std::to_string(c.length) + "." + std::to_string(c.decimals) + " " +
                      c.text);
-        const std::string record = " " + std::string(c.length - c.text.size(), ' ') + c.text;
-        WriteBytes(folder / "t.dbf", HandMadeTable({record}, c.length, c.decimals, 65, 0,
-                                                   static_cast<std::uint16_t>(c.length + 1), c.type));
-        ShapeStream in;
-        ASSERT_TRUE(in.OpenForReading((folder / "t.dbf").string()));
-        DbfTable table;
-        ASSERT_TRUE(table.ReadHeader(in)) << table.Fault();
-        ASSERT_TRUE(table.ReadNextRecord(in));
-        DbfValue v;
-        ASSERT_TRUE(table.ReadValue(0, v));
+        const DbfValue v = ReadOneNumber(folder / "t.dbf", c.type, c.length, c.decimals, c.text);
         EXPECT_EQ(v.type, c.valueType);
         EXPECT_EQ(v.type == dbfvalue::kInteger ? v.integer : v.real, c.value);
     }
@@ -542,16 +549,7 @@ TEST(DbfReader, NumbersThatGiveNoFiniteValueAreNullAndMarked) {
     const auto folder = FreshFolder("dbf-read-not-finite");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.type) + " " + c.text);
-        const std::uint8_t length = 24;
-        const std::string record = " " + std::string(length - c.text.size(), ' ') + c.text;
-        WriteBytes(folder / "t.dbf", HandMadeTable({record}, length, c.decimals, 65, 0, length + 1, c.type));
-        ShapeStream in;
-        ASSERT_TRUE(in.OpenForReading((folder / "t.dbf").string()));
-        DbfTable table;
-        ASSERT_TRUE(table.ReadHeader(in)) << table.Fault();
-        ASSERT_TRUE(table.ReadNextRecord(in));
-        DbfValue v;
-        ASSERT_TRUE(table.ReadValue(0, v));
+        const DbfValue v = ReadOneNumber(folder / "t.dbf", c.type, 24, c.decimals, c.text);
         EXPECT_EQ(v.unreadable, c.unreadable);
         EXPECT_EQ(v.null, c.unreadable);
         if (c.unreadable) {

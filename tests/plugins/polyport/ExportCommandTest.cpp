@@ -376,6 +376,28 @@ TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
     }
 }
 
+// The records of a table, each as its values ("NULL" for none) with a
+// blank after each.
+std::vector<std::string> TableRows(const std::filesystem::path& dbf) {
+    ShapeStream in;
+    EXPECT_TRUE(in.OpenForReading(dbf.string()));
+    DbfTable table;
+    EXPECT_TRUE(table.ReadHeader(in));
+    std::vector<std::string> rows;
+    while (table.ReadNextRecord(in)) {
+        std::string row;
+        for (std::size_t f = 0; f < table.Fields().size(); ++f) {
+            DbfValue value;
+            EXPECT_TRUE(table.ReadValue(f, value));
+            row += value.null                ? "NULL "
+                   : value.type == kVLMReal ? std::to_string(value.real) + " "
+                                            : std::to_string(value.integer) + " ";
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // A value that an object does not have goes out as NULL, in numbers and
 // logical fields alike.
 TEST_F(ExportTest, ValuesThatObjectsDoNotHaveAreWrittenAsNull) {
@@ -387,24 +409,8 @@ TEST_F(ExportTest, ValuesThatObjectsDoNotHaveAreWrittenAsNull) {
     layer.Add(vlm::kContour, {3, 3}, {-1.0, none, 0.0});
     const auto folder = FreshFolder("export-null");
     ExportProject(folder);
-    ShapeStream in;
-    ASSERT_TRUE(in.OpenForReading((folder / "Wells.dbf").string()));
-    DbfTable table;
-    ASSERT_TRUE(table.ReadHeader(in));
-    std::vector<std::string> rows;
-    for (int r = 0; r < 3; ++r) {
-        ASSERT_TRUE(table.ReadNextRecord(in));
-        std::string row;
-        for (std::size_t f = 0; f < 3; ++f) {
-            DbfValue value;
-            ASSERT_TRUE(table.ReadValue(f, value));
-            row += value.null                        ? "NULL "
-                   : value.type == kVLMReal         ? std::to_string(value.real) + " "
-                                                    : std::to_string(value.integer) + " ";
-        }
-        rows.push_back(row);
-    }
-    EXPECT_EQ(rows, (std::vector<std::string>{"2.500000 10 1 ", "NULL NULL NULL ", "-1.000000 NULL 0 "}));
+    EXPECT_EQ(TableRows(folder / "Wells.dbf"),
+              (std::vector<std::string>{"2.500000 10 1 ", "NULL NULL NULL ", "-1.000000 NULL 0 "}));
 
     const std::string python = testsupport::PythonWithModule("dbfread");
     if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with dbfread (python3-dbfread)";
@@ -429,24 +435,8 @@ TEST_F(ExportTest, NumbersThatAreNoFiniteNumbersAreWrittenAsNullAndNamed) {
     layer.Add(vlm::kContour, {4, 4}, {1.5, 2.0});
     const auto folder = FreshFolder("export-not-finite");
     ExportProject(folder);
-    ShapeStream in;
-    ASSERT_TRUE(in.OpenForReading((folder / "Wells.dbf").string()));
-    DbfTable table;
-    ASSERT_TRUE(table.ReadHeader(in));
-    std::vector<std::string> rows;
-    for (int r = 0; r < 4; ++r) {
-        ASSERT_TRUE(table.ReadNextRecord(in));
-        std::string row;
-        for (std::size_t f = 0; f < 2; ++f) {
-            DbfValue value;
-            ASSERT_TRUE(table.ReadValue(f, value));
-            row += value.null                ? "NULL "
-                   : value.type == kVLMReal ? std::to_string(value.real) + " "
-                                            : std::to_string(value.integer) + " ";
-        }
-        rows.push_back(row);
-    }
-    EXPECT_EQ(rows, (std::vector<std::string>{"NULL 5 ", "NULL NULL ", "NULL NULL ", "1.500000 2 "}));
+    EXPECT_EQ(TableRows(folder / "Wells.dbf"),
+              (std::vector<std::string>{"NULL 5 ", "NULL NULL ", "NULL NULL ", "1.500000 2 "}));
     EXPECT_EQ(host.messages,
               std::vector<std::string>{"\"Wells\": 3 values are no finite number, which a table cannot hold, and were "
                                        "written as NULL: record 1, field Q (inf); record 2, field Q ($NaN) and record "

@@ -631,6 +631,14 @@ protected:
         EXPECT_EQ(status, 0) << out;
         return folder / (name + ".shp");
     }
+    // Writes the set, and has the next import take it into a new
+    // information layer with its first field, nothing told yet.
+    std::filesystem::path WriteForNewLayer(const std::string& name, const std::string& script) {
+        host.messages.clear();
+        host.chooseOne = 0;
+        host.chooseSeveral = {0};
+        return Write(name, script);
+    }
     std::string python;
 };
 
@@ -712,10 +720,7 @@ TEST_F(PyshpImportTest, WhatTheLayerDoesNotHoldAsTheSetHadItIsSaidOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.messages.clear();
-        const auto path = Write(c.name, c.script + "w.close()\n");
-        host.chooseOne = 0;
-        host.chooseSeveral = {0};
+        const auto path = WriteForNewLayer(c.name, c.script + "w.close()\n");
         EXPECT_EQ(Import(path), 1);
         FakeLayer* layer = host.Find(c.name);
         ASSERT_NE(layer, nullptr);
@@ -748,13 +753,13 @@ TEST_F(PyshpImportTest, FarCoordinatesAreRefusedNamingTheRecordAndTheLimit) {
         {"notanumber", "w=shapefile.Writer(path, shapeType=shapefile.POINT)\nw.field('ID','N',5,0)\n"
                        "w.point(1,2)\nw.record(1)\nw.point(float('nan'),2)\nw.record(2)\n",
          "record 2 reaches (nan, 2), and " + keeps},
+        {"beyond", "import sys,math\nw=shapefile.Writer(path, shapeType=shapefile.POINT)\nw.field('ID','N',5,0)\n"
+                   "w.point(0,-math.nextafter(sys.float_info.max/4,math.inf))\nw.record(1)\n",
+         "record 1 reaches (0, -4.49423283715579e+307), and " + keeps},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.messages.clear();
-        const auto path = Write(c.name, c.script + "w.close()\n");
-        host.chooseOne = 0;
-        host.chooseSeveral = {0};
+        const auto path = WriteForNewLayer(c.name, c.script + "w.close()\n");
         const std::size_t layers = host.layers.size();
         EXPECT_EQ(Import(path), 0);
         EXPECT_EQ(Errors(), std::vector<std::string>{"Shape file \"" + path.string() +
@@ -763,19 +768,26 @@ TEST_F(PyshpImportTest, FarCoordinatesAreRefusedNamingTheRecordAndTheLimit) {
         EXPECT_TRUE(host.questions.empty());
         EXPECT_EQ(host.layers.size(), layers);
     }
+    // At the limit itself a point comes in.
+    const auto limit = WriteForNewLayer("limit", "import sys\nw=shapefile.Writer(path, shapeType=shapefile.POINT)\n"
+                                                 "w.field('ID','N',5,0)\n"
+                                                 "w.point(sys.float_info.max/4,-sys.float_info.max/4)\n"
+                                                 "w.record(1)\nw.close()\n");
+    EXPECT_EQ(Import(limit), 1);
+    ASSERT_NE(host.Find("limit"), nullptr);
+    EXPECT_EQ(host.Find("limit")->objects.size(), 1u);
+    EXPECT_TRUE(Errors().empty());
     // A park with its hole at 1e200 (and at 1e-200): one contour with the
     // record's values, the hole one without; no part split off.
     for (const char* scale : {"1e200", "1e-200"}) {
         SCOPED_TRACE(scale);
-        host.messages.clear();
         const std::string name = std::string("far") + (scale[2] == '-' ? "small" : "large");
-        const auto path = Write(name, std::string("s=") + scale +
-                                          "\nw=shapefile.Writer(path, shapeType=shapefile.POLYGON)\n"
-                                          "w.field('ID','N',5,0)\n"
-                                          "w.poly([[[0,0],[0,4*s],[4*s,4*s],[4*s,0],[0,0]],"
-                                          "[[s,s],[2*s,s],[2*s,2*s],[s,2*s],[s,s]]])\nw.record(7)\nw.close()\n");
-        host.chooseOne = 0;
-        host.chooseSeveral = {0};
+        const auto path = WriteForNewLayer(name, std::string("s=") + scale +
+                                                     "\nw=shapefile.Writer(path, shapeType=shapefile.POLYGON)\n"
+                                                     "w.field('ID','N',5,0)\n"
+                                                     "w.poly([[[0,0],[0,4*s],[4*s,4*s],[4*s,0],[0,0]],"
+                                                     "[[s,s],[2*s,s],[2*s,2*s],[s,2*s],[s,s]]])\nw.record(7)\n"
+                                                     "w.close()\n");
         EXPECT_EQ(Import(path), 1);
         EXPECT_TRUE(host.questions.empty());
         FakeLayer* layer = host.Find(name);

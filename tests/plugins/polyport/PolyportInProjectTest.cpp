@@ -560,18 +560,21 @@ struct PolygonSetFacts {
     std::string rings;
 };
 
-// What a Python script prints of a polygon set, which it reads as `r`
-// (pyshp) and `g` (its records as shapely geometries).
-std::string ReadByShapely(const std::string& python, const std::filesystem::path& set, const std::string& body) {
-    const std::string script =
-        "import shapefile,shapely.geometry,shapely.ops,sys\n"
-        "r=shapefile.Reader(sys.argv[1])\n"
-        "g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n" +
-        body;
+// What a Python script prints of a set, which it reads as `r` (pyshp).
+std::string ReadByPyshp(const std::string& python, const std::filesystem::path& set, const std::string& body) {
+    const std::string script = "import shapefile,sys\nr=shapefile.Reader(sys.argv[1])\n" + body;
     int status = 0;
     const std::string out = RunCommand(python + " -c \"" + script + "\" " + Quoted(set), &status);
     EXPECT_EQ(status, 0) << out;
     return out;
+}
+
+// The same with `g`, the records of a polygon set as shapely geometries.
+std::string ReadByShapely(const std::string& python, const std::filesystem::path& set, const std::string& body) {
+    return ReadByPyshp(python, set,
+                       "import shapely.geometry,shapely.ops\n"
+                       "g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n" +
+                           body);
 }
 
 // What the peers read of a polygon set: whether every record is valid, the
@@ -768,21 +771,16 @@ TEST_F(PolyportInProject, ALineComesBackInItsDirection) {
     ASSERT_EQ(imported->GetName(), "river");
     const auto again = FreshFolder("line-direction-again");
     ExportLayer(*session, *document, imported, again);
-    int status = 0;
-    const std::string out = RunCommand(python + " -c \"import shapefile,sys\nr=shapefile.Reader(sys.argv[1])\n"
-                                                "print(r.shapeType, [tuple(p) for p in r.shape(0).points])\" " +
-                                           Quoted(again / "river"),
-                                       &status);
-    ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(out, "3 [(500000.0, 6000000.0), (500040.0, 6000030.0), (500100.0, 6000010.0)]\n");
+    EXPECT_EQ(ReadByPyshp(python, again / "river", "print(r.shapeType, [tuple(p) for p in r.shape(0).points])\n"),
+              "3 [(500000.0, 6000000.0), (500040.0, 6000030.0), (500100.0, 6000010.0)]\n");
 }
 
 // A polygon with its hole at 1e200, far out but within what a project
 // keeps, comes in as two contours without a question, and goes out again
 // as its record with its hole (and the hole's record).
 TEST_F(PolyportInProject, FarButKeptPolygonsComeInWithoutAQuestion) {
-    const std::string python = testsupport::PythonWithModule("shapefile, shapely");
-    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
+    const std::string python = testsupport::PythonWithModule("shapefile");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp (python3-pyshp)";
     ASSERT_EQ(static_cast<AScaleManager*>(document->GetScaleManager())
                   ->ScaleToRect(ARealRect(-1e202, -1e202, 2e202, 2e202)),
               1);
@@ -801,14 +799,10 @@ TEST_F(PolyportInProject, FarButKeptPolygonsComeInWithoutAQuestion) {
         << kit::testing::Alerts().back().text;
     const auto again = FreshFolder("far-polygons-again");
     ExportLayer(*session, *document, imported, again);
-    int status = 0;
-    const std::string out = RunCommand(python + " -c \"import shapefile,sys\nr=shapefile.Reader(sys.argv[1])\n"
-                                                "for s,rec in sorted(zip(r.shapes(), r.records()), key=lambda x: "
-                                                "len(x[0].parts)): print(len(s.parts), s.bbox, list(rec))\" " +
-                                           Quoted(again / "far"),
-                                       &status);
-    ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(out, "1 [1e+200, 1e+200, 2e+200, 2e+200] [0.0]\n2 [0.0, 0.0, 4e+200, 4e+200] [2.5]\n");
+    EXPECT_EQ(ReadByPyshp(python, again / "far",
+                          "for s,rec in sorted(zip(r.shapes(), r.records()), key=lambda x: len(x[0].parts)):\n"
+                          "  print(len(s.parts), s.bbox, list(rec))\n"),
+              "1 [1e+200, 1e+200, 2e+200, 2e+200] [0.0]\n2 [0.0, 0.0, 4e+200, 4e+200] [2.5]\n");
 }
 
 // A lake in a park: the park's record holds the lake as a hole and the lake
