@@ -133,24 +133,28 @@ void CheckWrittenBack(const CountingSink& read) {
 }
 
 // The closed rings read, laid out as the export lays out the records of
-// nested contours, with and without values of their own (which contours
-// hold some taken from the rings' places): every record holds rings read,
-// its own outline first, none twice.
+// nested contours, both ways of nesting: every record holds rings read, its
+// own outline first, none twice; a contour without a record lies on the
+// outline of one that has one, or is a hole of the alternating kind.
 void CheckPolygonRecords(const CountingSink& read) {
     std::vector<std::vector<double>> rings;
     for (const std::vector<double>& xy : read.lists) {
         const bool closed = ringnesting::IsClosedRing(xy.data(), xy.size() / 2);
         rings.push_back(closed ? xy : std::vector<double>{});
     }
-    std::vector<bool> marks(rings.size());
-    for (std::size_t k = 0; k < marks.size(); ++k) marks[k] = k % 3 != 1;
-    const std::vector<bool>& own = marks;
-    for (const std::vector<bool>* given : {static_cast<const std::vector<bool>*>(nullptr), &own}) {
-        const auto records = polygonrecords::Records(rings, given);
-        Check(records.size() == rings.size(), "records of other contours");
+    for (const auto nesting : {polygonrecords::Nesting::kEveryOutline, polygonrecords::Nesting::kAlternate}) {
+        const polygonrecords::Layout layout = polygonrecords::Records(rings, nesting);
+        const auto& records = layout.records;
+        Check(records.size() == rings.size() && layout.writtenAs.size() == rings.size(), "records of other contours");
         for (std::size_t k = 0; k < records.size(); ++k) {
-            if (records[k].empty()) continue;
-            Check(!rings[k].empty(), "a record of no closed ring");
+            const std::size_t on = layout.writtenAs[k];
+            Check(on <= k, "a contour written as a later one");
+            if (records[k].empty()) {
+                Check(rings[k].empty() || on != k || nesting == polygonrecords::Nesting::kAlternate,
+                      "an outline of its own without a record");
+                continue;
+            }
+            Check(!rings[k].empty() && on == k, "a record of no closed ring");
             const std::size_t own = records[k][0];
             Check(own < rings.size() && ringnesting::SameRing(rings[own].data(), rings[own].size() / 2,
                                                               rings[k].data(), rings[k].size() / 2),

@@ -8,6 +8,10 @@
 
 namespace {
 
+// Coordinates beyond which (or below whose inverse) the products of a few
+// of them may overflow (or vanish).
+constexpr double kLargeForProducts = 0x1p200;
+
 // Whether a lies within tol of b on both axes (strict).
 bool Within(const ARealPoint& a, const ARealPoint& b, double tol) {
     return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol;
@@ -389,6 +393,22 @@ int APolygon::IsSimple() const {
     const ARealPointBlock& v = Vertices();
     int n = v.Count();
     if (n < 3) return 1;
+    // The edge tests multiply coordinates, which far from 1 overflows or
+    // vanishes: a polygon that far out (within what a project keeps), or
+    // that small, is judged at a power-of-two scale that brings it near 1,
+    // where no digit changes and the tolerances, relative to the edges,
+    // stay what they were.
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i) largest = std::max({largest, std::fabs(v[i].x), std::fabs(v[i].y)});
+    if ((largest > kLargeForProducts || (largest > 0.0 && largest < 1.0 / kLargeForProducts)) &&
+        std::isfinite(largest)) {
+        const int exponent = std::ilogb(largest);
+        APolygon scaled;
+        for (int i = 0; i < n; ++i) {
+            scaled.AppendVertex(ARealPoint(std::scalbn(v[i].x, -exponent), std::scalbn(v[i].y, -exponent)));
+        }
+        return scaled.IsSimple();
+    }
     bool closed = IsClosed() != 0;
     ASortedBlock near;
     for (int c = 1; c <= n - 1; ++c) {

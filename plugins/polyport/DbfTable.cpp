@@ -39,6 +39,15 @@ std::int32_t IntegerDigits(double magnitude) {
                             : static_cast<std::int32_t>(std::floor(std::log10(magnitude))) + 1;
 }
 
+// Whether every value of a real column goes out in fixed decimals at the
+// field's length and decimals (NULLs apart).
+bool AllWrittenFixed(const DbfField& field) {
+    for (std::size_t r = 0; r < field.reals.size(); ++r) {
+        if (field.nulls[r] == 0 && !DbfTable::WritesFixed(field.reals[r], field.length, field.decimals)) return false;
+    }
+    return true;
+}
+
 // Whether every value of a real column is a whole number (NULLs apart).
 bool HoldsWholeNumbersOnly(const DbfField& field) {
     for (std::size_t r = 0; r < field.reals.size(); ++r) {
@@ -81,13 +90,52 @@ std::string Trimmed(const char* text, std::size_t n) {
     return std::string(text + first, last - first);
 }
 
+// A number's text as readers take it: an optional sign (a "+" too), a
+// comma for the point (as dbfread reads it), an exponent, "inf" or "nan".
+enum class NumberText { kFinite, kNotFinite, kNoNumber };
+
+NumberText ReadNumber(const std::string& text, double& value) {
+    value = 0.0;
+    std::string t = text;
+    std::replace(t.begin(), t.end(), ',', '.');
+    const char* begin = t.c_str();
+    const char* end = begin + t.size();
+    if (*begin == '+') ++begin;
+    // What Microsoft's C library writes for infinities and NaNs ("1.#INF",
+    // "-1.#IND", "1.#QNAN"), which would read as their leading digit.
+    if (t.find("#") != std::string::npos) return NumberText::kNotFinite;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error == std::errc()) return std::isfinite(value) ? NumberText::kFinite : NumberText::kNotFinite;
+    if (error != std::errc::result_out_of_range) return NumberText::kNoNumber;
+    // Beyond the doubles: infinity (GDAL and dbfread read "1e400" so), or
+    // below their smallest, zero.
+    const bool negative = *begin == '-';
+    long double wide = 0.0L;
+    const auto [wideStop, wideError] = std::from_chars(begin, end, wide);
+    bool large = false;
+    if (wideError == std::errc()) {
+        large = std::fabs(wide) > 1.0L;
+    } else {
+        const std::size_t e = t.find_first_of("eE");
+        large = e != std::string::npos && e + 1 < t.size() && t[e + 1] != '-';
+    }
+    if (!large) {
+        value = negative ? -0.0 : 0.0;
+        return NumberText::kFinite;
+    }
+    value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return NumberText::kNotFinite;
+}
+
 double ParseReal(const std::string& text) {
     double value = 0.0;
-    const char* begin = text.c_str();
-    if (*begin == '+') ++begin;
-    const auto [end, error] = std::from_chars(begin, text.c_str() + text.size(), value);
-    (void)end;
-    return error == std::errc() ? value : 0.0;
+    return ReadNumber(text, value) == NumberText::kFinite ? value : 0.0;
+}
+
+// Digits alone, with a sign or none.
+bool IsPlainDigits(const std::string& text) {
+    const std::size_t from = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    return from < text.size() && text.find_first_not_of("0123456789", from) == std::string::npos;
 }
 
 // A whole number of 32 bits; false for one beyond them.
@@ -119,6 +167,104 @@ std::string Shown(std::uint8_t byte) {
         std::snprintf(text, sizeof text, "byte 0x%02X", static_cast<unsigned>(byte));
     }
     return text;
+}
+
+// The significant digits that fixed decimals must keep of a value they do
+// not write exactly: a reader gets it back within the rounding of its 15th
+// digit.  Fewer (a small value beside large ones in one field) and the
+// value goes out in exponent form.
+constexpr int kKeptDigits = 15;
+
+// The value's shortest digits that read back as it: how many, and the
+// power of ten of the first (1.5e-12: 2 and -12).
+struct ShortestDigits {
+    int count = 0;
+    int exponent = 0;
+};
+
+ShortestDigits DigitsOf(double value) {
+    char text[64];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+    ShortestDigits digits;
+    const char* begin = text;
+    const char* e = std::find(begin, static_cast<const char*>(result.ptr), 'e');
+    digits.count = static_cast<int>(std::count_if(begin, e, [](char c) { return c >= '0' && c <= '9'; }));
+    if (e != result.ptr) std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), static_cast<const char*>(result.ptr), digits.exponent);
+    return digits;
+}
+
+// The decimals that show a value to its own digits, at most kKeptDigits
+// of them: a reader that shows a field with its decimals (GDAL) then shows
+// each value as it is.
+int DecimalsFor(double value) {
+    if (value == 0.0 || !std::isfinite(value)) return 0;
+    const ShortestDigits digits = DigitsOf(value);
+    return std::max(0, std::min(digits.count, kKeptDigits) - 1 - digits.exponent);
+}
+
+// A value in fixed decimals within the length: its shortest form that
+// reads back as it, padded with zeros to the decimals, or rounded to them
+// where it has more; with fewer decimals, down to none but the point kept
+// (so that no reader takes its last digits for implied decimals), where
+// the length leaves no room for them.  Empty when none fits.
+std::string FixedText(double value, std::int32_t length, std::int32_t decimals) {
+    char shortest[400];
+    const std::to_chars_result result =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::fixed);
+    if (result.ec != std::errc()) return {};
+    const std::string digits(shortest, result.ptr);
+    const std::size_t point = digits.find('.');
+    const int own = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
+    const auto width = static_cast<std::size_t>(length);
+    for (int d = static_cast<int>(decimals); d >= 0; --d) {
+        std::string text;
+        if (d >= own) {
+            text = digits;
+            if (d > 0 || decimals > 0) {
+                if (point == std::string::npos) text += '.';
+                text.append(static_cast<std::size_t>(d - own), '0');
+            }
+        } else {
+            char rounded[400];
+            std::snprintf(rounded, sizeof rounded, d == 0 ? "%#.*f" : "%.*f", d, value);
+            text = rounded;
+        }
+        // A blank stands where a minus would.
+        if (text[0] != '-') text.insert(text.begin(), ' ');
+        if (text.size() <= width) return std::string(width - text.size(), ' ') + text;
+    }
+    return {};
+}
+
+// Whether a value's fixed text reads back as the value, or keeps its first
+// kKeptDigits digits.
+bool FixedKeeps(const std::string& text, double value) {
+    if (ParseReal(Trimmed(text.data(), text.size())) == value) return true;
+    const std::size_t first = text.find_first_of("123456789");
+    if (first == std::string::npos) return false;
+    const auto digits = std::count_if(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+    return digits >= kKeptDigits;
+}
+
+// A value in exponent form within the length: its shortest form that reads
+// back as the value, else as many digits as fit.
+std::string ExponentText(double value, std::int32_t length) {
+    const auto width = static_cast<std::size_t>(length);
+    char text[64];
+    text[0] = ' ';
+    const std::to_chars_result shortest =
+        std::to_chars(text + 1, text + sizeof text, value, std::chars_format::scientific);
+    // A blank stands where a minus would, as in the fixed form.
+    const char* begin = value < 0 || std::signbit(value) ? text + 1 : text;
+    const std::string form(begin, static_cast<const char*>(shortest.ptr));
+    if (shortest.ec == std::errc() && form.size() <= width) return std::string(width - form.size(), ' ') + form;
+    for (int precision = static_cast<int>(length) - 7; precision >= 0; --precision) {
+        std::snprintf(text, sizeof text, "% *.*e", static_cast<int>(length), precision, value);
+        if (std::strlen(text) <= width) return text;
+    }
+    return std::string(width, '*');
 }
 
 }  // namespace
@@ -273,8 +419,24 @@ void DbfTable::SizeFields() {
                     field.decimals = 0;
                     break;
                 }
+                field.type = 'N';
                 field.length = d < 16 ? kRealLength : kWideRealLength;
                 field.decimals = std::max(1, field.length - 2 - d);
+                // A value that the decimals the largest leaves would not
+                // show (1.5e-12 beside 123456.789): the field is as wide as
+                // readers make reals, with the decimals that show the
+                // smallest (as far as the width allows them), and a value
+                // that fixed decimals still lose goes out in exponent form,
+                // as the "F" type allows.
+                std::int32_t needed = 0;
+                for (std::size_t r = 0; r < field.reals.size(); ++r) {
+                    if (field.nulls[r] == 0) needed = std::max(needed, DecimalsFor(field.reals[r]));
+                }
+                if (needed > field.decimals || !AllWrittenFixed(field)) {
+                    field.length = kWideRealLength;
+                    field.decimals = std::clamp(std::max(needed, field.length - 2 - d), 1, field.length - 2);
+                    if (!AllWrittenFixed(field)) field.type = 'F';
+                }
                 break;
             }
             default:
@@ -305,22 +467,15 @@ std::string DbfTable::FormatInteger(std::int64_t value, std::int32_t length) {
 }
 
 std::string DbfTable::FormatReal(double value, std::int32_t length, std::int32_t decimals) {
-    char text[400];
-    std::snprintf(text, sizeof text, "% *.*f", static_cast<int>(length), static_cast<int>(decimals), value);
-    if (std::strlen(text) <= static_cast<std::size_t>(length)) return text;
-    // No room for the decimals: fewer, down to none, but the point stays,
-    // so that no reader takes the last digits for implied decimals.
-    for (int fewer = static_cast<int>(decimals) - 1; fewer >= 0; --fewer) {
-        std::snprintf(text, sizeof text, "% #*.*f", static_cast<int>(length), fewer, value);
-        if (std::strlen(text) <= static_cast<std::size_t>(length)) return text;
-    }
-    // An integer part too long for the field: exponent notation, with as
-    // many digits as the field has room for (sign, "d.", "e+ddd").
-    for (int precision = length - 7; precision >= 0; --precision) {
-        std::snprintf(text, sizeof text, "% *.*e", static_cast<int>(length), precision, value);
-        if (std::strlen(text) <= static_cast<std::size_t>(length)) return text;
-    }
-    return std::string(static_cast<std::size_t>(length), '*');
+    const std::string fixed = FixedText(value, length, decimals);
+    if (!fixed.empty() && FixedKeeps(fixed, value)) return fixed;
+    return ExponentText(value, length);
+}
+
+bool DbfTable::WritesFixed(double value, std::int32_t length, std::int32_t decimals) {
+    if (!std::isfinite(value)) return true;
+    const std::string fixed = FixedText(value, length, decimals);
+    return !fixed.empty() && FixedKeeps(fixed, value);
 }
 
 void DbfTable::WriteHeader(ShapeStream& out, int year, int month, int day) const {
@@ -346,7 +501,7 @@ void DbfTable::WriteHeader(ShapeStream& out, int year, int month, int day) const
             descriptor[17] = static_cast<std::uint8_t>(field.length >> 8);
         } else {
             descriptor[16] = static_cast<std::uint8_t>(field.length);
-            descriptor[17] = static_cast<std::uint8_t>(field.type == 'N' ? field.decimals : 0);
+            descriptor[17] = static_cast<std::uint8_t>(field.type == 'N' || field.type == 'F' ? field.decimals : 0);
         }
         out.WriteBytes(descriptor, sizeof descriptor);
     }
@@ -579,36 +734,47 @@ bool DbfTable::ReadValue(std::size_t i, DbfValue& value) const {
             value.null = text.empty() || text == "0" || text == "00000000";
             return true;
         case 'F':
-        case 'N':
+        case 'N': {
             value.null = text.find_first_not_of('*') == std::string::npos;
-            if (field.decimals > 0) {
-                value.type = dbfvalue::kReal;
-                // A point or an exponent ("5e-05") places the decimals
-                // itself: the number is read as written.
-                if (text.find_first_of(".eE") != std::string::npos) {
-                    value.real = ParseReal(text);
-                } else {
-                    // Implied decimals: the point goes before the last ones.
-                    std::string sign;
-                    std::string digits = text;
-                    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
-                        sign = digits.substr(0, 1);
-                        digits.erase(0, 1);
-                    }
-                    const auto d = static_cast<std::size_t>(field.decimals);
-                    if (digits.size() < d) digits.insert(0, d - digits.size(), '0');
-                    digits.insert(digits.size() - d, ".");
-                    value.real = ParseReal(sign + digits);
-                }
-            } else if (text.find_first_of(".eE") == std::string::npos && ParseInteger(text, value.integer)) {
+            value.unreadable = false;
+            if (value.null) {
+                value.type = field.decimals > 0 ? dbfvalue::kReal : dbfvalue::kInteger;
+                value.real = 0.0;
+                value.integer = 0;
+                return true;
+            }
+            if (field.decimals == 0 && IsPlainDigits(text) && ParseInteger(text, value.integer)) {
                 value.type = dbfvalue::kInteger;
-            } else {
-                // Beyond 32 bits, or written with a point or an exponent
-                // ("1e3"): as written, as exact as a double holds it.
-                value.type = dbfvalue::kReal;
-                value.real = ParseReal(text);
+                return true;
+            }
+            value.type = dbfvalue::kReal;
+            std::string written = text;
+            if (field.decimals > 0 && IsPlainDigits(text)) {
+                // Implied decimals: the point goes before the last ones.
+                std::string sign;
+                std::string digits = text;
+                if (digits[0] == '-' || digits[0] == '+') {
+                    sign = digits.substr(0, 1);
+                    digits.erase(0, 1);
+                }
+                const auto d = static_cast<std::size_t>(field.decimals);
+                if (digits.size() < d) digits.insert(0, d - digits.size(), '0');
+                digits.insert(digits.size() - d, ".");
+                written = sign + digits;
+            }
+            // Anything else is read as written ("5e-05", "2.5" in a field
+            // without decimals, a whole number beyond 32 bits).  A text
+            // that gives no finite number (1e400, "inf", "nan", no number
+            // at all) has no value a layer could hold: it is NULL, marked
+            // unreadable, its text kept for the message.
+            if (ReadNumber(written, value.real) != NumberText::kFinite) {
+                value.real = 0.0;
+                value.null = true;
+                value.unreadable = true;
+                value.text = text;
             }
             return true;
+        }
         case 'L':
             value.type = dbfvalue::kBoolean;
             value.integer = !text.empty() && std::strchr("1TYty", text[0]) != nullptr ? 1 : 0;

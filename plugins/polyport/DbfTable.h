@@ -58,6 +58,9 @@ struct DbfValue {
     // The field holds no value (NULL): "*" or blanks in a number, "?" or a
     // blank in a logical field, zeros or blanks in a date.
     bool null = false;
+    // A number field whose text gives no finite number ("1e400", "inf",
+    // "nan", no number at all): NULL as well, its text in `text`.
+    bool unreadable = false;
     // The value word the host reads: the integer's or real's address, or the
     // text itself.
     const void* Word() const;
@@ -86,7 +89,10 @@ public:
     // Lengths, decimals, offsets and the record length from the columns.  A
     // text column of dates alone ("YYYYMMDD"; an empty text for none)
     // becomes a date field, a real column of whole numbers reaching beyond
-    // 32 bits (and within 64) a field of whole numbers.
+    // 32 bits (and within 64) a field of whole numbers.  A real column is
+    // 18 wide, or 24 when its largest value or a value whose digits its
+    // decimals would lose needs it; a column that holds values in exponent
+    // form even so is of type "F".
     void SizeFields();
     // Header and descriptors, dated; then the records and the end byte.
     void WriteHeader(ShapeStream& out, int year, int month, int day) const;
@@ -97,7 +103,13 @@ public:
     static std::string UniqueFieldName(const std::string& name, const std::vector<DbfField>& earlier);
     // The text of one value in exactly the field's length.
     static std::string FormatInteger(std::int64_t value, std::int32_t length);
+    // A real in fixed decimals (fewer when the integer part leaves no room
+    // for them) where that reads back as the value or keeps its first 15
+    // digits; else in exponent form, the shortest that reads back as the
+    // value ("1.5e-12"), or as many digits as the length holds.
     static std::string FormatReal(double value, std::int32_t length, std::int32_t decimals);
+    // Whether FormatReal writes the value in fixed decimals.
+    static bool WritesFixed(double value, std::int32_t length, std::int32_t decimals);
 
     // --- Reading ---
     // Header and descriptors; the stream is left at the first record.  False
@@ -129,7 +141,8 @@ public:
     // convert.  A number with a point or an exponent is read as written;
     // plain digits of a field with decimals take the point before its last
     // decimals.  In a field without decimals a number beyond 32 bits, or
-    // written with a point or an exponent, comes as a real.
+    // written with a point or an exponent, comes as a real.  A number text
+    // that gives no finite number is NULL and marked unreadable.
     bool ReadValue(std::size_t i, DbfValue& value) const;
     // The chosen fields of the current record in field order: their value
     // types and value words (valid until the next record).  A field that

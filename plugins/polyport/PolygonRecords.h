@@ -1,12 +1,15 @@
 // Which polygon records the closed contours of a layer make, and which rings
 // each record holds.  A layer gives a place the values of the innermost
-// contour around it, so each contour's record holds its own ring and, as
-// holes, the rings of the contours just inside it: no place lies in two
-// records.  A contour that holds values of its own (what the layer stores
-// for it, whatever they are, even equal to the values around it) is a record
-// with its row; a contour inside another that holds none (a hole that came
-// in from a set) is only a hole of the record around it.  Contours of one
-// outline (a lake that fills a park's hole) are written as one ring.
+// contour around it, whether that contour holds values of its own or gives
+// its parameters' own: so every contour is a record with the values it
+// gives, its own ring with the rings of the contours just inside it as
+// holes, and every place inside a contour lies in exactly one record.  A
+// domain's islands are holes of their outline and nothing more, whatever
+// their values, as the mesh takes them; picture polygons, which give no
+// values, alternate the same way (a ring inside an odd number of others is
+// a hole).  Contours of one outline (a lake that fills a park's hole) are
+// one ring, written once, by the first of them: the one whose values the
+// layer gives there.
 #pragma once
 
 #include <cstddef>
@@ -14,15 +17,30 @@
 
 namespace polygonrecords {
 
-// For each contour, the rings of its record (its own first, then its
-// holes, as contour indices), or none when it writes no record.  `rings`
-// holds each contour's closed ring (x, y pairs, last point the first), or
-// nothing for a contour that is no closed ring: such a contour writes no
-// record here.  `own` tells for each contour whether it holds values of its
-// own; a contour outside every other is a record all the same (it holds the
-// layer's values there).  Without `own` (a layer without parameters) the
-// depth decides: rings inside an odd number of others are holes.
-std::vector<std::vector<std::size_t>> Records(const std::vector<std::vector<double>>& rings,
-                                              const std::vector<bool>* own);
+// How the rings inside others count.
+enum class Nesting {
+    // Every outline is a record (the contours of an information layer, and
+    // of a domain layer whose contours may cross: there no contour is an
+    // island).
+    kEveryOutline,
+    // Outlines inside an odd number of others are holes only (a domain's
+    // islands, picture polygons).
+    kAlternate,
+};
+
+struct Layout {
+    // For each contour, the rings of its record (its own first, then its
+    // holes, as contour indices), or none when it writes no record.
+    std::vector<std::vector<std::size_t>> records;
+    // For each contour, the contour whose record holds its outline in its
+    // place when it lies exactly on another contour's ring (an equal
+    // outline, the first of them writing); itself otherwise.
+    std::vector<std::size_t> writtenAs;
+};
+
+// `rings` holds each contour's closed ring (x, y pairs, last point the
+// first), or nothing for a contour that is no closed ring: such a contour
+// writes no record here.
+Layout Records(const std::vector<std::vector<double>>& rings, Nesting nesting);
 
 }  // namespace polygonrecords

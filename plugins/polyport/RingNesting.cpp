@@ -83,9 +83,9 @@ bool Holds(const std::vector<double>& outer, const Box& outerBox, const std::vec
     return strictly;
 }
 
-}  // namespace
-
-std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings) {
+// Parents of rings whose coordinates are of a size where areas, squared
+// distances and products of two coordinates are finite numbers.
+std::vector<std::int64_t> ParentsOfModerate(const std::vector<std::vector<double>>& rings) {
     const std::size_t count = rings.size();
     std::vector<std::int64_t> parents(count, -1);
     std::vector<Box> boxes(count);
@@ -125,6 +125,29 @@ std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings)
         active.push_back(r);
     }
     return parents;
+}
+
+}  // namespace
+
+std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings) {
+    // Coordinates far from 1 (a set at 1e200) make areas and squared
+    // distances overflow or vanish: the rings are weighed at a scale that
+    // brings the largest coordinate near 1.  A power of two changes no
+    // digit of a coordinate, so which ring holds which stays as it was.
+    double largest = 0.0;
+    for (const std::vector<double>& ring : rings) {
+        for (const double v : ring) {
+            if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+        }
+    }
+    constexpr double kModerate = 0x1p500;
+    if (largest <= kModerate && (largest == 0.0 || largest >= 1.0 / kModerate)) return ParentsOfModerate(rings);
+    const int exponent = std::ilogb(largest);
+    std::vector<std::vector<double>> scaled(rings);
+    for (std::vector<double>& ring : scaled) {
+        for (double& v : ring) v = std::scalbn(v, -exponent);
+    }
+    return ParentsOfModerate(scaled);
 }
 
 std::vector<std::int32_t> Depths(const std::vector<std::int64_t>& parents) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -16,6 +18,20 @@ constexpr std::int64_t kHeaderBytes = 100;
 constexpr std::int64_t kRecordHeaderBytes = 8;
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
+
+// A coordinate in a message, to six digits; to all its digits where six
+// would read as the largest coordinate kept.
+std::string Coordinate(double value) {
+    char text[32];
+    std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    std::string shown(text, result.ptr);
+    if (std::fabs(value) != ShapeReader::kLargestCoordinate &&
+        std::fabs(value) >= ShapeReader::kLargestCoordinate * (1 - 1e-6)) {
+        result = std::to_chars(text, text + sizeof text, value);
+        shown.assign(text, result.ptr);
+    }
+    return shown;
+}
 
 // The family of a shape type: its plain type (Z and M variants fold onto
 // it); 0 for a type that is none of the readable ones.
@@ -252,10 +268,22 @@ bool ShapeReader::ReadPoints(std::int64_t count, std::vector<double>& xy) {
     // The file's doubles are little-endian.
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(xy.data());
     for (std::size_t i = 0; i < xy.size(); ++i) xy[i] = shapebytes::DoubleLE(bytes + 8 * i);
+    // A project keeps no coordinate beyond the limit (nor one that is no
+    // number): the file is refused, naming the record and the point.
+    for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+        if (std::fabs(xy[i]) <= kLargestCoordinate && std::fabs(xy[i + 1]) <= kLargestCoordinate) continue;
+        const std::string record = ordinal_ > 0 ? "record " + Number(ordinal_) : std::string("a record");
+        fault_ = "reaches farther out than a project keeps coordinates: " + record + " reaches (" +
+                 Coordinate(xy[i]) + ", " + Coordinate(xy[i + 1]) + "), and a project keeps no coordinate larger than " +
+                 Coordinate(kLargestCoordinate);
+        stream_.Fail();
+        return false;
+    }
     return true;
 }
 
 bool ShapeReader::ReadRecord(ShapeSink& sink, std::int32_t ordinal) {
+    ordinal_ = ordinal;
     const std::int64_t start = stream_.Position();
     const std::int64_t size = stream_.Size();
     auto truncated = [&](std::int64_t end) {

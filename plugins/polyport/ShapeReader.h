@@ -15,6 +15,7 @@
 #include "plugins/polyport/ShapeWriter.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ public:
     // Results of ReadAll besides the count of records.
     static constexpr std::int32_t kParseFailed = -1;
     static constexpr std::int32_t kCancelled = -999;
+    // The largest magnitude of a coordinate that the program's projects
+    // keep (a quarter of the largest double, so that widths and extents
+    // between coordinates stay finite).  A shape reaching beyond it, or
+    // holding a coordinate that is no number, stops the reading, and
+    // Fault() names its record and point.
+    static constexpr double kLargestCoordinate = std::numeric_limits<double>::max() / 4.0;
 
     // Reads the header: file code 9994, version 1000 or more.  False when
     // the file cannot be read as a main file; Fault() then names the cause
@@ -119,6 +126,7 @@ private:
     std::vector<std::int32_t> parts_;
     std::vector<std::int32_t> partTypes_;
     std::int64_t recordPoints_ = 0;  // the x, y points of the record read
+    std::int32_t ordinal_ = 0;       // the record read, from 1 (0: not known)
     std::int64_t shapesWithZ_ = 0;
     std::int64_t shapesWithM_ = 0;
 };

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
-#include <optional>
 #include <strings.h>
 #include <unistd.h>
 
@@ -121,6 +120,31 @@ void LocalDate(int& year, int& month, int& day) {
     day = local.tm_mday;
 }
 
+// The value of one parameter of an object as the host shows it as text
+// ("$N/A" for a value it does not have, "$NaN" for a failed evaluation).
+std::string ValueText(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, VlmHandle object,
+                      std::int16_t parameter) {
+    char* text = nullptr;
+    void* out = &text;
+    const std::int32_t type = kVLMString;
+    VlmGetObjectValues(ctx, layer, objectKind, object, 1, &type, &parameter, &out);
+    std::string shown = text != nullptr ? text : "";
+    if (text != nullptr) VlmFreeArray(ctx, text);
+    return shown;
+}
+
+// A real that is no finite number as text.
+std::string NonFiniteText(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value > 0 ? "infinity" : "-infinity";
+}
+
+// Whether the host's text of a value says it is not available: a value
+// the object does not have, which NULL stands for.
+bool IsNotAvailableText(const std::string& text) {
+    return strcasecmp(text.c_str(), "$N/A") == 0 || strcasecmp(text.c_str(), "$NA") == 0;
+}
+
 // Reads one vertex list (contour or picture object) from the host.
 void ReadVertices(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, VlmHandle object, std::int32_t n,
                   std::vector<double>& xy) {
@@ -144,6 +168,18 @@ void Reverse(std::vector<double>& xy) {
 }
 
 }  // namespace
+
+std::string NamedList(const std::vector<std::string>& items, std::size_t named, const char* separator) {
+    const std::size_t n = items.size();
+    const std::size_t shown = std::min(n, named);
+    std::string list;
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) list += i + 1 == n ? " and " : separator;
+        list += items[i];
+    }
+    if (n > shown) list += " and " + std::to_string(n - shown) + " more";
+    return list;
+}
 
 bool BuildLayerExportItems(APIEHostContext* ctx, VlmHandle layer, std::vector<LayerExportItem>& items,
                            std::int64_t& objects) {
@@ -247,7 +283,7 @@ std::vector<std::int16_t> ChosenParameters(APIEHostContext* ctx, VlmHandle layer
 
 bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameterMask,
                    const std::vector<std::uint8_t>& selection, std::int32_t objectKind,
-                   const std::vector<std::uint8_t>* filter, DbfTable& table) {
+                   const std::vector<std::uint8_t>* filter, DbfTable& table, std::vector<std::string>* notes) {
     const std::vector<std::int16_t> chosen = ChosenParameters(ctx, layer, parameterMask, selection);
     std::vector<std::int32_t> types;
     for (const std::int16_t i : chosen) {
@@ -274,6 +310,10 @@ bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameter
     for (std::size_t j = 0; j < fields; ++j) {
         outs[j] = asked[j] == kVLMString ? static_cast<void*>(&texts[j]) : static_cast<void*>(&reals[j]);
     }
+    // Numbers that are no finite numbers (a failed evaluation, an infinity)
+    // go out as NULL as well, and are named: record, field and the value.
+    std::vector<std::string> notFinite;
+    std::int64_t row = 0;
     for (std::int32_t k = 0; k < n; ++k) {
         VlmYield(ctx);
         const bool included = filter == nullptr || filter->empty() ||
@@ -285,6 +325,7 @@ bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameter
         VlmHandle object = VlmGetObject(ctx, layer, objectKind, k);
         if (object == nullptr) return false;
         if (!included) continue;
+        ++row;
         std::fill(reals.begin(), reals.end(), 0.0);
         std::fill(texts.begin(), texts.end(), nullptr);
         VlmGetObjectValues(ctx, layer, objectKind, object, static_cast<std::int32_t>(fields), asked.data(),
@@ -293,8 +334,14 @@ bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameter
             if (types[j] == kVLMString) {
                 table.AppendValue(j, texts[j] != nullptr ? texts[j] : "");
                 if (texts[j] != nullptr) VlmFreeArray(ctx, texts[j]);
-            } else if (std::isnan(reals[j])) {
+            } else if (!std::isfinite(reals[j])) {
                 table.AppendNull(j);
+                std::string shown = ValueText(ctx, layer, objectKind, object, chosen[j]);
+                if (shown.empty()) shown = NonFiniteText(reals[j]);
+                if (!IsNotAvailableText(shown)) {
+                    notFinite.push_back("record " + std::to_string(row) + ", field " + table.Fields()[j].name + " (" +
+                                        shown + ")");
+                }
             } else if (types[j] == kVLMReal) {
                 table.AppendValue(j, &reals[j]);
             } else {
@@ -306,6 +353,12 @@ bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameter
         }
     }
     table.SizeFields();
+    if (notes != nullptr && !notFinite.empty()) {
+        const bool one = notFinite.size() == 1;
+        notes->push_back(std::to_string(notFinite.size()) + (one ? " value is" : " values are") +
+                         " no finite number, which a table cannot hold, and " + (one ? "was" : "were") +
+                         " written as NULL: " + NamedList(notFinite, kNamedObjects, "; ") + ".");
+    }
     return true;
 }
 
@@ -316,56 +369,38 @@ bool IsClosedRing(const std::vector<double>& xy) {
     return n >= 8 && xy[0] == xy[n - 2] && xy[1] == xy[n - 1];
 }
 
-// Whether each object holds values of its own, as the layer stores them:
-// an override of one of the parameters that the item writes (of every
-// parameter of the mask when it writes none).  An object whose layer
-// cannot tell counts as one with values.  None for an item without
-// parameters: there the depth of the rings decides.
-std::optional<std::vector<bool>> OwnValues(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind,
-                                           std::int32_t parameterMask, const std::vector<std::uint8_t>& selection,
-                                           const std::vector<VlmHandle>& objects,
-                                           const std::vector<std::vector<double>>& rings) {
-    if (selection.empty()) return std::nullopt;
-    std::vector<std::int16_t> written = ChosenParameters(ctx, layer, parameterMask, selection);
-    if (written.empty()) {
-        written = ChosenParameters(ctx, layer, parameterMask, std::vector<std::uint8_t>(selection.size(), 1));
-    }
-    if (written.empty()) return std::nullopt;
-    std::vector<bool> own(objects.size(), true);
-    std::vector<std::int32_t> flags(written.size());
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-        if (rings[k].empty()) continue;
-        std::fill(flags.begin(), flags.end(), 1);
-        if (VlmGetObjectOwnValues(ctx, layer, objectKind, objects[k], static_cast<std::int32_t>(written.size()),
-                                  written.data(), flags.data()) == 0) {
-            continue;
-        }
-        own[k] = std::any_of(flags.begin(), flags.end(), [](std::int32_t f) { return f != 0; });
-    }
-    return own;
+// How the closed objects of a polygon item nest into records: a domain's
+// islands are holes only (as the mesh takes them), unless its contours may
+// cross, where none is an island; picture polygons alternate.
+polygonrecords::Nesting NestingOf(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind) {
+    if (objectKind == vlm::kPictureObject) return polygonrecords::Nesting::kAlternate;
+    if (VlmGetLayerType(ctx, layer) != vlm::kDomainLayer) return polygonrecords::Nesting::kEveryOutline;
+    std::int32_t crossing = 0;
+    if (VlmGetLayerProperty(ctx, layer, "ALLOW INTERSECTION", kVLMInteger, &crossing) == 0) crossing = 0;
+    return crossing != 0 ? polygonrecords::Nesting::kEveryOutline : polygonrecords::Nesting::kAlternate;
 }
 
 // The records of a polygon item of contours or picture polygons: the
-// closed ones as the layer's values lay them out (polygonrecords), the
-// others one record each.
+// closed ones as the layer lays out its values (polygonrecords), the
+// others one record each.  An object that lies exactly on an earlier one's
+// outline writes none, and `notes` says so.
 SetResult CollectPolygonRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
-                                std::vector<std::uint8_t>& filter, std::int64_t progress, std::int32_t parameterMask,
-                                const std::vector<std::uint8_t>& selection) {
+                                std::vector<std::uint8_t>& filter, std::int64_t progress,
+                                std::vector<std::string>* notes) {
     const std::int32_t n = VlmGetObjectCount(ctx, layer, objectKind);
     const auto count = static_cast<std::size_t>(std::max(n, 0));
-    std::vector<VlmHandle> objects(count, nullptr);
     std::vector<std::vector<double>> points(count);
     std::vector<std::vector<double>> rings(count);
     for (std::int32_t i = 0; i < n; ++i) {
         VlmYield(ctx);
         const auto k = static_cast<std::size_t>(i);
-        objects[k] = VlmGetObject(ctx, layer, objectKind, i);
-        if (objects[k] == nullptr) return SetResult::kFailed;
-        const std::int32_t vertices = objectKind == vlm::kContour ? VlmGetContourVertexCount(ctx, layer, objects[k])
-                                                                  : VlmGetPictureVertexCount(ctx, layer, objects[k]);
+        VlmHandle object = VlmGetObject(ctx, layer, objectKind, i);
+        if (object == nullptr) return SetResult::kFailed;
+        const std::int32_t vertices = objectKind == vlm::kContour ? VlmGetContourVertexCount(ctx, layer, object)
+                                                                  : VlmGetPictureVertexCount(ctx, layer, object);
         // A polygon item takes the objects of more than one vertex.
         if (vertices > 1) {
-            ReadVertices(ctx, layer, objectKind, objects[k], vertices, points[k]);
+            ReadVertices(ctx, layer, objectKind, object, vertices, points[k]);
             Reverse(points[k]);
             if (IsClosedRing(points[k])) rings[k] = points[k];
         }
@@ -374,34 +409,46 @@ SetResult CollectPolygonRecords(APIEHostContext* ctx, VlmHandle layer, std::int3
             return SetResult::kCancelled;
         }
     }
-    const std::optional<std::vector<bool>> own =
-        OwnValues(ctx, layer, objectKind, parameterMask, selection, objects, rings);
-    const auto records = polygonrecords::Records(rings, own.has_value() ? &*own : nullptr);
+    const polygonrecords::Layout layout = polygonrecords::Records(rings, NestingOf(ctx, layer, objectKind));
     filter.assign(count, 0);
     bool leftOut = false;
+    std::vector<std::string> covered;
     for (std::size_t k = 0; k < count; ++k) {
         std::vector<std::vector<double>> record;
         if (rings[k].empty() && !points[k].empty()) record.push_back(points[k]);
-        for (const std::size_t r : records[k]) record.push_back(rings[r]);
+        for (const std::size_t r : layout.records[k]) record.push_back(rings[r]);
         if (record.empty()) {
             leftOut = true;
+            const std::size_t on = layout.writtenAs[k];
+            if (on != k && !layout.records[on].empty()) {
+                covered.push_back(std::to_string(k + 1) + " on " + std::to_string(on + 1));
+            }
             continue;
         }
         filter[k] = 1;
         writer.AddPolygon(record);
     }
     if (!leftOut) filter.clear();
+    if (notes != nullptr && !covered.empty()) {
+        const bool one = covered.size() == 1;
+        const char* object = objectKind == vlm::kContour ? (one ? "contour" : "contours")
+                                                         : (one ? "picture polygon" : "picture polygons");
+        notes->push_back(std::to_string(covered.size()) + " " + object + (one ? " has" : " have") +
+                         " no record of " + (one ? "its" : "their") + " own: " + (one ? "it lies" : "each lies") +
+                         " exactly on the outline of an earlier one, whose record holds that place (" +
+                         NamedList(covered, kNamedObjects) + ").");
+    }
     return SetResult::kWritten;
 }
 
 }  // namespace
 
 SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
-                              std::vector<std::uint8_t>& filter, std::int64_t progress, std::int32_t parameterMask,
-                              const std::vector<std::uint8_t>& selection) {
+                              std::vector<std::uint8_t>& filter, std::int64_t progress,
+                              std::vector<std::string>* notes) {
     if ((objectKind == vlm::kContour || objectKind == vlm::kPictureObject) &&
         writer.ShapeType() == shapetype::kPolygon) {
-        return CollectPolygonRecords(ctx, layer, objectKind, writer, filter, progress, parameterMask, selection);
+        return CollectPolygonRecords(ctx, layer, objectKind, writer, filter, progress, notes);
     }
     const std::int32_t n = VlmGetObjectCount(ctx, layer, objectKind);
     const std::int32_t type = writer.ShapeType();
@@ -428,10 +475,11 @@ SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_
                     break;
                 }
                 ReadVertices(ctx, layer, objectKind, object, vertices, xy);
+                // A line keeps its direction (a river's flow): only the
+                // rings of a polygon item take the format's turn.
                 if (type == shapetype::kPoint) {
                     writer.AddPoint(xy[0], xy[1]);
                 } else {
-                    Reverse(xy);
                     writer.AddPart(xy.data(), vertices);
                 }
                 break;
@@ -594,9 +642,9 @@ SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, Layer
     Status(ctx, path, ".shp");
     ShapeWriter writer(item.shapeType);
     std::vector<std::uint8_t> filter;
+    item.notes.clear();
     const SetResult collected = CollectShapeRecords(ctx, item.layer, item.objectKind, writer, filter,
-                                                    progress != nullptr ? *progress : 0, item.parameterMask,
-                                                    item.savedSelection);
+                                                    progress != nullptr ? *progress : 0, &item.notes);
     if (collected == SetResult::kCancelled) return collected;
     if (collected != SetResult::kWritten) return fail("The layer of \"" + item.label + "\" did not give its objects.");
     if (progress != nullptr) *progress += VlmGetObjectCount(ctx, item.layer, item.objectKind);
@@ -611,7 +659,7 @@ SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, Layer
     Status(ctx, path, ".dbf");
     DbfTable table;
     if (!WriteDbfTable(ctx, item.layer, item.parameterMask, item.savedSelection, item.objectKind,
-                       item.objectFilter.empty() ? nullptr : &item.objectFilter, table)) {
+                       item.objectFilter.empty() ? nullptr : &item.objectFilter, table, &item.notes)) {
         return fail("The layer of \"" + item.label + "\" did not give the values of its objects.");
     }
     ShapeStream* dbf = files.Open(".dbf");
@@ -710,7 +758,15 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
         }
         written.push_back(&item);
     }
-    const std::string notes = RemoveFormerPointSets(ctx, folder, settings.items, written, used);
+    std::string notes;
+    // What writing each set had to say, about its layer.
+    for (const LayerExportItem* item : written) {
+        for (const std::string& note : item->notes) {
+            notes += (notes.empty() ? "" : "\n") + std::string("\"") + item->label + "\": " + note;
+        }
+    }
+    const std::string former = RemoveFormerPointSets(ctx, folder, settings.items, written, used);
+    if (!former.empty()) notes += (notes.empty() ? "" : "\n") + former;
 
     // The project files beside the sets; blanks in the file name become "_".
     std::string projectPath = chosen;

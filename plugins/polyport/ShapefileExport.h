@@ -35,6 +35,9 @@ struct LayerExportItem {
     Extent extent;
     std::int32_t shapeType = 0;  // 1, 3 or 5; 0 for a group
     std::vector<std::uint8_t> objectFilter;
+    // What writing its set wants the person to know (values written as
+    // NULL, objects without a record of their own), sentences about it.
+    std::vector<std::string> notes;
     // The label of the points item that the item's layer would have with
     // objects of one vertex beside the others, when it has none now: a set
     // of that name from an earlier export goes with this item's set.
@@ -64,11 +67,21 @@ SelectionState ListState(const std::vector<LayerExportItem>& items, std::size_t 
 // dialog.
 void MarkEverything(std::vector<LayerExportItem>& items);
 
+// The items as a list in a message, "a, b and c", the first `named` of
+// them followed by "and N more".
+std::string NamedList(const std::vector<std::string>& items, std::size_t named, const char* separator = ", ");
+// How many objects or values a message names at most.
+constexpr std::size_t kNamedObjects = 10;
+
 // The fields and rows of an item's table from the host; false when the
-// host refused something the table needs.
+// host refused something the table needs.  A number that is no finite
+// number is written as NULL, and `notes` gets a sentence naming each one's
+// record and field (one the object does not have, "$N/A", is NULL without a
+// word).
 bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameterMask,
                    const std::vector<std::uint8_t>& selection, std::int32_t objectKind,
-                   const std::vector<std::uint8_t>* filter, DbfTable& table);
+                   const std::vector<std::uint8_t>* filter, DbfTable& table,
+                   std::vector<std::string>* notes = nullptr);
 // The layer indices of the parameters of the mask whose selection flag is
 // set, in layer order: the fields of an item's table.
 std::vector<std::int16_t> ChosenParameters(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameterMask,
@@ -81,13 +94,15 @@ enum class SetResult { kWritten, kFailed, kCancelled };
 // out; kFailed when the host refused an object or the kind is not one of
 // the six, kCancelled on a break in the progress dialog, which shows
 // `progress` plus the objects collected.  In a polygon item the closed
-// objects make the records that their nesting and the values they hold of
-// their own give (polygonrecords::Records), the values of the parameters
-// of the mask that `selection` marks (one flag per parameter of the mask;
-// none: the rings' depth decides).
+// objects make the records that their nesting gives (polygonrecords::
+// Records): every place inside a contour lies in one record, that of the
+// innermost contour around it, a domain's islands being holes only.  Lines
+// keep their direction; polygon rings are turned as the format wants
+// them.  `notes` gets a sentence on objects that write no record though
+// their place lies in one.
 SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
                               std::vector<std::uint8_t>& filter, std::int64_t progress = 0,
-                              std::int32_t parameterMask = 0, const std::vector<std::uint8_t>& selection = {});
+                              std::vector<std::string>* notes = nullptr);
 
 // "<path>.shp", "<path>.dbf", "<path>.shx", "<path>.cpg" (its texts are
 // UTF-8) and, for a layer that keeps the projection of a set it was

@@ -208,7 +208,13 @@ void ImportedShapes::Record() {
             return;
         }
         if (value.null) nullFields_[i] = true;
-        if (value.type == dbfvalue::kReal && table_->Fields()[i].decimals == 0) table_->Fields()[i].beyond32Bits = true;
+        if (value.unreadable) {
+            unreadable_.push_back("record " + std::to_string(records_.size()) + ", field " + table_->Fields()[i].name +
+                                  " (" + value.text + ")");
+        }
+        if (!value.null && value.type == dbfvalue::kReal && table_->Fields()[i].decimals == 0) {
+            table_->Fields()[i].beyond32Bits = true;
+        }
         values.push_back(std::move(value));
     }
     records_.back() = std::move(values);
@@ -381,15 +387,11 @@ std::string Count(std::int64_t n, const char* one, const char* many) {
 // (the first ten).
 std::string DeletedRowsNote(const std::vector<std::int32_t>& records, const std::string& path,
                             const std::string& tableName) {
-    constexpr std::size_t kNamed = 10;
     const std::size_t n = records.size();
     const bool one = n == 1;
-    std::string numbers;
-    for (std::size_t i = 0; i < n && i < kNamed; ++i) {
-        if (i > 0) numbers += i + 1 == n ? " and " : ", ";
-        numbers += std::to_string(records[i]);
-    }
-    if (n > kNamed) numbers += " and " + std::to_string(n - kNamed) + " more";
+    std::vector<std::string> texts;
+    for (const std::int32_t record : records) texts.push_back(std::to_string(record));
+    const std::string numbers = NamedList(texts, kNamedObjects);
     return Count(static_cast<std::int64_t>(n), "shape", "shapes") + " of \"" + path + "\" " +
            (one ? "was" : "were") + " left out: " + (one ? "its row" : "their rows") + " in \"" + tableName +
            "\" " + (one ? "is" : "are") + " marked deleted (" + (one ? "record " : "records ") + numbers + ").";
@@ -413,13 +415,20 @@ std::string ImportNotes(const ImportedShapes& shapes, const ShapeReader& reader,
         std::string note = Count(n, "hole of a polygon is a ", "holes of polygons are ") + object + (one ? "" : "s");
         if (contours) {
             note += one ? " without values of its own: inside it the layer gives its parameters' own values, not the "
-                          "polygon's."
+                          "polygon's, and an export writes it as a record of those values."
                         : " without values of their own: inside them the layer gives its parameters' own values, not "
-                          "the polygons'.";
+                          "the polygons', and an export writes each as a record of those values.";
         } else {
             note += one ? " of its own." : " of their own.";
         }
         notes.push_back(note);
+    }
+    if (const std::vector<std::string>& unreadable = shapes.UnreadableValues(); !unreadable.empty()) {
+        const bool one = unreadable.size() == 1;
+        notes.push_back(Count(static_cast<std::int64_t>(unreadable.size()), "number", "numbers") + " of \"" +
+                        tableName + "\" " + (one ? "gives" : "give") +
+                        " no finite value, which a layer cannot hold, and " + (one ? "was" : "were") +
+                        " left out as a missing value: " + NamedList(unreadable, kNamedObjects, "; ") + ".");
     }
     const std::int64_t z = reader.ShapesWithZ();
     const std::int64_t m = reader.ShapesWithM();

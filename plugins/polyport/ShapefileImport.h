@@ -41,6 +41,10 @@ public:
     // The records (numbered from 1) whose rows the table marks deleted:
     // their shapes are left out, as deleted shapes.
     const std::vector<std::int32_t>& DeletedRecords() const { return deletedRecords_; }
+    // The number values that gave no finite number ("1e400", "inf", "nan"):
+    // "record N, field F (text)" each.  A layer holds no such value: they
+    // are left out, as NULLs are.
+    const std::vector<std::string>& UnreadableValues() const { return unreadable_; }
 
     // After the reading, with the main file's shape type.  In a polygon set
     // a ring that an odd number of rings of its own record hold is a hole;
@@ -70,6 +74,7 @@ private:
     std::int64_t holes_ = 0;
     std::int32_t withoutRow_ = 0;
     std::vector<std::int32_t> deletedRecords_;
+    std::vector<std::string> unreadable_;
     bool recordDeleted_ = false;
 };
 

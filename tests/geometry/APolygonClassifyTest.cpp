@@ -119,6 +119,32 @@ TEST(APolygonClassifyTest, IsSimple) {
     EXPECT_EQ((APolygon{{0, 0}, {2, 0}, {1, 0}}).IsSimple(), 0);
 }
 
+// Whether a polygon crosses itself does not hang on where it lies: far out
+// (up to the largest coordinate a project keeps) or tiny, a square, a ring
+// inside it, a slit polygon touching itself and a bow-tie get the answers
+// they get near 1.
+TEST(APolygonClassifyTest, IsSimpleAnswersAlikeAtEveryScale) {
+    const struct Shape {
+        const char* name;
+        std::vector<ARealPoint> points;
+        int simple;
+    } shapes[] = {
+        {"square", {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}, 1},
+        {"ring off the origin", {{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}, 1},
+        {"bow-tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {0, 0}}, 0},
+        {"touching itself", {{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}, {0, 0}}, 0},
+        {"open zigzag", {{0, 0}, {1, 1}, {2, 0}, {3, 1}}, 1},
+    };
+    for (int e = -300; e <= 307; e += 7) {
+        const double scale = std::pow(10.0, e);
+        for (const Shape& shape : shapes) {
+            APolygon polygon;
+            for (const ARealPoint& p : shape.points) polygon.AppendVertex({p.x * scale, p.y * scale});
+            EXPECT_EQ(polygon.IsSimple(), shape.simple) << shape.name << " at 1e" << e;
+        }
+    }
+}
+
 APolygon Reversed(const APolygon& polygon) {
     APolygon reversed(polygon);
     reversed.Reverse();

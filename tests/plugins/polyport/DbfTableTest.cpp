@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,7 +171,7 @@ TEST(DbfWriter, RealColumnsOfAnyMagnitudeReadBackAsReals) {
         {{1e15, -2.5, 0.125}, 24, 6},
         {{-1234567890123456789.0, 7.5}, 24, 3},
         {{1.5e21, 1}, 24, 1},  // no room for the decimal: "1500...0."
-        {{-9.87654321e25, 3.25}, 24, 1},
+        {{-9.87654321e25, 3.25}, 24, 2},  // decimals that show 3.25
         {{1e300, -1.7976931348623157e308, 0}, 24, 1},
     };
     const auto folder = FreshFolder("dbf-large-reals");
@@ -276,7 +279,137 @@ TEST(DbfWriter, DbfreadReadsLargeRealsAsReals) {
     int status = 0;
     const std::string out = ReadWithDbfread(python, folder / "big.dbf", &status);
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(out, "BIG,N,24,1\n1000000000000000.0\n-2.5\n1e+300\n");
+    // 1e300 needs its exponent: a field of type F.
+    EXPECT_EQ(out, "BIG,F,24,1\n1000000000000000.0\n-2.5\n1e+300\n");
+}
+
+// A real keeps its digits whatever the other values of its field: fixed
+// decimals where they keep it, the field as wide as readers make reals
+// where that is enough, else its exponent form in a field of type F.
+// Nothing becomes zero, nothing loses its digits.
+TEST(DbfWriter, SmallRealsBesideLargeOnesKeepTheirDigits) {
+    struct Case {
+        std::vector<double> values;
+        char type;
+        int length;
+        int decimals;
+    };
+    const Case cases[] = {
+        {{123456.789, 1.5e-12}, 'N', 24, 16},
+        {{1e300, 5e-05, 1e-4, 2e-310}, 'F', 24, 22},
+        {{-1.5e-12, 2.0}, 'N', 18, 15},
+        {{1e-20, 1}, 'N', 24, 21},
+        {{1e-30, -1}, 'F', 24, 22},
+        {{1.0 / 3.0, 1e6}, 'N', 24, 15},
+        {{1e-12, 3.7e-11, 2.5e-13}, 'N', 18, 15},
+        {{0.25, 12.5, 0}, 'N', 18, 14},
+    };
+    const auto folder = FreshFolder("dbf-small-reals");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values[0]);
+        const auto bytes = WriteTable(folder / "k.dbf", {{"K", dbfvalue::kReal, c.values, {}}});
+        EXPECT_EQ(bytes[32 + 11], c.type);
+        EXPECT_EQ(bytes[32 + 16], c.length);
+        EXPECT_EQ(bytes[32 + 17], c.decimals);
+        const auto back = ReadColumn(folder / "k.dbf");
+        ASSERT_EQ(back.size(), c.values.size());
+        for (std::size_t r = 0; r < back.size(); ++r) {
+            const std::string text = RecordText(bytes, r);
+            EXPECT_EQ(text.size(), static_cast<std::size_t>(c.length)) << text;
+            EXPECT_FALSE(back[r].null) << text;
+            EXPECT_LE(std::fabs(back[r].real - c.values[r]), 6e-15 * std::fabs(c.values[r])) << text;
+        }
+    }
+}
+
+// Values of every magnitude from the smallest to the largest, several to
+// a field, read back within the rounding of their 15th digit, in fields no
+// wider than GDAL's reals.
+TEST(DbfWriter, RealsOfEveryMagnitudeReadBackWithinTheirRounding) {
+    std::mt19937 random(158);
+    std::uniform_int_distribution<int> exponent(-322, 307);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> count(2, 6);
+    std::uniform_int_distribution<int> kind(0, 9);
+    const auto folder = FreshFolder("dbf-every-magnitude");
+    for (int table = 0; table < 300; ++table) {
+        std::vector<double> values(static_cast<std::size_t>(count(random)));
+        for (double& v : values) {
+            const int k = kind(random);
+            // Now and then a zero, a plain decimal or a whole number.
+            v = k == 0 ? 0.0 : k == 1 ? std::round(mantissa(random) * 1000.0) / 8.0
+                                      : mantissa(random) * std::pow(10.0, exponent(random));
+            if (kind(random) < 3) v = -v;
+        }
+        SCOPED_TRACE(testing::PrintToString(values));
+        const auto bytes = WriteTable(folder / "m.dbf", {{"M", dbfvalue::kReal, values, {}}});
+        EXPECT_LE(bytes[32 + 16], 24);
+        const auto back = ReadColumn(folder / "m.dbf");
+        ASSERT_EQ(back.size(), values.size());
+        for (std::size_t r = 0; r < back.size(); ++r) {
+            const std::string text = RecordText(bytes, r);
+            ASSERT_EQ(text.size(), bytes[32 + 16]) << text;
+            EXPECT_FALSE(back[r].null || back[r].unreadable) << text;
+            EXPECT_EQ(back[r].real == 0.0, values[r] == 0.0) << text;
+            EXPECT_LE(std::fabs(back[r].real - values[r]), 6e-15 * std::fabs(values[r])) << text;
+        }
+    }
+}
+
+// The same values as dbfread and GDAL read them: each within the rounding
+// of its 15th digit.
+TEST(DbfWriter, DbfreadAndGdalReadSmallRealsBesideLargeOnes) {
+    const std::string python = testsupport::PythonWithModule("dbfread");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with dbfread (scripts/install-deps installs python3-dbfread)";
+    const std::vector<Column> columns = {{"KF", dbfvalue::kReal, {123456.789, 1.5e-12, -0.5, 7}, {}},
+                                         {"WIDE", dbfvalue::kReal, {1e300, 5e-05, 1e-4, 2e-310}, {}}};
+    const auto folder = FreshFolder("dbf-peers-small");
+    WriteTable(folder / "k.dbf", columns);
+    // Each reader prints a line of values per record.
+    const std::string dbfread = "import dbfread,sys\n"
+                                "for r in dbfread.DBF(sys.argv[1]): print(' '.join(repr(v) for v in r.values()))\n";
+    const std::string osgeo = "from osgeo import ogr\nimport sys\n"
+                              "ds=ogr.Open(sys.argv[1])\nl=ds.GetLayer(0)\n"
+                              "d=l.GetLayerDefn()\n"
+                              "assert all(d.GetFieldDefn(i).GetType()==ogr.OFTReal for i in range(d.GetFieldCount()))\n"
+                              "for f in l: print(' '.join(repr(f.GetFieldAsDouble(i)) for i in range(f.GetFieldCount())))\n";
+    std::vector<std::pair<std::string, std::string>> readings;
+    bool textOnly = false;
+    int status = 0;
+    readings.emplace_back("dbfread", RunCommand(python + " -c \"" + dbfread + "\" " + Quoted(folder / "k.dbf"), &status));
+    ASSERT_EQ(status, 0) << readings.back().second;
+    if (const std::string gdal = testsupport::PythonWithModule("osgeo.ogr"); !gdal.empty()) {
+        readings.emplace_back("GDAL", RunCommand(gdal + " -c \"" + osgeo + "\" " + Quoted(folder / "k.dbf"), &status));
+        ASSERT_EQ(status, 0) << readings.back().second;
+    } else if (HaveCommand("ogr2ogr")) {
+        // GDAL's text of a real shows it with its field's decimals, in at
+        // most 79 characters: 1e300 and 2e-310 are beyond what it can show
+        // of any table.
+        textOnly = true;
+        const std::string out = RunCommand("ogr2ogr -f CSV " + Quoted(folder / "k.csv") + " " + Quoted(folder / "k.dbf"),
+                                           &status);
+        ASSERT_EQ(status, 0) << out;
+        std::string csv = RunCommand("tail -n +2 " + Quoted(folder / "k.csv"));
+        std::replace(csv.begin(), csv.end(), ',', ' ');
+        readings.emplace_back("GDAL", csv);
+    } else {
+        ADD_FAILURE() << "neither GDAL's Python module nor ogr2ogr";
+    }
+    for (const auto& [reader, out] : readings) {
+        SCOPED_TRACE(reader + ":\n" + out);
+        std::istringstream lines(out);
+        for (std::size_t r = 0; r < 4; ++r) {
+            for (const Column& column : columns) {
+                double value = 0.0;
+                ASSERT_TRUE(lines >> value) << column.name << " " << r;
+                const double magnitude = std::fabs(column.numbers[r]);
+                if (reader == "GDAL" && textOnly && (magnitude > 1e60 || magnitude < 1e-20)) continue;
+                EXPECT_LE(std::fabs(value - column.numbers[r]), 6e-15 * std::fabs(column.numbers[r]))
+                    << column.name << " " << r;
+                EXPECT_NE(value, 0.0);
+            }
+        }
+    }
 }
 
 TEST(DbfWriter, TextsAreCutToTheLongestFieldAndTooLongRecordsFail) {
@@ -344,6 +477,22 @@ TEST(DbfReader, NumbersWithImpliedOrWrittenDecimalsAndDeletedRecords) {
     EXPECT_FALSE(table.ReadNextRecord(in));
 }
 
+// The value of a table of one number field and one record holding the
+// text right-aligned.
+DbfValue ReadOneNumber(const std::filesystem::path& file, char type, std::uint8_t length, std::uint8_t decimals,
+                       const std::string& text) {
+    const std::string record = " " + std::string(length - text.size(), ' ') + text;
+    WriteBytes(file, HandMadeTable({record}, length, decimals, 65, 0, static_cast<std::uint16_t>(length + 1), type));
+    ShapeStream in;
+    EXPECT_TRUE(in.OpenForReading(file.string()));
+    DbfTable table;
+    EXPECT_TRUE(table.ReadHeader(in)) << table.Fault();
+    EXPECT_TRUE(table.ReadNextRecord(in));
+    DbfValue value;
+    EXPECT_TRUE(table.ReadValue(0, value));
+    return value;
+}
+
 // A number written with a point or an exponent is read as written,
 // whatever the field's decimals; plain digits of a field with decimals
 // take the point before its last decimals, those of a field without stay
@@ -372,18 +521,43 @@ TEST(DbfReader, NumbersAreReadAsWrittenUnlessPlainDigitsImplyTheirDecimals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.type) + std::to_string(c.length) + "." + std::to_string(c.decimals) + " " +
                      c.text);
-        const std::string record = " " + std::string(c.length - c.text.size(), ' ') + c.text;
-        WriteBytes(folder / "t.dbf", HandMadeTable({record}, c.length, c.decimals, 65, 0,
-                                                   static_cast<std::uint16_t>(c.length + 1), c.type));
-        ShapeStream in;
-        ASSERT_TRUE(in.OpenForReading((folder / "t.dbf").string()));
-        DbfTable table;
-        ASSERT_TRUE(table.ReadHeader(in)) << table.Fault();
-        ASSERT_TRUE(table.ReadNextRecord(in));
-        DbfValue v;
-        ASSERT_TRUE(table.ReadValue(0, v));
+        const DbfValue v = ReadOneNumber(folder / "t.dbf", c.type, c.length, c.decimals, c.text);
         EXPECT_EQ(v.type, c.valueType);
         EXPECT_EQ(v.type == dbfvalue::kInteger ? v.integer : v.real, c.value);
+    }
+}
+
+// A number text that gives no finite number (beyond the doubles, an
+// infinity, a NaN, no number at all) is NULL, marked unreadable, its text
+// kept for the message: a layer holds no such value.  One below the
+// smallest double is zero, as the other readers read it; a comma stands for
+// the point, as dbfread reads it.
+TEST(DbfReader, NumbersThatGiveNoFiniteValueAreNullAndMarked) {
+    const struct Case {
+        char type;
+        std::uint8_t decimals;
+        std::string text;
+        bool unreadable;
+        double value;
+    } cases[] = {
+        {'N', 15, "1e400", true, 0},      {'N', 15, "-1e400", true, 0},   {'F', 15, "inf", true, 0},
+        {'F', 15, "-inf", true, 0},       {'N', 15, "nan", true, 0},      {'N', 15, "1.#INF", true, 0},
+        {'N', 15, "-1.#IND", true, 0},    {'N', 15, "abc", true, 0},      {'N', 0, "1e400", true, 0},
+        {'N', 0, "inf", true, 0},         {'N', 15, "1e-400", false, 0},  {'N', 15, "2e-310", false, 2e-310},
+        {'F', 15, "1,5", false, 1.5},     {'N', 15, "1E+300", false, 1e300},
+    };
+    const auto folder = FreshFolder("dbf-read-not-finite");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.type) + " " + c.text);
+        const DbfValue v = ReadOneNumber(folder / "t.dbf", c.type, 24, c.decimals, c.text);
+        EXPECT_EQ(v.unreadable, c.unreadable);
+        EXPECT_EQ(v.null, c.unreadable);
+        if (c.unreadable) {
+            EXPECT_EQ(v.text, c.text);
+        } else {
+            EXPECT_EQ(v.type, dbfvalue::kReal);
+            EXPECT_EQ(v.real, c.value);
+        }
     }
 }
 

@@ -271,16 +271,17 @@ double TwiceArea(const std::vector<double>& ring) {
 }
 
 // A layer gives a place the values of the innermost contour around it; the
-// records say the same.  A contour inside another is a hole of the other's
-// record, and a record of its own when it holds values of its own, whatever
-// they are (those of the contour around it, or its parameters' defaults);
-// one that holds none (a hole that came in) is only a hole.  Twin outlines
-// are one ring.  Without parameters every other ring inward is a hole.
+// records say the same.  Every contour is a record with the values it
+// gives (its own, or its parameters' where it holds none), the contours
+// just inside it its holes: each place inside a contour lies in one record.
+// A domain's island is a hole of its outline and nothing more, whatever its
+// values, unless the domain's contours may cross (then none is an island).
+// Twin outlines are one ring, written once.  Picture polygons alternate.
 // Holes run counter-clockwise after the clockwise outer ring.
 TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
     struct Contour {
         std::vector<double> ring;
-        std::vector<FakeValue> values;  // none: no values of its own
+        std::vector<FakeValue> values;  // none: no values of its own (the parameter's 0)
     };
     struct Record {
         std::size_t rings;
@@ -295,37 +296,43 @@ TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
         std::int32_t kind;
         std::vector<Contour> contours;
         std::vector<Record> records;
+        bool crossing = false;  // the layer's contours may cross
+        std::string told = {};  // what the person is told
     } cases[] = {
         {"a hole without values", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {lake, {}}},
-         {{2, 9600, 1.0}}},
+         {{2, 9600, 1.0}, {1, 400, 0.0}}},
         {"an island of its own in a hole", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {lake, {}}, {Square(15, 15, 5), {1.0}}},
-         {{2, 9600, 1.0}, {1, 25, 1.0}}},
+         {{2, 9600, 1.0}, {2, 375, 0.0}, {1, 25, 1.0}}},
         {"a zone of other values", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {Square(60, 60, 20), {5.0}}},
          {{2, 9600, 1.0}, {1, 400, 5.0}}},
         {"nested equal values keep their outlines", vlm::kInformationLayer,
          {{Square(0, 0, 100), {1.0}}, {Square(40, 10, 10), {1.0}}, {Square(42, 12, 2), {}}},
-         {{2, 9900, 1.0}, {2, 96, 1.0}}},
-        {"a nested contour given its parameter's default", vlm::kInformationLayer,
-         {{Square(0, 0, 100), {5.0}}, {lake, {0.0}}},
-         {{2, 9600, 5.0}, {1, 400, 0.0}}},
+         {{2, 9900, 1.0}, {2, 96, 1.0}, {1, 4, 0.0}}},
+        {"three nested squares without values", vlm::kInformationLayer,
+         {{Square(0, 0, 100), {}}, {Square(20, 20, 60), {}}, {Square(40, 40, 20), {}}},
+         {{2, 6400, 0.0}, {2, 3200, 0.0}, {1, 400, 0.0}}},
         {"a contour without values around the others", vlm::kInformationLayer,
          {{Square(0, 0, 100), {}}, {lake, {2.0}}},
          {{2, 9600, 0.0}, {1, 400, 2.0}}},
         {"a lake of its own filling the hole", vlm::kInformationLayer,
-         {{Square(0, 0, 100), {1.0}}, {lake, {}}, {twin, {5.0}}},
-         {{2, 9600, 1.0}, {1, 400, 5.0}}},
-        {"a lake of the field's values filling the hole", vlm::kInformationLayer,
-         {{Square(0, 0, 100), {1.0}}, {lake, {}}, {twin, {1.0}}},
-         {{2, 9600, 1.0}, {1, 400, 1.0}}},
+         {{Square(0, 0, 100), {1.0}}, {twin, {5.0}}, {lake, {}}},
+         {{2, 9600, 1.0}, {1, 400, 5.0}},
+         false,
+         "\"Zones\": 1 contour has no record of its own: it lies exactly on the outline of an earlier one, whose "
+         "record holds that place (3 on 2)."},
         {"a domain's island", vlm::kDomainLayer,
          {{Square(0, 0, 100), {1.0}}, {lake, {}}},
          {{2, 9600, 1.0}}},
         {"a domain's island with values of its own", vlm::kDomainLayer,
-         {{Square(0, 0, 100), {1.0}}, {lake, {1.0}}},
-         {{2, 9600, 1.0}, {1, 400, 1.0}}},
+         {{Square(0, 0, 100), {40.0}}, {lake, {40.0}}},
+         {{2, 9600, 40.0}}},
+        {"a domain whose contours may cross", vlm::kDomainLayer,
+         {{Square(0, 0, 100), {40.0}}, {lake, {20.0}}},
+         {{2, 9600, 40.0}, {1, 400, 20.0}},
+         true},
         {"pictures without values", vlm::kMapsLayer,
          {{Square(0, 0, 100), {}}, {lake, {}}, {Square(15, 15, 5), {}}},
          {{2, 9600, 0.0}, {1, 25, 0.0}}},
@@ -334,6 +341,7 @@ TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
         SCOPED_TRACE(c.what);
         FakeHost fresh;
         FakeLayer& layer = fresh.AddLayer("Zones", c.kind);
+        layer.allowIntersection = c.crossing;
         if (c.kind != vlm::kMapsLayer) layer.parameters = {{"KF", 16, kVLMReal}};
         for (const Contour& contour : c.contours) {
             layer.Add(c.kind == vlm::kMapsLayer ? vlm::kPictureObject : vlm::kContour, contour.ring, contour.values);
@@ -341,6 +349,7 @@ TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
         const auto folder = FreshFolder("export-nested");
         fresh.chosenPath = (folder / "Result.apr").string();
         RunShapefileExport(&fresh.context, nullptr);
+        EXPECT_EQ(fresh.messages, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
         const auto records = RecordRings(folder / "Zones.shp");
         ASSERT_EQ(records.size(), c.records.size());
         ShapeStream in;
@@ -367,6 +376,28 @@ TEST_F(ExportTest, NestedContoursGiveTheRecordsOfTheirValues) {
     }
 }
 
+// The records of a table, each as its values ("NULL" for none) with a
+// blank after each.
+std::vector<std::string> TableRows(const std::filesystem::path& dbf) {
+    ShapeStream in;
+    EXPECT_TRUE(in.OpenForReading(dbf.string()));
+    DbfTable table;
+    EXPECT_TRUE(table.ReadHeader(in));
+    std::vector<std::string> rows;
+    while (table.ReadNextRecord(in)) {
+        std::string row;
+        for (std::size_t f = 0; f < table.Fields().size(); ++f) {
+            DbfValue value;
+            EXPECT_TRUE(table.ReadValue(f, value));
+            row += value.null                ? "NULL "
+                   : value.type == kVLMReal ? std::to_string(value.real) + " "
+                                            : std::to_string(value.integer) + " ";
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // A value that an object does not have goes out as NULL, in numbers and
 // logical fields alike.
 TEST_F(ExportTest, ValuesThatObjectsDoNotHaveAreWrittenAsNull) {
@@ -378,24 +409,8 @@ TEST_F(ExportTest, ValuesThatObjectsDoNotHaveAreWrittenAsNull) {
     layer.Add(vlm::kContour, {3, 3}, {-1.0, none, 0.0});
     const auto folder = FreshFolder("export-null");
     ExportProject(folder);
-    ShapeStream in;
-    ASSERT_TRUE(in.OpenForReading((folder / "Wells.dbf").string()));
-    DbfTable table;
-    ASSERT_TRUE(table.ReadHeader(in));
-    std::vector<std::string> rows;
-    for (int r = 0; r < 3; ++r) {
-        ASSERT_TRUE(table.ReadNextRecord(in));
-        std::string row;
-        for (std::size_t f = 0; f < 3; ++f) {
-            DbfValue value;
-            ASSERT_TRUE(table.ReadValue(f, value));
-            row += value.null                        ? "NULL "
-                   : value.type == kVLMReal         ? std::to_string(value.real) + " "
-                                                    : std::to_string(value.integer) + " ";
-        }
-        rows.push_back(row);
-    }
-    EXPECT_EQ(rows, (std::vector<std::string>{"2.500000 10 1 ", "NULL NULL NULL ", "-1.000000 NULL 0 "}));
+    EXPECT_EQ(TableRows(folder / "Wells.dbf"),
+              (std::vector<std::string>{"2.500000 10 1 ", "NULL NULL NULL ", "-1.000000 NULL 0 "}));
 
     const std::string python = testsupport::PythonWithModule("dbfread");
     if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with dbfread (python3-dbfread)";
@@ -403,6 +418,30 @@ TEST_F(ExportTest, ValuesThatObjectsDoNotHaveAreWrittenAsNull) {
                                                 "print(list(r.values()))\" " +
                                        Quoted(folder / "Wells.dbf"));
     EXPECT_EQ(out, "[2.5, 10, True]\n[None, None, None]\n[-1.0, None, False]\n");
+}
+
+// A number that is no finite number (an infinity, a failed evaluation)
+// goes out as NULL too, in real and integer fields alike (never as the
+// largest integer), and the person is told which records and fields; a
+// value the object does not have is NULL without a word.
+TEST_F(ExportTest, NumbersThatAreNoFiniteNumbersAreWrittenAsNullAndNamed) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const double infinite = std::numeric_limits<double>::infinity();
+    FakeLayer& layer = host.AddLayer("Wells", vlm::kInformationLayer);
+    layer.parameters = {{"Q", 16, kVLMReal}, {"DEPTH", 16, kVLMInteger}};
+    layer.Add(vlm::kContour, {1, 1}, {infinite, 5.0});
+    layer.Add(vlm::kContour, {2, 2}, {std::string("$NaN"), -infinite});
+    layer.Add(vlm::kContour, {3, 3}, {none, none});
+    layer.Add(vlm::kContour, {4, 4}, {1.5, 2.0});
+    const auto folder = FreshFolder("export-not-finite");
+    ExportProject(folder);
+    EXPECT_EQ(TableRows(folder / "Wells.dbf"),
+              (std::vector<std::string>{"NULL 5 ", "NULL NULL ", "NULL NULL ", "1.500000 2 "}));
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"\"Wells\": 3 values are no finite number, which a table cannot hold, and were "
+                                       "written as NULL: record 1, field Q (inf); record 2, field Q ($NaN) and record "
+                                       "2, field DEPTH (-inf)."});
+    EXPECT_EQ(host.hostBlocks, 0);
 }
 
 // The ".prj" text that a layer keeps from its import goes out beside its
@@ -522,7 +561,8 @@ TEST(ExportedSets, GdalReadsEveryKindWithoutAWarning) {
         EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
         EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     }
-    EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(folder / "Rivers.shp")).find("LINESTRING (6 0,3 4,0 0)"),
+    // A line keeps its direction.
+    EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(folder / "Rivers.shp")).find("LINESTRING (0 0,3 4,6 0)"),
               std::string::npos);
     EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(folder / "Info_points.shp")).find("POINT (5 5)"),
               std::string::npos);
@@ -555,7 +595,7 @@ TEST(ExportedSets, PyshpReadsTheSameVerticesAndAttributes) {
               "Info_points 1 ['HEAD', 'ZONE', 'WET', 'LABEL']\n"
               "[(5.0, 5.0)] [7.0, 1, True, 'well']\n"
               "Rivers 3 ['ID']\n"
-              "[(6.0, 0.0), (3.0, 4.0), (0.0, 0.0)] [0]\n"
+              "[(0.0, 0.0), (3.0, 4.0), (6.0, 0.0)] [0]\n"
               "Mesh_nodes 1 ['ID']\n"
               "[(0.0, 0.0)] [0]\n"
               "[(1.0, 0.0)] [0]\n"

@@ -132,12 +132,19 @@ private:
     void Store(const FakeValue& v, std::int32_t type, void* out) {
         if (out == nullptr) return;
         if (type == kVLMString) {
-            *static_cast<char**>(out) =
-                Text(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::to_string(std::get<double>(v)));
+            // The program shows a value that is not available as "$N/A".
+            const bool missing = std::holds_alternative<double>(v) && std::isnan(std::get<double>(v));
+            *static_cast<char**>(out) = Text(std::holds_alternative<std::string>(v) ? std::get<std::string>(v)
+                                             : missing                             ? std::string("$N/A")
+                                                                                   : std::to_string(std::get<double>(v)));
         } else if (type == kVLMReal) {
-            // A value that is not available (NaN here) reaches a real word
-            // as NaN, as the program gives it.
-            *static_cast<double*>(out) = std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
+            // A value that is not available (NaN here) or a failed
+            // evaluation ("$NaN") reaches a real word as NaN, as the
+            // program gives it.
+            const bool failed = std::holds_alternative<std::string>(v) && std::get<std::string>(v) == "$NaN";
+            *static_cast<double*>(out) = std::holds_alternative<double>(v) ? std::get<double>(v)
+                                         : failed                           ? std::nan("")
+                                                                            : 0.0;
         } else {
             const bool number = std::holds_alternative<double>(v) && !std::isnan(std::get<double>(v));
             *static_cast<std::int32_t*>(out) = number ? static_cast<std::int32_t>(std::get<double>(v)) : 0;
@@ -213,6 +220,10 @@ private:
                     const auto tag = L(a[0])->tags.find(key + 4);
                     if (tag == L(a[0])->tags.end()) return 0;
                     *static_cast<char**>(const_cast<void*>(a[3].p)) = Text(tag->second);
+                    return 1;
+                }
+                if (Is(key, "ALLOW INTERSECTION")) {
+                    *static_cast<std::int32_t*>(const_cast<void*>(a[3].p)) = L(a[0])->allowIntersection ? 1 : 0;
                     return 1;
                 }
                 if (!Is(key, "Name")) return 0;

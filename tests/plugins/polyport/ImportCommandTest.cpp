@@ -631,6 +631,14 @@ protected:
         EXPECT_EQ(status, 0) << out;
         return folder / (name + ".shp");
     }
+    // Writes the set, and has the next import take it into a new
+    // information layer with its first field, nothing told yet.
+    std::filesystem::path WriteForNewLayer(const std::string& name, const std::string& script) {
+        host.messages.clear();
+        host.chooseOne = 0;
+        host.chooseSeveral = {0};
+        return Write(name, script);
+    }
     std::string python;
 };
 
@@ -695,7 +703,7 @@ TEST_F(PyshpImportTest, WhatTheLayerDoesNotHoldAsTheSetHadItIsSaidOnce) {
                       "])\nw.record(2)\n",
          {true, false, true},
          "1 hole of a polygon is a contour without values of its own: inside it the layer gives its parameters' "
-         "own values, not the polygon's."},
+         "own values, not the polygon's, and an export writes it as a record of those values."},
         {"polygonz", "w=shapefile.Writer(path, shapeType=shapefile.POLYGONZ)\nw.field('ID','N',5,0)\n"
                      "w.polyz([[[0,0,1],[0,1,2],[1,1,3],[1,0,4],[0,0,1]]])\nw.record(1)\n"
                      "w.polyz([[[2,0,1],[2,1,2],[3,1,3],[3,0,4],[2,0,1]]])\nw.record(2)\n",
@@ -712,10 +720,7 @@ TEST_F(PyshpImportTest, WhatTheLayerDoesNotHoldAsTheSetHadItIsSaidOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.messages.clear();
-        const auto path = Write(c.name, c.script + "w.close()\n");
-        host.chooseOne = 0;
-        host.chooseSeveral = {0};
+        const auto path = WriteForNewLayer(c.name, c.script + "w.close()\n");
         EXPECT_EQ(Import(path), 1);
         FakeLayer* layer = host.Find(c.name);
         ASSERT_NE(layer, nullptr);
@@ -725,6 +730,118 @@ TEST_F(PyshpImportTest, WhatTheLayerDoesNotHoldAsTheSetHadItIsSaidOnce) {
         }
         EXPECT_EQ(host.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     }
+}
+
+// A shape reaching farther out than a project keeps coordinates (or with a
+// coordinate that is no number) refuses the file, naming its record, the
+// point and the limit; nothing is made.  Within the limit, far out as it
+// may be, a polygon keeps its hole, and nothing is asked.
+TEST_F(PyshpImportTest, FarCoordinatesAreRefusedNamingTheRecordAndTheLimit) {
+    const std::string keeps = "a project keeps no coordinate larger than 4.49423e+307";
+    const struct Case {
+        const char* name;
+        std::string script;
+        std::string error;
+    } cases[] = {
+        {"point", "w=shapefile.Writer(path, shapeType=shapefile.POINT)\nw.field('ID','N',5,0)\n"
+                  "w.point(5e307,0)\nw.record(1)\n",
+         "record 1 reaches (5e+307, 0), and " + keeps},
+        {"polygon", "w=shapefile.Writer(path, shapeType=shapefile.POLYGON)\nw.field('ID','N',5,0)\n"
+                    "w.poly([[[0,0],[0,1],[1,1],[1,0],[0,0]]])\nw.record(1)\n"
+                    "w.poly([[[0,0],[0,1],[-1e308,1],[0,0]]])\nw.record(2)\n",
+         "record 2 reaches (-1e+308, 1), and " + keeps},
+        {"notanumber", "w=shapefile.Writer(path, shapeType=shapefile.POINT)\nw.field('ID','N',5,0)\n"
+                       "w.point(1,2)\nw.record(1)\nw.point(float('nan'),2)\nw.record(2)\n",
+         "record 2 reaches (nan, 2), and " + keeps},
+        {"beyond", "import sys,math\nw=shapefile.Writer(path, shapeType=shapefile.POINT)\nw.field('ID','N',5,0)\n"
+                   "w.point(0,-math.nextafter(sys.float_info.max/4,math.inf))\nw.record(1)\n",
+         "record 1 reaches (0, -4.49423283715579e+307), and " + keeps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = WriteForNewLayer(c.name, c.script + "w.close()\n");
+        const std::size_t layers = host.layers.size();
+        EXPECT_EQ(Import(path), 0);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"Shape file \"" + path.string() +
+                                                     "\" reaches farther out than a project keeps coordinates: " +
+                                                     c.error + ". Import aborted."});
+        EXPECT_TRUE(host.questions.empty());
+        EXPECT_EQ(host.layers.size(), layers);
+    }
+    // At the limit itself a point comes in.
+    const auto limit = WriteForNewLayer("limit", "import sys\nw=shapefile.Writer(path, shapeType=shapefile.POINT)\n"
+                                                 "w.field('ID','N',5,0)\n"
+                                                 "w.point(sys.float_info.max/4,-sys.float_info.max/4)\n"
+                                                 "w.record(1)\nw.close()\n");
+    EXPECT_EQ(Import(limit), 1);
+    ASSERT_NE(host.Find("limit"), nullptr);
+    EXPECT_EQ(host.Find("limit")->objects.size(), 1u);
+    EXPECT_TRUE(Errors().empty());
+    // A park with its hole at 1e200 (and at 1e-200): one contour with the
+    // record's values, the hole one without; no part split off.
+    for (const char* scale : {"1e200", "1e-200"}) {
+        SCOPED_TRACE(scale);
+        const std::string name = std::string("far") + (scale[2] == '-' ? "small" : "large");
+        const auto path = WriteForNewLayer(name, std::string("s=") + scale +
+                                                     "\nw=shapefile.Writer(path, shapeType=shapefile.POLYGON)\n"
+                                                     "w.field('ID','N',5,0)\n"
+                                                     "w.poly([[[0,0],[0,4*s],[4*s,4*s],[4*s,0],[0,0]],"
+                                                     "[[s,s],[2*s,s],[2*s,2*s],[s,2*s],[s,s]]])\nw.record(7)\n"
+                                                     "w.close()\n");
+        EXPECT_EQ(Import(path), 1);
+        EXPECT_TRUE(host.questions.empty());
+        FakeLayer* layer = host.Find(name);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->objects.size(), 2u);
+        EXPECT_EQ(layer->objects[0].setValues, std::vector<FakeValue>{7.0});
+        EXPECT_TRUE(layer->objects[1].setValues.empty());
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].rfind("1 hole of a polygon is a contour", 0), 0u) << host.messages[0];
+    }
+}
+
+// Numbers that give no finite value ("1e400", "-1e400", "inf", "nan") come
+// in as missing values, as NULLs do, and the note names their records and
+// fields; the others keep theirs.
+TEST_F(PyshpImportTest, NumbersThatGiveNoFiniteValueAreLeftOutAndNamed) {
+    // Texts in a C field, whose type byte is then made N(12,2) and F(12,0).
+    const auto path = Write("infinite", "w=shapefile.Writer(path, shapeType=shapefile.POINT)\n"
+                                        "w.field('KF','C',12)\nw.field('Q','C',12)\n"
+                                        "rows=[('1e400','2'),('-1e400','inf'),('2.5','nan'),('inf','-3')]\n"
+                                        "for i,(a,b) in enumerate(rows):\n"
+                                        "  w.point(i,i)\n  w.record(a,b)\n"
+                                        "w.close()\n");
+    const auto table = folder / "infinite.dbf";
+    std::vector<std::uint8_t> bytes = Bytes(table);
+    bytes[32 + 11] = 'N';
+    bytes[32 + 17] = 2;
+    bytes[64 + 11] = 'F';
+    bytes[64 + 16] = 12;
+    bytes[64 + 17] = 0;
+    WriteBytes(table, bytes);
+    host.chooseOne = 0;
+    host.chooseSeveral = {0, 1};
+    EXPECT_EQ(Import(path), 1);
+    FakeLayer* layer = host.Find("infinite");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->objects.size(), 4u);
+    const std::vector<std::vector<FakeValue>> values = {{2.0}, {}, {2.5}, {-3.0}};
+    const std::vector<std::vector<std::int16_t>> parameters = {{1}, {}, {0}, {1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(layer->objects[i].setValues, values[i]) << i;
+        EXPECT_EQ(layer->objects[i].setParameters, parameters[i]) << i;
+    }
+    // Neither field's parameter has a value of its own.
+    EXPECT_NE(layer->createdFrom.find("Name: \"KF\"\n\t\tUnits: \"\"\n\t\tValue Type: Real\n\t\tValue: \"$N/A\""),
+              std::string::npos) << layer->createdFrom;
+    EXPECT_NE(layer->createdFrom.find("Name: \"Q\"\n\t\tUnits: \"\"\n\t\tValue Type: Real\n\t\tValue: \"$N/A\""),
+              std::string::npos) << layer->createdFrom;
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"5 numbers of \"" + table.string() +
+                                       "\" give no finite value, which a layer cannot hold, and were left out as a "
+                                       "missing value: record 1, field KF (1e400); record 2, field KF (-1e400); "
+                                       "record 2, field Q (inf); record 3, field Q (nan) and record 4, field KF "
+                                       "(inf)."});
 }
 
 // Notes of several kinds come in one message, a line each.

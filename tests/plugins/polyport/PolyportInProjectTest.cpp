@@ -2,6 +2,7 @@
 // layer menus of a real project, headless, as a person runs it: the export
 // of the project, then the import of one set into a new information layer,
 // whose export again gives the same files.
+#include "document/commands/AImportLayerCommand.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "document/layers/LayerCommands.h"
@@ -41,6 +42,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -448,9 +450,10 @@ std::string Peers(const std::string& python, const std::vector<std::filesystem::
 }
 
 // A set as GIS programs write it, imported into a new information layer
-// and exported again: a polygon keeps its hole as a ring of its record, a
-// missing value stays NULL, Latin-1 texts come back as declared UTF-8, and
-// the projection goes out with the layer.
+// and exported again: a polygon keeps its hole as a ring of its record, and
+// the hole comes back as a record of what the layer gives inside it (no
+// name, no Q); a missing value stays NULL, Latin-1 texts come back as
+// declared UTF-8, and the projection goes out with the layer.
 TEST_F(PolyportInProject, ASetComesBackWithItsHolesNullsTextsAndProjection) {
     const std::string python = testsupport::PythonWithModule("shapefile, shapely");
     if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
@@ -491,8 +494,13 @@ TEST_F(PolyportInProject, ASetComesBackWithItsHolesNullsTextsAndProjection) {
     session->Export(imported, cmd::kFirstPlugInExport);
     const std::string source = Peers(python, {folder / "parcels"});
     const std::string back = Peers(python, {again / "parcels"});
-    EXPECT_EQ(back, source);
-    EXPECT_NE(source.find("area 19.75\n"), std::string::npos) << source;
+    std::string expected = source;
+    const std::string fields = "fields ['NAME', 'Q']\n";
+    ASSERT_NE(expected.find(fields), std::string::npos) << source;
+    expected.insert(expected.find(fields) + fields.size(), "1 ['', None]\n");
+    ASSERT_NE(expected.find("area 19.75\n"), std::string::npos) << source;
+    expected.replace(expected.find("area 19.75\n"), 11, "area 20.75\n");
+    EXPECT_EQ(back, expected);
     EXPECT_NE(back.find("2 ['M\u00fcller', 1.5]\n"), std::string::npos) << back;
     EXPECT_NE(back.find("1 ['Stra\u00dfe', None]\n"), std::string::npos) << back;
     const auto cpg = Bytes(again / "parcels.cpg");
@@ -506,29 +514,6 @@ TEST_F(PolyportInProject, ASetComesBackWithItsHolesNullsTextsAndProjection) {
     EXPECT_EQ(converted.find("Warning"), std::string::npos) << converted;
     EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(again / "parcels.gpkg")).find("NAME (String) = Stra\u00dfe"),
               std::string::npos);
-}
-
-// A domain's island is a hole of the outline that holds it.
-TEST_F(PolyportInProject, ADomainsIslandIsAHoleOfItsOutline) {
-    const std::string python = testsupport::PythonWithModule("shapefile, shapely");
-    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
-    ALayerManager* manager = document->GetLayerManager();
-    manager->AddLayersFromText("Layer:\n{\n\tName: \"Domain\"\n\tType: \"Domain\"\n\tVisible: Yes\n}\n", nullptr);
-    auto* domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain"));
-    ASSERT_NE(domain, nullptr);
-    AGraphicContourFamily& family = domain->EnsureContourFamily();
-    for (const APolygon& ring : {APolygon{{0, 0}, {1000, 0}, {1000, 800}, {0, 800}, {0, 0}},
-                                 APolygon{{300, 300}, {550, 300}, {550, 550}, {300, 550}, {300, 300}}}) {
-        family.AddLayerContour(nullptr, family.NewContour(ring), false);
-    }
-    family.ContourChanged(nullptr);
-    manager->SetCurrentLayer(domain);
-    const auto folder = FreshFolder("domain-island");
-    kit::testing::AnswerFile((folder / "Domain.apr").string());
-    session->Export(domain, cmd::kFirstPlugInExport);
-    const std::string peers = Peers(python, {folder / "Domain"});
-    EXPECT_NE(peers.find("area 737500\n"), std::string::npos) << peers;
-    EXPECT_NE(peers.find("\n2 "), std::string::npos) << "one record of two rings\n" << peers;
 }
 
 // Runs "Import Shapefile..." on the set into a new information layer with
@@ -575,18 +560,32 @@ struct PolygonSetFacts {
     std::string rings;
 };
 
-// What a Python script prints of a polygon set, which it reads as `r`
-// (pyshp) and `g` (its records as shapely geometries).
-std::string ReadByShapely(const std::string& python, const std::filesystem::path& set, const std::string& body) {
-    const std::string script =
-        "import shapefile,shapely.geometry,shapely.ops,sys\n"
-        "r=shapefile.Reader(sys.argv[1])\n"
-        "g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n" +
-        body;
+// What a Python script prints of a set, which it reads as `r` (pyshp).
+std::string ReadByPyshp(const std::string& python, const std::filesystem::path& set, const std::string& body) {
+    const std::string script = "import shapefile,sys\nr=shapefile.Reader(sys.argv[1])\n" + body;
     int status = 0;
     const std::string out = RunCommand(python + " -c \"" + script + "\" " + Quoted(set), &status);
     EXPECT_EQ(status, 0) << out;
     return out;
+}
+
+// The same with `g`, the records of a polygon set as shapely geometries.
+std::string ReadByShapely(const std::string& python, const std::filesystem::path& set, const std::string& body) {
+    return ReadByPyshp(python, set,
+                       "import shapely.geometry,shapely.ops\n"
+                       "g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n" +
+                           body);
+}
+
+// What the peers read of a polygon set: whether every record is valid, the
+// area of their union and the sum of their areas, and each record's rings
+// and first field, sorted.
+std::string ShapelyRecords(const std::string& python, const std::filesystem::path& set) {
+    return ReadByShapely(
+        python, set,
+        "print(int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), repr(sum(p.area for p in g)))\n"
+        "for s,rec in sorted(zip(r.shapes(), r.records()), key=lambda x: (len(x[0].parts), list(x[1]))):\n"
+        "  print(len(s.parts), list(rec))\n");
 }
 
 PolygonSetFacts Shapely(const std::string& python, const std::filesystem::path& set) {
@@ -605,6 +604,205 @@ PolygonSetFacts Shapely(const std::string& python, const std::filesystem::path& 
         ADD_FAILURE() << out;
     }
     return facts;
+}
+
+// A domain's island is a hole of the outline that holds it, as the mesh
+// takes it, whatever its values: the outline of 760 000 m2 with the island
+// of 22 500 m2 is one record of two rings, 737 500 m2, with the outline's
+// density, whether the island carries a density (domain contours carry
+// their size) or none.
+TEST_F(PolyportInProject, ADomainsIslandIsAHoleOfItsOutline) {
+    const std::string python = testsupport::PythonWithModule("shapefile, shapely");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
+    ALayerManager* manager = document->GetLayerManager();
+    auto* domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
+    ASSERT_NE(domain, nullptr);
+    AExpression* density = domain->GetParameterExpression(ALayer::kLayerParameters, 0);
+    ASSERT_NE(density, nullptr);
+    AGraphicContourFamily& family = domain->EnsureContourFamily();
+    AGraphicContour* outline = family.NewContour({{0, 0}, {1000, 0}, {1000, 600}, {600, 800}, {0, 800}, {0, 0}});
+    family.AddLayerContour(nullptr, outline, false);
+    family.SetContourValue(density, outline, GeneralValue::Real(40.0));
+    AGraphicContour* island = family.NewContour({{400, 300}, {550, 300}, {550, 450}, {400, 450}, {400, 300}});
+    family.AddLayerContour(nullptr, island, false);
+    family.ContourChanged(nullptr);
+    ASSERT_NE(island->GetParent(), nullptr) << "the island lies in the outline";
+    for (const bool valued : {false, true}) {
+        SCOPED_TRACE(valued ? "the island carries a density" : "the island carries none");
+        if (valued) family.SetContourValue(density, island, GeneralValue::Real(40.0));
+        const auto folder = FreshFolder(std::string("domain-island-") + (valued ? "valued" : "plain"));
+        ExportLayer(*session, *document, domain, folder);
+        EXPECT_EQ(ShapelyRecords(python, folder / "Domain_Outline"), "1 737500.0 737500.0\n2 [40.0]\n");
+    }
+}
+
+// Three nested squares 0..100, 20..80 and 40..60 read from contour text
+// into "Density", without values and with values 1, 2 and 3, and the same
+// squares as a coverage of three records imported without its table: the
+// union of the records is the union of the contours, no place lies in two
+// records, and at every sample point the record around it holds the
+// value the layer gives there (none outside the squares).
+TEST_F(PolyportInProject, NestedContoursGiveTheMapOfTheirLayer) {
+    const std::string python = testsupport::PythonWithModule("shapefile, shapely");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
+    ASSERT_NE(static_cast<AScaleManager*>(document->GetScaleManager())
+                  ->SetDrawingArea(ARealRect(-20.0, -20.0, 160.0, 160.0)),
+              0);
+    const auto square = [](double from, double to) {
+        const std::string a = std::to_string(from);
+        const std::string b = std::to_string(to);
+        return "# X pos\tY pos\n" + a + "\t" + a + "\n" + b + "\t" + a + "\n" + b + "\t" + b + "\n" + a + "\t" + b +
+               "\n" + a + "\t" + a + "\n";
+    };
+    // Sample points off every edge, inside the squares and beyond them.
+    std::vector<ARealPoint> samples;
+    std::string points = "PTS=[";
+    for (int i = 0; i < 24; ++i) {
+        for (int j = 0; j < 24; j += 3) {
+            samples.emplace_back(-2.5 + 5.0 * i, 1.5 + 5.0 * j);
+            points += "(" + std::to_string(samples.back().x) + "," + std::to_string(samples.back().y) + "),";
+        }
+    }
+    points += "]\n";
+    const std::string sampling =
+        points +
+        "print(len(g), int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), "
+        "repr(sum(p.area for p in g)))\n"
+        "recs=r.records()\n"
+        "for x,y in PTS:\n"
+        "  inside=[i for i,p in enumerate(g) if p.contains(shapely.geometry.Point(x,y))]\n"
+        "  print(len(inside), ' '.join(repr(float(recs[i][0])) for i in inside))\n";
+    const auto check = [&](AContourLayer* layer, const std::filesystem::path& set) {
+        AExpression* value = layer->GetParameterExpression(ALayer::kLayerParameters, 0);
+        ASSERT_NE(value, nullptr);
+        std::istringstream read(ReadByShapely(python, set, sampling));
+        int records = 0;
+        int valid = 0;
+        double unionArea = 0.0;
+        double areaSum = 0.0;
+        ASSERT_TRUE(read >> records >> valid >> unionArea >> areaSum);
+        EXPECT_EQ(records, 3);
+        EXPECT_EQ(valid, 1);
+        EXPECT_NEAR(unionArea, 10000.0, 1e-6);
+        EXPECT_NEAR(areaSum, unionArea, 1e-6) << "records overlap";
+        for (const ARealPoint& p : samples) {
+            SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
+            int around = 0;
+            ASSERT_TRUE(read >> around);
+            const bool inside = p.x > 0 && p.x < 100 && p.y > 0 && p.y < 100;
+            ASSERT_EQ(around, inside ? 1 : 0);
+            if (!inside) continue;
+            double written = 0.0;
+            ASSERT_TRUE(read >> written);
+            AEvaluateContext context(p.x, p.y, 1);
+            GeneralValue given;
+            layer->EvaluateExpression(given, context, value);
+            EXPECT_EQ(written, given.RealValue());
+        }
+    };
+    ALayerManager* manager = document->GetLayerManager();
+    for (const bool valued : {false, true}) {
+        SCOPED_TRACE(valued ? "with values 1, 2 and 3" : "without values");
+        auto* density = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
+        ASSERT_NE(density, nullptr);
+        // A fresh layer each time: the last one's contours go.
+        if (AGraphicContourFamily* family = density->GetContourFamily(); family != nullptr) {
+            while (family->ContourCount() > 0) {
+                AGraphicContour* contour = family->GraphicContourAt(0);
+                family->RemoveLayerContour(nullptr, contour, false);
+                delete contour;
+            }
+        }
+        std::string text;
+        const std::pair<double, double> squares[] = {{0, 100}, {20, 80}, {40, 60}};
+        for (int k = 0; k < 3; ++k) {
+            text += valued ? "# Points Count\tValue\n5\t" + std::to_string(k + 1) + "\n" : "# Points Count\n5\n";
+            text += square(squares[k].first, squares[k].second) + "\n";
+        }
+        std::istringstream in(text);
+        const std::string path = "squares.txt";
+        const ALayerImportResult result = ImportIntoLayer(*density, in, 0, 0, static_cast<std::int64_t>(text.size()),
+                                                          &path, "imported", "Import");
+        delete result.importState;
+        delete result.selection;
+        ASSERT_EQ(density->GetContourFamily()->ContourCount(), 3);
+        const auto folder = FreshFolder(std::string("nested-squares-") + (valued ? "valued" : "plain"));
+        ExportLayer(*session, *document, density, folder);
+        check(density, folder / "Density");
+    }
+
+    // The coverage: each square a record, the next one its hole.
+    const auto folder = FreshFolder("nested-coverage");
+    WriteWithPyshp(python, folder / "coverage",
+                   "w=shapefile.Writer(path, shapeType=shapefile.POLYGON)\nw.field('ID','N',5,0)\n"
+                   "sq=lambda a,b: [[a,a],[a,b],[b,b],[b,a],[a,a]]\n"
+                   "w.poly([sq(0,100),sq(20,80)[::-1]])\nw.record(1)\n"
+                   "w.poly([sq(20,80),sq(40,60)[::-1]])\nw.record(2)\n"
+                   "w.poly([sq(40,60)])\nw.record(3)\nw.close()\n");
+    std::filesystem::remove(folder / "coverage.dbf");
+    document->GetLayerManager()->SetCurrentLayer(session->layer);
+    kit::testing::AnswerFile((folder / "coverage.shp").string());
+    kit::testing::PlayScriptText("doubleclick " + Row(1) + "\nalert Yes\n", "polyport-coverage.script");
+    session->Choose(session->layer, session->FileCommand("Import Shapefile..."));
+    kit::testing::StopScript();
+    auto* coverage = dynamic_cast<AContourLayer*>(session->Layers().back());
+    ASSERT_NE(coverage, nullptr);
+    ASSERT_EQ(coverage->GetName(), "coverage");
+    ASSERT_EQ(coverage->GetContourFamily()->ContourCount(), 3);
+    const auto again = FreshFolder("nested-coverage-again");
+    ExportLayer(*session, *document, coverage, again);
+    check(coverage, again / "coverage");
+}
+
+// A line's direction is data (a river's flow): a pyshp POLYLINEM from
+// 500000 to 500100 comes back from 500000 to 500100.
+TEST_F(PolyportInProject, ALineComesBackInItsDirection) {
+    const std::string python = testsupport::PythonWithModule("shapefile");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp (python3-pyshp)";
+    // Wide enough that the import asks nothing about it.
+    ASSERT_EQ(static_cast<AScaleManager*>(document->GetScaleManager())->ScaleToRect(ARealRect(0, 0, 1e7, 1e7)), 1);
+    const auto folder = FreshFolder("line-direction");
+    WriteWithPyshp(python, folder / "river",
+                   "w=shapefile.Writer(path, shapeType=shapefile.POLYLINEM)\nw.field('NAME','C',10)\n"
+                   "w.linem([[[500000,6000000,0],[500040,6000030,1],[500100,6000010,2]]])\nw.record('Flow')\n"
+                   "w.close()\n");
+    AContourLayer* imported = ImportIntoNewLayer(*session, *document, folder / "river.shp", 1, true);
+    ASSERT_NE(imported, nullptr);
+    ASSERT_EQ(imported->GetName(), "river");
+    const auto again = FreshFolder("line-direction-again");
+    ExportLayer(*session, *document, imported, again);
+    EXPECT_EQ(ReadByPyshp(python, again / "river", "print(r.shapeType, [tuple(p) for p in r.shape(0).points])\n"),
+              "3 [(500000.0, 6000000.0), (500040.0, 6000030.0), (500100.0, 6000010.0)]\n");
+}
+
+// A polygon with its hole at 1e200, far out but within what a project
+// keeps, comes in as two contours without a question, and goes out again
+// as its record with its hole (and the hole's record).
+TEST_F(PolyportInProject, FarButKeptPolygonsComeInWithoutAQuestion) {
+    const std::string python = testsupport::PythonWithModule("shapefile");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp (python3-pyshp)";
+    ASSERT_EQ(static_cast<AScaleManager*>(document->GetScaleManager())
+                  ->ScaleToRect(ARealRect(-1e202, -1e202, 2e202, 2e202)),
+              1);
+    const auto folder = FreshFolder("far-polygons");
+    WriteWithPyshp(python, folder / "far",
+                   "s=1e200\nw=shapefile.Writer(path, shapeType=shapefile.POLYGON)\nw.field('KF','N',12,4)\n"
+                   "w.poly([[[0,0],[0,4*s],[4*s,4*s],[4*s,0],[0,0]],[[s,s],[2*s,s],[2*s,2*s],[s,2*s],[s,s]]])\n"
+                   "w.record(2.5)\nw.close()\n");
+    const std::size_t alerts = kit::testing::Alerts().size();
+    AContourLayer* imported = ImportIntoNewLayer(*session, *document, folder / "far.shp", 1, true);
+    ASSERT_NE(imported, nullptr);
+    ASSERT_EQ(imported->GetName(), "far");
+    EXPECT_EQ(imported->GetContourFamily()->ContourCount(), 2);
+    ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+    EXPECT_EQ(kit::testing::Alerts().back().text.rfind("1 hole of a polygon is a contour", 0), 0u)
+        << kit::testing::Alerts().back().text;
+    const auto again = FreshFolder("far-polygons-again");
+    ExportLayer(*session, *document, imported, again);
+    EXPECT_EQ(ReadByPyshp(python, again / "far",
+                          "for s,rec in sorted(zip(r.shapes(), r.records()), key=lambda x: len(x[0].parts)):\n"
+                          "  print(len(s.parts), s.bbox, list(rec))\n"),
+              "1 [1e+200, 1e+200, 2e+200, 2e+200] [0.0]\n2 [0.0, 0.0, 4e+200, 4e+200] [2.5]\n");
 }
 
 // A lake in a park: the park's record holds the lake as a hole and the lake
@@ -656,22 +854,12 @@ TEST_F(PolyportInProject, ParksLakesAndNestedRecordsComeBackEachWithItsRow) {
     }
 }
 
-// What the peers read of a polygon set: whether every record is valid, the
-// area of their union and the sum of their areas, and each record's rings
-// and first field, sorted.
-std::string ShapelyRecords(const std::string& python, const std::filesystem::path& set) {
-    return ReadByShapely(
-        python, set,
-        "print(int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), repr(sum(p.area for p in g)))\n"
-        "for s,rec in sorted(zip(r.shapes(), r.records()), key=lambda x: (len(x[0].parts), list(x[1]))):\n"
-        "  print(len(s.parts), list(rec))\n");
-}
-
 // A contour inside another keeps its record and row whatever the values it
 // holds of its own: the parameter's default typed in (K = 1 where "1.0" is
-// K's own value), or the values of the contour around it.  Only a contour
-// that holds no value of its own is a hole and nothing more.  Read back by
-// pyshp and shapely: valid, no place in two records.
+// K's own value), or the values of the contour around it; one that holds
+// none is a record of its parameter's own value (K = 1), as the layer gives
+// it inside.  Read back by pyshp and shapely: valid, no place in two
+// records.
 TEST_F(PolyportInProject, ANestedContourWithValuesOfItsOwnKeepsItsRecordAndRow) {
     const std::string python = testsupport::PythonWithModule("shapefile, shapely");
     if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
@@ -682,7 +870,7 @@ TEST_F(PolyportInProject, ANestedContourWithValuesOfItsOwnKeepsItsRecordAndRow) 
     } cases[] = {
         {"nested_default", 1.0, "1 10000.0 10000.0\n1 [1.0]\n2 [5.0]\n"},
         {"nested_equal", 5.0, "1 10000.0 10000.0\n1 [5.0]\n2 [5.0]\n"},
-        {"nested_without_values", std::nullopt, "1 9600.0 9600.0\n2 [5.0]\n"},
+        {"nested_without_values", std::nullopt, "1 10000.0 10000.0\n1 [1.0]\n2 [5.0]\n"},
     };
     ALayerManager* manager = document->GetLayerManager();
     for (const Case& c : cases) {
