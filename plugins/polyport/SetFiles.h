@@ -60,8 +60,9 @@ public:
     bool HasOtherMembers() const { return !OtherMembers().empty(); }
 
     // Before the set "<path>.*" is read: puts the old set back when a
-    // replacement of it was cut short.  False, with what is on disk, when
-    // some old member could not go back.
+    // replacement of it was cut short, writing nothing when nothing needs to
+    // go back.  False, with the reason, when the set's journal cannot be
+    // used or some old member could not go back.
     static bool Recover(const std::string& path, std::string& failure);
 
     // Test seam of the replacement: after so many more renames and links of
