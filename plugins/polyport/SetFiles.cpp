@@ -77,6 +77,15 @@ int Hold(const std::string& file) {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// Whether two paths name one entry of one folder, however they are spelt.
+bool SameName(const std::string& a, const std::string& b) {
+    if (setnames::FileNameOf(a) != setnames::FileNameOf(b)) return false;
+    struct stat first {};
+    struct stat second {};
+    return ::stat(setnames::FolderOf(a).c_str(), &first) == 0 && ::stat(setnames::FolderOf(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 void SetFiles::FailRenamesAfterForTesting(int renames, int error) {
@@ -168,6 +177,14 @@ ShapeStream* SetFiles::Open(const std::string& extension) {
         Fail("write", MemberPath(extension), reason);
         return nullptr;
     }
+    // Two members linked to one file would leave it holding the last one.
+    for (const Member& other : members_) {
+        if (SameName(other.target, member.target)) {
+            Fail("write", MemberPath(extension),
+                 "it and " + Quoted(MemberPath(other.extension)) + " lead to one file, " + Quoted(member.target));
+            return nullptr;
+        }
+    }
     member.held = FILE_New();
     // Hidden beside the final file, so that the rename stays in its folder,
     // and held while it exists; a file like any other the person writes,
@@ -183,6 +200,12 @@ ShapeStream* SetFiles::Open(const std::string& extension) {
     member.temporary = FILE_GetSpecName(member.held);
     member.stream = std::make_unique<ShapeStream>();
     if (!member.stream->OpenForWriting(member.temporary)) Fail("write", MemberPath(extension), member.stream->Error());
+    // The new file keeps the old one's permissions (once it is open: a
+    // read-only old file gives a read-only new one).
+    struct stat old {};
+    if (::stat(member.target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        (void)FILE_SetPermissions(member.held, old.st_mode & 07777);
+    }
     members_.push_back(std::move(member));
     return members_.back().stream.get();
 }

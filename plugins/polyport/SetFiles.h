@@ -7,7 +7,9 @@
 // back.  A failure says which file failed, why, and what is on disk.
 //
 // A member whose name is a symbolic link is written where the link points,
-// its temporary and second name beside that file, and the link stays.
+// its temporary and second name beside that file, and the link stays; two
+// members that lead to one file are refused.  A new member keeps the
+// permissions of the file it replaces.
 //
 // Before the first old member changes its name, a journal of the
 // replacement (SetJournal) is on disk beside the set; it goes when the new

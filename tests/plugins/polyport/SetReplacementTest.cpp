@@ -559,6 +559,82 @@ TEST_F(MixedSetTest, AJournalOfTheFirstVersionIsUsedInItsOwnFolderOnly) {
     EXPECT_EQ(FolderState(copy), before);
 }
 
+// Members keep their permissions through an export, those reached through
+// links too; the links stay.
+TEST_F(SetReplacementTest, MembersKeepTheirPermissionsThroughAnExport) {
+    const auto folder = FreshFolder("modes");
+    const auto shared = FreshFolder("modes-shared");
+    Points(3);
+    Export(folder);
+    const struct {
+        const char* member;
+        mode_t mode;
+        bool linked;
+    } cases[] = {{"zones.dbf", 0600, false}, {"zones.shp", 0640, false}, {"zones.shx", 0444, true},
+                 {"zones.cpg", 0604, true}};
+    for (const auto& c : cases) {
+        std::filesystem::path file = folder / c.member;
+        if (c.linked) {
+            std::filesystem::rename(file, shared / c.member);
+            std::filesystem::create_symlink(std::filesystem::path("..") / shared.filename() / c.member, file);
+            file = shared / c.member;
+        }
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    }
+    Points(5);
+    Export(folder);
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        EXPECT_EQ(std::filesystem::is_symlink(folder / c.member), c.linked);
+        struct stat info {};
+        ASSERT_EQ(::stat((folder / c.member).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
+    EXPECT_EQ(BigEndian32(Bytes(folder / "zones.shx"), 24), 50 + 4 * 5) << "the index of the new set";
+    EXPECT_EQ(FilesIn(shared), (std::set<std::string>{"zones.shx", "zones.cpg"}));
+}
+
+// Two members that lead to one file would leave it holding the last one
+// written: the set is refused, naming the two, and nothing changes.
+TEST_F(SetReplacementTest, TwoMembersLinkedToOneFileAreRefusedNamingBoth) {
+    const struct {
+        const char* what;
+        const char* shp;  // where zones.shp leads, from the folder
+        const char* shx;
+        const char* one;  // the one file, from the folder
+    } cases[] = {{"both to one file elsewhere", "../polyport-one-file-shared/one", "../polyport-one-file-shared/one",
+                  "../polyport-one-file-shared/one"},
+                 {"the index to the main file", nullptr, "zones.shp", "zones.shp"},
+                 {"through a link of a link", "../polyport-one-file-shared/one", "../polyport-one-file-shared/two",
+                  "../polyport-one-file-shared/one"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto folder = FreshFolder("one-file");
+        const auto shared = FreshFolder("one-file-shared");
+        Points(3);
+        Export(folder);
+        WriteBytes(shared / "one", {'o', 'n', 'e'});
+        std::filesystem::create_symlink("one", shared / "two");
+        for (const auto& [member, to] : {std::pair{"zones.shp", c.shp}, std::pair{"zones.shx", c.shx}}) {
+            if (to == nullptr) continue;
+            std::filesystem::remove(folder / member);
+            std::filesystem::create_symlink(to, folder / member);
+        }
+        const auto before = FolderState(folder);
+        const auto sharedBefore = FolderState(shared);
+        host.messages.clear();
+        Points(5);
+        Export(folder);
+        EXPECT_EQ(host.messages,
+                  std::vector<std::string>{"\"zones\" was not exported. Couldn't write \"" + (folder / "zones.shx").string() +
+                                           "\": it and \"" + (folder / "zones.shp").string() + "\" lead to one file, \"" +
+                                           (folder / c.one).string() + "\". The old set \"zones\" is on disk as it was."});
+        EXPECT_EQ(FolderState(folder), before);
+        EXPECT_EQ(FolderState(shared), sharedBefore);
+    }
+}
+
 // A set whose members are symbolic links to the files of one copy kept in
 // another folder: the export writes the new set into those files, and the
 // links stay links to them.
