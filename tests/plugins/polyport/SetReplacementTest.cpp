@@ -285,6 +285,31 @@ std::map<std::string, std::vector<std::uint8_t>> VisibleSet(const std::filesyste
     return files;
 }
 
+using VisibleFiles = std::map<std::string, std::vector<std::uint8_t>>;
+
+// The next import of the folder's set, into a new information layer,
+// geometry and table, reads it all old (3 points) or all new (5), never a
+// mix, without a word.
+void ExpectImportReadsItWhole(FakeHost& host, const std::filesystem::path& folder, const VisibleFiles& oldSet,
+                              const VisibleFiles& newSet) {
+    host.messages.clear();
+    host.chosenPath = (folder / "zones.shp").string();
+    const std::size_t layers = host.layers.size();
+    EXPECT_NE(ImportShapefileCommand(&host.context), 0) << testing::PrintToString(host.messages);
+    const auto now = VisibleSet(folder);
+    EXPECT_TRUE(now == oldSet || now == newSet) << "a mixed set";
+    ASSERT_EQ(host.layers.size(), layers + 1);
+    EXPECT_EQ(host.layers.back()->objects.size(), now == oldSet ? 3u : 5u);
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+}
+
+// An export wrote the new set, and nothing hidden is left beside it.
+void ExpectTheNewSetAlone(const FakeHost& host, const std::filesystem::path& folder, const VisibleFiles& newSet) {
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    EXPECT_EQ(VisibleSet(folder), newSet);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
+}
+
 int gKillAtStep = -1;
 
 void KillAtStep(int step) {
@@ -329,23 +354,10 @@ TEST_F(SetReplacementTest, AnExportKilledAtAnyStepLeavesASetTheNextImportOrExpor
                 break;
             }
             ASSERT_TRUE(WIFSIGNALED(status));
-            if (nextIsImport) {
-                // Into a new information layer, geometry and table.
-                host.messages.clear();
-                host.chosenPath = (folder / "zones.shp").string();
-                const std::size_t layers = host.layers.size();
-                EXPECT_NE(ImportShapefileCommand(&host.context), 0) << testing::PrintToString(host.messages);
-                const auto now = VisibleSet(folder);
-                EXPECT_TRUE(now == oldSet || now == newSet) << "a mixed set";
-                ASSERT_EQ(host.layers.size(), layers + 1);
-                EXPECT_EQ(host.layers.back()->objects.size(), now == oldSet ? 3u : 5u);
-                EXPECT_TRUE(host.messages.empty()) << host.messages[0];
-            }
+            if (nextIsImport) ExpectImportReadsItWhole(host, folder, oldSet, newSet);
             host.messages.clear();
             Export(folder);
-            EXPECT_TRUE(host.messages.empty()) << host.messages[0];
-            EXPECT_EQ(VisibleSet(folder), newSet);
-            EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
+            ExpectTheNewSetAlone(host, folder, newSet);
         }
         if (testing::Test::HasFailure()) break;
     }
@@ -371,8 +383,6 @@ bool KilledAt(int step, const std::function<bool()>& exportSet) {
     EXPECT_TRUE(WIFSIGNALED(status));
     return true;
 }
-
-const std::set<std::string> kMembers{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"};
 
 // An export killed at each step, then its folder copied (as cp -r copies:
 // hidden files too, each link of a file a file of its own) and moved: the
@@ -406,20 +416,10 @@ TEST_F(SetReplacementTest, AnExportKilledAtAnyStepIsMadeWholeWhereverItsFolderWe
         std::filesystem::rename(folder, moved);
         for (const auto& place : {moved, copy}) {
             SCOPED_TRACE(place == moved ? "moved" : "copied");
-            host.messages.clear();
-            host.chosenPath = (place / "zones.shp").string();
-            const std::size_t layers = host.layers.size();
-            EXPECT_NE(ImportShapefileCommand(&host.context), 0) << testing::PrintToString(host.messages);
-            const auto now = VisibleSet(place);
-            EXPECT_TRUE(now == oldSet || now == newSet) << "a mixed set";
-            ASSERT_EQ(host.layers.size(), layers + 1);
-            EXPECT_EQ(host.layers.back()->objects.size(), now == oldSet ? 3u : 5u);
-            EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+            ExpectImportReadsItWhole(host, place, oldSet, newSet);
             host.messages.clear();
             Export(place);
-            EXPECT_TRUE(host.messages.empty()) << host.messages[0];
-            EXPECT_EQ(VisibleSet(place), newSet);
-            EXPECT_EQ(FilesIn(place), kMembers);
+            ExpectTheNewSetAlone(host, place, newSet);
         }
         if (testing::Test::HasFailure()) break;
     }
