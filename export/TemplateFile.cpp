@@ -5,6 +5,8 @@
 #include "kit/files/fmgr.h"
 #include "kit/files/input.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +51,9 @@ bool Write(const std::string& chosen, const std::string& text, std::string& reas
         reason = Reason();
         return false;
     }
+    // The new file keeps the old one's permissions.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(::fileno(file), old.st_mode & 07777);
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (!written) reason = Reason();
     if (std::fclose(file) != 0 && written) {

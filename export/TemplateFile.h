@@ -17,8 +17,9 @@ namespace templatefile {
 std::string TextOfItems(const std::vector<const AExportItem*>& items);
 
 // Writes the text beside the path and renames it over the file, so that a
-// failed write leaves the old file whole; through a symbolic link, beside
-// the file it names, the link kept.  False with the reason when the
+// failed write leaves the old file whole and the new one keeps its
+// permissions; through a symbolic link, beside the file it names, the link
+// kept.  False with the reason when the
 // file could not be written.
 bool Write(const std::string& path, const std::string& text, std::string& reason);
 // The whole file; false with the reason when it could not be opened or

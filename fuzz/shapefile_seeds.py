@@ -2,7 +2,8 @@
 """Writes the seed corpus of the shapefile and dbf targets: small valid
 sets of every record family and small tables of every field type.  A
 shapefile seed is the index's length (2 bytes, little-endian), the index
-and then the main file.  Run from anywhere:
+and then the main file, and may go on with the journal of a replacement of
+the set.  Run from anywhere:
     fuzz/shapefile_seeds.py
 """
 import os
@@ -65,6 +66,40 @@ shapes = {
     "multipoint": shape_set(8, [struct.pack("<i4di", 8, 0, 0, 1, 1, 2) + struct.pack("<4d", 0, 0, 1, 1)]),
     "multipatch": shape_set(31, [multipatch([0, 1, 5], [five, five, square])]),
 }
+
+
+# A set may come with the journal of a replacement cut short: after the set,
+# "\n--journal--\n" and the journal's bytes.  The target lays the set out
+# as "set" with hidden files of its members (".set.shp.AAAAAA",
+# ".set.dbf.BBBBBB", ".set.shx.CCCCCC", ".set.prj.DDDDDD"), "set.cpg" a
+# link to "../outside/set.cpg" (beside which ".set.cpg.EEEEEE" lies), and
+# files of other names.
+JOURNAL_MARK = b"\n--journal--\n"
+
+
+def journal(version, fields, end=True):
+    data = b"polyport set journal %d\n" % version + b"".join(f + b"\0" for f in fields)
+    if version == 2 and end:
+        data += b"end %d\0" % (len(fields) // 4)
+    return data
+
+
+whole_journal = journal(2, [
+    b"set.shp", b".set.shp.AAAAAA", b".set.shp.ZZZZZZ", b"2049 17 236",
+    b"set.shx", b"", b".set.shx.CCCCCC", b"2049 18 108",
+    b"set.dbf", b".set.dbf.BBBBBB", b"", b"0 0 -1",
+    b"set.cpg", b".set.cpg.EEEEEE", b".set.cpg.YYYYYY", b"0 0 5",
+    b"set.PRJ", b".set.prj.DDDDDD", b"", b"0 0 -1"])
+journals = {
+    "journal-whole": whole_journal,
+    "journal-cut": whole_journal[:len(whole_journal) // 2],
+    "journal-first-version": journal(1, [b"victim-a.txt", b"victim-b.txt", b"victim-c.txt", b"0 0"]),
+    "journal-first-version-set": journal(1, [b"set.shp", b".set.shp.AAAAAA", b"", b"0 0"]),
+    "journal-up": journal(2, [b"../outside/victim.txt", b"", b".victim.txt.AAAAAA", b"0 0 0"]),
+    "journal-other-hidden": journal(2, [b"set.shp", b".set.dbf.BBBBBB", b".notes.txt.AAAAAA", b"0 0 0"]),
+}
+for name, data in journals.items():
+    shapes[name] = shapes["points"] + JOURNAL_MARK + data
 
 
 def dbf(fields, records):

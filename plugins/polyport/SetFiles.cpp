@@ -15,17 +15,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
 
 namespace {
-
-// The extensions of the files that belong to a set of a name: a reader
-// takes any of them beside the main file.
-constexpr const char* kMemberExtensions[] = {".shp", ".shx", ".dbf", ".prj", ".cpg", ".sbn", ".sbx", ".qix", ".qpj"};
 
 // The test seams: renames and links that may still succeed, and the error
 // after them; the function told of each step.
@@ -51,20 +46,7 @@ int Step(Call call) {
     return call();
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// The hidden names that belong to a file ".<name><ext>." and six letters
-// or digits, the extension in lower case: its temporaries and its second
-// names.
-std::string HiddenPrefixOf(const std::string& file) {
-    const std::string name = setnames::FileNameOf(file);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return "." + name + ".";
-    return "." + name.substr(0, dot) + Lower(name.substr(dot)) + ".";
-}
+using setjournal::HiddenPrefixOf;
 
 // The file that a member's name stands for: where a symbolic link points.
 std::string TargetOf(const std::string& file, std::string* reason = nullptr) {
@@ -95,6 +77,15 @@ int Hold(const std::string& file) {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// Whether two paths name one entry of one folder, however they are spelt.
+bool SameName(const std::string& a, const std::string& b) {
+    if (setnames::FileNameOf(a) != setnames::FileNameOf(b)) return false;
+    struct stat first {};
+    struct stat second {};
+    return ::stat(setnames::FolderOf(a).c_str(), &first) == 0 && ::stat(setnames::FolderOf(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 void SetFiles::FailRenamesAfterForTesting(int renames, int error) {
@@ -114,17 +105,18 @@ SetFiles::SetFiles(std::string path) : path_(std::move(path)) {
     // still holds go.  The second names of the old members stay as long as
     // the journal that tells of them.
     SetJournal journal(path_);
-    std::string reason;
-    if (!journal.Take(reason)) {
-        if (journal.Exists()) Fail("replace", MemberPath(".shp"), reason);
+    std::string refused;
+    if (!journal.Take(refused)) {
+        // A folder that cannot be written without a journal in it: the
+        // first member says so.
+        if (journal.Exists()) failure_ = refused;
         return;
     }
-    std::string mixed;
-    if (!journal.Recover(mixed)) {
-        failure_ = mixed;
+    if (!journal.Recover(refused)) {
+        failure_ = refused;
         return;
     }
-    for (const char* extension : kMemberExtensions) {
+    for (const char* extension : setjournal::kMemberExtensions) {
         const std::string member = MemberPath(extension);
         const std::string target = TargetOf(member);
         const std::string file = target.empty() ? member : target;
@@ -142,15 +134,10 @@ SetFiles::~SetFiles() {
 }
 
 bool SetFiles::Recover(const std::string& path, std::string& failure) {
+    // Reading needs no write: a journal that tells of nothing to put back
+    // leaves the folder as it is.
     SetJournal journal(path);
-    if (!journal.Exists()) return true;
-    std::string reason;
-    if (!journal.Take(reason)) {
-        failure = "Couldn't put back the old set " + Quoted(setnames::FileNameOf(path)) + " from " +
-                  Quoted(journal.Path()) + ": " + reason + ".";
-        return false;
-    }
-    return journal.Recover(failure);
+    return journal.TakeToRead(failure) && journal.Recover(failure);
 }
 
 void SetFiles::Fail(const char* verb, const std::string& file, const std::string& reason) {
@@ -190,6 +177,14 @@ ShapeStream* SetFiles::Open(const std::string& extension) {
         Fail("write", MemberPath(extension), reason);
         return nullptr;
     }
+    // Two members linked to one file would leave it holding the last one.
+    for (const Member& other : members_) {
+        if (SameName(other.target, member.target)) {
+            Fail("write", MemberPath(extension),
+                 "it and " + Quoted(MemberPath(other.extension)) + " lead to one file, " + Quoted(member.target));
+            return nullptr;
+        }
+    }
     member.held = FILE_New();
     // Hidden beside the final file, so that the rename stays in its folder,
     // and held while it exists; a file like any other the person writes,
@@ -205,6 +200,12 @@ ShapeStream* SetFiles::Open(const std::string& extension) {
     member.temporary = FILE_GetSpecName(member.held);
     member.stream = std::make_unique<ShapeStream>();
     if (!member.stream->OpenForWriting(member.temporary)) Fail("write", MemberPath(extension), member.stream->Error());
+    // The new file keeps the old one's permissions (once it is open: a
+    // read-only old file gives a read-only new one).
+    struct stat old {};
+    if (::stat(member.target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        (void)FILE_SetPermissions(member.held, old.st_mode & 07777);
+    }
     members_.push_back(std::move(member));
     return members_.back().stream.get();
 }
@@ -236,7 +237,9 @@ std::vector<std::string> SetFiles::OtherMembers() const {
         if (file.size() <= name.size() || file.compare(0, name.size(), name) != 0) continue;
         const std::string extension = file.substr(name.size());
         bool member = false;
-        for (const char* known : kMemberExtensions) member = member || strcasecmp(extension.c_str(), known) == 0;
+        for (const char* known : setjournal::kMemberExtensions) {
+            member = member || strcasecmp(extension.c_str(), known) == 0;
+        }
         bool written = false;
         for (const Member& m : members_) written = written || m.extension == extension;
         struct stat info {};
@@ -259,7 +262,7 @@ bool SetFiles::Commit() {
     SetJournal journal(path_);
     std::string reason;
     if (!journal.Take(reason)) {
-        Fail("replace", MemberPath(".shp"), reason);
+        failure_ = reason;
         return false;
     }
     // A replacement cut short since this set began goes back first.
@@ -294,12 +297,15 @@ bool SetFiles::Commit() {
     for (Member& member : members_) {
         setjournal::Entry& e = entries.emplace_back();
         moves.push_back(false);
+        e.name = setnames::FileNameOf(MemberPath(member.extension));
         e.path = member.target;
+        e.linked = member.target != MemberPath(member.extension);
         e.temporary = member.temporary;
         struct stat made {};
         if (::stat(member.temporary.c_str(), &made) == 0) {
             e.device = static_cast<std::uint64_t>(made.st_dev);
             e.inode = static_cast<std::uint64_t>(made.st_ino);
+            e.size = static_cast<std::int64_t>(made.st_size);
         }
         struct stat info {};
         if (::lstat(e.path.c_str(), &info) != 0) {
@@ -324,6 +330,7 @@ bool SetFiles::Commit() {
     }
     for (const std::string& other : OtherMembers()) {
         setjournal::Entry& e = entries.emplace_back();
+        e.name = setnames::FileNameOf(other);
         e.path = other;
         e.aside = NewAside(other);
         moves.push_back(true);

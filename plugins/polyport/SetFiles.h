@@ -7,7 +7,9 @@
 // back.  A failure says which file failed, why, and what is on disk.
 //
 // A member whose name is a symbolic link is written where the link points,
-// its temporary and second name beside that file, and the link stays.
+// its temporary and second name beside that file, and the link stays; two
+// members that lead to one file are refused.  A new member keeps the
+// permissions of the file it replaces.
 //
 // Before the first old member changes its name, a journal of the
 // replacement (SetJournal) is on disk beside the set; it goes when the new
@@ -60,8 +62,9 @@ public:
     bool HasOtherMembers() const { return !OtherMembers().empty(); }
 
     // Before the set "<path>.*" is read: puts the old set back when a
-    // replacement of it was cut short.  False, with what is on disk, when
-    // some old member could not go back.
+    // replacement of it was cut short, writing nothing when nothing needs to
+    // go back.  False, with the reason, when the set's journal cannot be
+    // used or some old member could not go back.
     static bool Recover(const std::string& path, std::string& failure);
 
     // Test seam of the replacement: after so many more renames and links of

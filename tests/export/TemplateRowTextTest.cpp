@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -313,6 +315,32 @@ TEST(TemplateFiles, SavedThroughALinkWriteTheLinkedFile) {
     EXPECT_EQ(text, "File: x\nEnd file\n\n");
     EXPECT_FALSE(std::filesystem::exists((folder / "model.met.part")));
     EXPECT_FALSE(std::filesystem::exists((folder / "shared/model.met.part")));
+}
+
+// A saved template keeps the permissions of the file it replaces, through a
+// link too.
+TEST(TemplateFiles, KeepTheirPermissionsWhenSaved) {
+    const struct {
+        mode_t mode;
+        bool linked;
+    } cases[] = {{0600, false}, {0640, false}, {0444, false}, {0604, true}, {0444, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.linked ? " through a link" : ""));
+        kittest::TempFolder folder;
+        std::filesystem::create_directory(folder.Path() / "shared");
+        const std::filesystem::path file = c.linked ? folder / "shared/model.met" : folder / "model.met";
+        std::ofstream(file, std::ios::binary) << "old";
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (c.linked) std::filesystem::create_symlink("shared/model.met", (folder / "model.met"));
+        std::string reason;
+        ASSERT_TRUE(templatefile::Write((folder / "model.met"), "File: x\nEnd file\n\n", reason)) << reason;
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        std::string text;
+        ASSERT_TRUE(templatefile::Read(file, text, reason)) << reason;
+        EXPECT_EQ(text, "File: x\nEnd file\n\n");
+    }
 }
 
 TEST(TemplateFiles, ThatCannotBeReadLeaveTheTextAlone) {

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,39 @@ inline double LittleEndianDouble(const std::vector<std::uint8_t>& b, std::size_t
     double d = 0.0;
     std::memcpy(&d, b.data() + at, 8);
     return d;
+}
+
+// What a folder holds, hidden files and inner folders too, read without
+// opening anything but regular files: each regular file's permissions and
+// bytes (a large one's size, inode and time of change instead), a folder as
+// its name followed by "/", a link as "-> " and its target, anything else
+// as what it is.
+inline std::map<std::string, std::string> FolderState(const std::filesystem::path& folder) {
+    constexpr std::uintmax_t kLargeFile = 1 << 20;
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0) continue;
+        char mode[16];
+        std::snprintf(mode, sizeof mode, "%04o ", static_cast<unsigned>(info.st_mode & 07777));
+        if (S_ISLNK(info.st_mode)) {
+            state[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (S_ISDIR(info.st_mode)) {
+            state[name + "/"] = mode;
+            for (const auto& [inner, what] : FolderState(entry.path())) state[name + "/" + inner] = what;
+        } else if (!S_ISREG(info.st_mode)) {
+            state[name] = std::string(mode) + (S_ISFIFO(info.st_mode) ? "named pipe" : "special file");
+        } else if (static_cast<std::uintmax_t>(info.st_size) > kLargeFile) {
+            state[name] = std::string(mode) + std::to_string(info.st_size) + " bytes, inode " +
+                          std::to_string(info.st_ino) + ", changed " + std::to_string(info.st_ctim.tv_sec) + "." +
+                          std::to_string(info.st_ctim.tv_nsec);
+        } else {
+            const std::vector<std::uint8_t> bytes = Bytes(entry.path());
+            state[name] = std::string(mode) + std::string(bytes.begin(), bytes.end());
+        }
+    }
+    return state;
 }
 
 // Runs a shell command; its standard output and error, and its status.

@@ -285,6 +285,31 @@ std::map<std::string, std::vector<std::uint8_t>> VisibleSet(const std::filesyste
     return files;
 }
 
+using VisibleFiles = std::map<std::string, std::vector<std::uint8_t>>;
+
+// The next import of the folder's set, into a new information layer,
+// geometry and table, reads it all old (3 points) or all new (5), never a
+// mix, without a word.
+void ExpectImportReadsItWhole(FakeHost& host, const std::filesystem::path& folder, const VisibleFiles& oldSet,
+                              const VisibleFiles& newSet) {
+    host.messages.clear();
+    host.chosenPath = (folder / "zones.shp").string();
+    const std::size_t layers = host.layers.size();
+    EXPECT_NE(ImportShapefileCommand(&host.context), 0) << testing::PrintToString(host.messages);
+    const auto now = VisibleSet(folder);
+    EXPECT_TRUE(now == oldSet || now == newSet) << "a mixed set";
+    ASSERT_EQ(host.layers.size(), layers + 1);
+    EXPECT_EQ(host.layers.back()->objects.size(), now == oldSet ? 3u : 5u);
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+}
+
+// An export wrote the new set, and nothing hidden is left beside it.
+void ExpectTheNewSetAlone(const FakeHost& host, const std::filesystem::path& folder, const VisibleFiles& newSet) {
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    EXPECT_EQ(VisibleSet(folder), newSet);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
+}
+
 int gKillAtStep = -1;
 
 void KillAtStep(int step) {
@@ -329,28 +354,285 @@ TEST_F(SetReplacementTest, AnExportKilledAtAnyStepLeavesASetTheNextImportOrExpor
                 break;
             }
             ASSERT_TRUE(WIFSIGNALED(status));
-            if (nextIsImport) {
-                // Into a new information layer, geometry and table.
-                host.messages.clear();
-                host.chosenPath = (folder / "zones.shp").string();
-                const std::size_t layers = host.layers.size();
-                EXPECT_NE(ImportShapefileCommand(&host.context), 0) << testing::PrintToString(host.messages);
-                const auto now = VisibleSet(folder);
-                EXPECT_TRUE(now == oldSet || now == newSet) << "a mixed set";
-                ASSERT_EQ(host.layers.size(), layers + 1);
-                EXPECT_EQ(host.layers.back()->objects.size(), now == oldSet ? 3u : 5u);
-                EXPECT_TRUE(host.messages.empty()) << host.messages[0];
-            }
+            if (nextIsImport) ExpectImportReadsItWhole(host, folder, oldSet, newSet);
             host.messages.clear();
             Export(folder);
-            EXPECT_TRUE(host.messages.empty()) << host.messages[0];
-            EXPECT_EQ(VisibleSet(folder), newSet);
-            EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg"}));
+            ExpectTheNewSetAlone(host, folder, newSet);
         }
         if (testing::Test::HasFailure()) break;
     }
     // Kills fell between the renames of the members.
     EXPECT_GT(step, 10);
+}
+
+// Runs the export in a child process killed at the step of its replacement;
+// false, with the child ended, when the export passed its last step.
+bool KilledAt(int step, const std::function<bool()>& exportSet) {
+    gKillAtStep = step;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SetFiles::OnStepForTesting(&KillAtStep);
+        std::_Exit(exportSet() ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        return false;
+    }
+    EXPECT_TRUE(WIFSIGNALED(status));
+    return true;
+}
+
+// An export killed at each step, then its folder copied (as cp -r copies:
+// hidden files too, each link of a file a file of its own) and moved: the
+// next import of the set in either place reads it all old or all new, and
+// the next export there writes its set and leaves nothing hidden.
+TEST_F(SetReplacementTest, AnExportKilledAtAnyStepIsMadeWholeWhereverItsFolderWent) {
+    Points(5);
+    const auto fresh = FreshFolder("wandering-new");
+    Export(fresh);
+    const auto newSet = VisibleSet(fresh);
+    int step = 0;
+    for (;; ++step) {
+        ASSERT_LT(step, 80);
+        SCOPED_TRACE(step);
+        const auto folder = FreshFolder("wandering");
+        OldSetWithOtherMembers(folder);
+        const auto oldSet = VisibleSet(folder);
+        Points(5);
+        if (!KilledAt(step, [&] {
+                Export(folder);
+                return host.messages.empty();
+            })) {
+            break;
+        }
+        const auto copy = FreshFolder("wandering-copy");
+        std::filesystem::remove(copy);
+        std::filesystem::copy(folder, copy,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+        const auto moved = folder.parent_path() / "polyport-wandering-moved";
+        std::filesystem::remove_all(moved);
+        std::filesystem::rename(folder, moved);
+        for (const auto& place : {moved, copy}) {
+            SCOPED_TRACE(place == moved ? "moved" : "copied");
+            ExpectImportReadsItWhole(host, place, oldSet, newSet);
+            host.messages.clear();
+            Export(place);
+            ExpectTheNewSetAlone(host, place, newSet);
+        }
+        if (testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(step, 10);
+}
+
+// An export killed where the set on disk is mixed: the folder, the old and
+// the new set, and the journal the kill left.
+struct MixedSet {
+    std::map<std::string, std::vector<std::uint8_t>> oldSet;
+    std::string journal;  // its bytes
+};
+
+// The same journal written as the first version of the program wrote it:
+// every name a path from the folder given.
+std::string FirstVersionOf(const std::string& journal, const std::filesystem::path& folder) {
+    const std::string header = "polyport set journal 2\n";
+    EXPECT_EQ(journal.substr(0, header.size()), header);
+    std::vector<std::string> fields;
+    for (std::size_t at = header.size(); at < journal.size();) {
+        const std::size_t end = journal.find('\0', at);
+        fields.push_back(journal.substr(at, end - at));
+        at = end + 1;
+    }
+    fields.pop_back();  // the end
+    std::string bytes = "polyport set journal 1\n";
+    for (std::size_t i = 0; i + 4 <= fields.size(); i += 4) {
+        for (std::size_t k = 0; k < 3; ++k) bytes += (fields[i + k].empty() ? "" : (folder / fields[i + k]).string()) + '\0';
+        bytes += fields[i + 3].substr(0, fields[i + 3].rfind(' ')) + '\0';
+    }
+    return bytes;
+}
+
+class MixedSetTest : public SetReplacementTest {
+protected:
+    // The folder's set, old (3 points, other members), mixed with the new
+    // one (5 points) by a kill.
+    MixedSet Mixed(const std::filesystem::path& folder) { return KilledWhere(folder, true); }
+    // The same where the kill left a journal but the old set is whole.
+    MixedSet OldWithJournal(const std::filesystem::path& folder) { return KilledWhere(folder, false); }
+    MixedSet KilledWhere(const std::filesystem::path& folder, bool mixed) {
+        Points(5);
+        const auto fresh = FreshFolder("mixed-new");
+        Export(fresh);
+        const auto newSet = VisibleSet(fresh);
+        const auto journal = folder / ".zones.journal";
+        for (int step = 0; step < 80; ++step) {
+            // The folder itself may be a file system's mount point.
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry);
+            OldSetWithOtherMembers(folder);
+            MixedSet found{VisibleSet(folder), {}};
+            Points(5);
+            if (!KilledAt(step, [&] {
+                    Export(folder);
+                    return host.messages.empty();
+                })) {
+                break;
+            }
+            const auto now = VisibleSet(folder);
+            const bool journalled = std::filesystem::exists(journal) && std::filesystem::file_size(journal) > 0;
+            if (!journalled || now == newSet || (now == found.oldSet) == mixed) continue;
+            const auto bytes = Bytes(journal);
+            found.journal.assign(bytes.begin(), bytes.end());
+            return found;
+        }
+        ADD_FAILURE() << "no kill left such a set";
+        return {};
+    }
+    // The import of the folder's set: nonzero when it read it.
+    std::int32_t Import(const std::filesystem::path& folder) {
+        host.messages.clear();
+        host.chosenPath = (folder / "zones.shp").string();
+        return ImportShapefileCommand(&host.context);
+    }
+};
+
+// A journal cut short (a disk that lost its end, or a hand that cut it)
+// tells of part of the replacement only: nothing is put back and no hidden
+// old member goes, by an import or an export, until the journal is whole
+// again; then the old set comes back whole.
+TEST_F(MixedSetTest, AJournalCutShortLeavesTheFolderAsItIsUntilItIsWhole) {
+    const auto folder = FreshFolder("cut-journal");
+    const MixedSet mixed = Mixed(folder);
+    ASSERT_FALSE(mixed.journal.empty());
+    const auto journal = folder / ".zones.journal";
+    const std::string refusal =
+        "Couldn't use the journal \"" + journal.string() + "\" of the set \"zones\": it is cut short. No file was changed.";
+    for (const std::size_t length : {mixed.journal.size() / 2, mixed.journal.size() - 1, mixed.journal.size() - 7}) {
+        SCOPED_TRACE(length);
+        WriteBytes(journal, std::vector<std::uint8_t>(mixed.journal.begin(), mixed.journal.begin() + length));
+        const auto before = FolderState(folder);
+        EXPECT_EQ(Import(folder), 0);
+        EXPECT_EQ(host.messages, std::vector<std::string>{"SHP Import PIE (V2.0): " + refusal + " Import aborted."});
+        EXPECT_EQ(FolderState(folder), before);
+        host.messages.clear();
+        Points(5);
+        Export(folder);
+        EXPECT_EQ(host.messages, std::vector<std::string>{"\"zones\" was not exported. " + refusal});
+        EXPECT_EQ(FolderState(folder), before);
+    }
+    WriteBytes(journal, std::vector<std::uint8_t>(mixed.journal.begin(), mixed.journal.end()));
+    EXPECT_NE(Import(folder), 0) << testing::PrintToString(host.messages);
+    EXPECT_EQ(VisibleSet(folder), mixed.oldSet);
+    EXPECT_EQ(host.layers.back()->objects.size(), 3u);
+}
+
+// The journals of the program's first version name paths: such a journal
+// puts the set back in its own folder; in any other folder (the folder
+// moved or copied since) it touches nothing and is named.
+TEST_F(MixedSetTest, AJournalOfTheFirstVersionIsUsedInItsOwnFolderOnly) {
+    const auto folder = FreshFolder("first-version");
+    const MixedSet mixed = Mixed(folder);
+    ASSERT_FALSE(mixed.journal.empty());
+    const auto copy = FreshFolder("first-version-copy");
+    std::filesystem::remove(copy);
+    std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+    const std::string first = FirstVersionOf(mixed.journal, folder);
+    for (const auto& place : {folder, copy}) {
+        const auto bytes = std::vector<std::uint8_t>(first.begin(), first.end());
+        WriteBytes(place / ".zones.journal", bytes);
+    }
+
+    EXPECT_NE(Import(folder), 0) << testing::PrintToString(host.messages);
+    EXPECT_EQ(VisibleSet(folder), mixed.oldSet);
+    EXPECT_FALSE(std::filesystem::exists(folder / ".zones.journal"));
+
+    const auto before = FolderState(copy);
+    EXPECT_EQ(Import(copy), 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("Couldn't use the journal \"" + (copy / ".zones.journal").string() +
+                                    "\" of the set \"zones\": it names \"" + folder.string() + "/zones."),
+              std::string::npos)
+        << host.messages[0];
+    EXPECT_NE(host.messages[0].find("\", which is no file of the set \"zones\" in \"" + copy.string() + "\""),
+              std::string::npos)
+        << host.messages[0];
+    EXPECT_EQ(FolderState(copy), before);
+}
+
+// Members keep their permissions through an export, those reached through
+// links too; the links stay.
+TEST_F(SetReplacementTest, MembersKeepTheirPermissionsThroughAnExport) {
+    const auto folder = FreshFolder("modes");
+    const auto shared = FreshFolder("modes-shared");
+    Points(3);
+    Export(folder);
+    const struct {
+        const char* member;
+        mode_t mode;
+        bool linked;
+    } cases[] = {{"zones.dbf", 0600, false}, {"zones.shp", 0640, false}, {"zones.shx", 0444, true},
+                 {"zones.cpg", 0604, true}};
+    for (const auto& c : cases) {
+        std::filesystem::path file = folder / c.member;
+        if (c.linked) {
+            std::filesystem::rename(file, shared / c.member);
+            std::filesystem::create_symlink(std::filesystem::path("..") / shared.filename() / c.member, file);
+            file = shared / c.member;
+        }
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    }
+    Points(5);
+    Export(folder);
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        EXPECT_EQ(std::filesystem::is_symlink(folder / c.member), c.linked);
+        struct stat info {};
+        ASSERT_EQ(::stat((folder / c.member).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
+    EXPECT_EQ(BigEndian32(Bytes(folder / "zones.shx"), 24), 50 + 4 * 5) << "the index of the new set";
+    EXPECT_EQ(FilesIn(shared), (std::set<std::string>{"zones.shx", "zones.cpg"}));
+}
+
+// Two members that lead to one file would leave it holding the last one
+// written: the set is refused, naming the two, and nothing changes.
+TEST_F(SetReplacementTest, TwoMembersLinkedToOneFileAreRefusedNamingBoth) {
+    const struct {
+        const char* what;
+        const char* shp;  // where zones.shp leads, from the folder
+        const char* shx;
+        const char* one;  // the one file, from the folder
+    } cases[] = {{"both to one file elsewhere", "../polyport-one-file-shared/one", "../polyport-one-file-shared/one",
+                  "../polyport-one-file-shared/one"},
+                 {"the index to the main file", nullptr, "zones.shp", "zones.shp"},
+                 {"through a link of a link", "../polyport-one-file-shared/one", "../polyport-one-file-shared/two",
+                  "../polyport-one-file-shared/one"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto folder = FreshFolder("one-file");
+        const auto shared = FreshFolder("one-file-shared");
+        Points(3);
+        Export(folder);
+        WriteBytes(shared / "one", {'o', 'n', 'e'});
+        std::filesystem::create_symlink("one", shared / "two");
+        for (const auto& [member, to] : {std::pair{"zones.shp", c.shp}, std::pair{"zones.shx", c.shx}}) {
+            if (to == nullptr) continue;
+            std::filesystem::remove(folder / member);
+            std::filesystem::create_symlink(to, folder / member);
+        }
+        const auto before = FolderState(folder);
+        const auto sharedBefore = FolderState(shared);
+        host.messages.clear();
+        Points(5);
+        Export(folder);
+        EXPECT_EQ(host.messages,
+                  std::vector<std::string>{"\"zones\" was not exported. Couldn't write \"" + (folder / "zones.shx").string() +
+                                           "\": it and \"" + (folder / "zones.shp").string() + "\" lead to one file, \"" +
+                                           (folder / c.one).string() + "\". The old set \"zones\" is on disk as it was."});
+        EXPECT_EQ(FolderState(folder), before);
+        EXPECT_EQ(FolderState(shared), sharedBefore);
+    }
 }
 
 // A set whose members are symbolic links to the files of one copy kept in
@@ -537,6 +819,48 @@ TEST_F(SetReplacementTest, TheWrittenMembersTakeThePermissionsOfNewFiles) {
             ASSERT_EQ(::stat((folder / member).c_str(), &info), 0) << member;
             EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << member;
         }
+    }
+}
+
+// A journal beside a set in a folder that cannot be written.  When it tells
+// of nothing to put back, the import reads the set without a write; when it
+// does, the import refuses, saying what is mixed and why, and changes
+// nothing.
+TEST_F(MixedSetTest, AJournalInAFolderThatCannotBeWrittenIsReadWithoutAWrite) {
+    for (const bool mixed : {false, true}) {
+        SCOPED_TRACE(mixed ? "a mixed set" : "the old set whole");
+        const auto folder = FreshFolder("read-only-journal");
+        std::unique_ptr<Mounted> disk;
+        if (::geteuid() == 0) {
+            // Root writes anywhere a permission forbids it: a file system
+            // mounted read-only stands for the folder.
+            disk = std::make_unique<Mounted>(folder, "size=4m");
+            if (!disk->IsMounted()) GTEST_SKIP() << "no file system can be mounted read-only here";
+        }
+        const MixedSet state = mixed ? Mixed(folder) : OldWithJournal(folder);
+        ASSERT_FALSE(state.journal.empty());
+        if (disk != nullptr) {
+            ASSERT_TRUE(disk->ReadOnly());
+        } else {
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        }
+        const auto before = FolderState(folder);
+        const std::int32_t read = Import(folder);
+        EXPECT_EQ(FolderState(folder), before);
+        if (disk == nullptr) std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        if (!mixed) {
+            EXPECT_NE(read, 0) << testing::PrintToString(host.messages);
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(host.layers.back()->objects.size(), 3u);
+            continue;
+        }
+        EXPECT_EQ(read, 0);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_TRUE(host.messages[0].starts_with("SHP Import PIE (V2.0): The set \"zones\" on disk is mixed: "))
+            << host.messages[0];
+        EXPECT_NE(host.messages[0].find(disk != nullptr ? "(Read-only file system)" : "(Permission denied)"),
+                  std::string::npos)
+            << host.messages[0];
     }
 }
 
