@@ -259,6 +259,17 @@ bool SetFiles::Commit() {
             return false;
         }
     }
+    // A member whose link leads to a member that the new set no longer has
+    // would take that file's name and then go aside with it: the new set
+    // would lack it and the other name would hold it.
+    for (const std::string& other : OtherMembers()) {
+        for (const Member& member : members_) {
+            if (!SameName(other, member.target)) continue;
+            Fail("write", MemberPath(member.extension),
+                 "it and " + Quoted(other) + " lead to one file, " + Quoted(member.target));
+            return false;
+        }
+    }
     SetJournal journal(path_);
     std::string reason;
     if (!journal.Take(reason)) {

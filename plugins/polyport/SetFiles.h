@@ -8,7 +8,8 @@
 //
 // A member whose name is a symbolic link is written where the link points,
 // its temporary and second name beside that file, and the link stays; two
-// members that lead to one file are refused.  A new member keeps the
+// members that lead to one file are refused, and so is a member that leads
+// to a member the new set no longer has.  A new member keeps the
 // permissions of the file it replaces.
 //
 // Before the first old member changes its name, a journal of the

@@ -635,6 +635,28 @@ TEST_F(SetReplacementTest, TwoMembersLinkedToOneFileAreRefusedNamingBoth) {
     }
 }
 
+// A member linked to a member that the new set no longer has (an old
+// projection) would be written into that file and then removed with it,
+// leaving the table under the projection's name: the set is refused,
+// naming the two, and nothing changes.
+TEST_F(SetReplacementTest, AMemberLinkedToAMemberTheNewSetDropsIsRefused) {
+    const auto folder = FreshFolder("member-on-dropped");
+    Points(3);
+    Export(folder);
+    WriteBytes(folder / "zones.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
+    std::filesystem::remove(folder / "zones.dbf");
+    std::filesystem::create_symlink("zones.prj", folder / "zones.dbf");
+    const auto before = FolderState(folder);
+    host.messages.clear();
+    Points(5);
+    Export(folder);
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"\"zones\" was not exported. Couldn't write \"" + (folder / "zones.dbf").string() +
+                                       "\": it and \"" + (folder / "zones.prj").string() + "\" lead to one file, \"" +
+                                       (folder / "zones.prj").string() + "\". The old set \"zones\" is on disk as it was."});
+    EXPECT_EQ(FolderState(folder), before);
+}
+
 // A set whose members are symbolic links to the files of one copy kept in
 // another folder: the export writes the new set into those files, and the
 // links stay links to them.
