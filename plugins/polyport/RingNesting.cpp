@@ -13,7 +13,11 @@ struct Box {
     double ymin = std::numeric_limits<double>::infinity();
     double xmax = -std::numeric_limits<double>::infinity();
     double ymax = -std::numeric_limits<double>::infinity();
-    double area = 0.0;  // of the ring, unsigned
+    // Of the ring, unsigned, in a type whose range holds the square of
+    // every coordinate: a ring far smaller than the set's largest has an
+    // area too small for a double, and would hold nothing and lie in
+    // nothing.
+    long double area = 0.0L;
     bool usable = false;
 };
 
@@ -21,7 +25,7 @@ Box BoxOf(const std::vector<double>& ring) {
     Box box;
     const std::size_t n = ring.size() / 2;
     if (n < 4) return box;
-    double twice = 0.0;
+    long double twice = 0.0L;
     for (std::size_t i = 0; i < n; ++i) {
         const double x = ring[2 * i];
         const double y = ring[2 * i + 1];
@@ -31,10 +35,10 @@ Box BoxOf(const std::vector<double>& ring) {
         box.xmax = std::max(box.xmax, x);
         box.ymax = std::max(box.ymax, y);
         const std::size_t j = i + 1 < n ? i + 1 : 0;
-        twice += x * ring[2 * j + 1] - ring[2 * j] * y;
+        twice += static_cast<long double>(x) * ring[2 * j + 1] - static_cast<long double>(ring[2 * j]) * y;
     }
-    box.area = std::fabs(twice) / 2.0;
-    box.usable = box.area > 0.0;
+    box.area = std::fabs(twice) / 2.0L;
+    box.usable = box.area > 0.0L;
     return box;
 }
 

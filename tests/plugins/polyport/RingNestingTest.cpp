@@ -58,4 +58,32 @@ TEST(RingNesting, ARingOnAnotherRingsEdgeLiesInItWithinTheTolerance) {
     }
 }
 
+// A ring far smaller than the largest ring of the set: its area is a
+// number too small for a double (a unit square beside a ring at 1e200, a
+// ring 1e-170 wide in a unit square), yet it lies where it lies.
+TEST(RingNesting, ARingFarSmallerThanTheOthersLiesInTheRingAroundIt) {
+    const auto square = [](double x, double y, double side) {
+        return Ring{x, y, x + side, y, x + side, y + side, x, y + side, x, y};
+    };
+    const struct Case {
+        const char* name;
+        Ring outer;
+        Ring inner;
+    } cases[] = {
+        {"a unit square in a ring at 1e200", square(-1e200, -1e200, 2e200), square(1.0, 1.0, 1.0)},
+        {"a ring 1e-170 wide in a unit square", square(-0.5, -0.5, 1.0), square(1e-170, 1e-170, 1e-170)},
+        {"a ring 1e-100 wide in a ring at 1e200", square(-1e200, -1e200, 2e200), square(1e-100, 1e-100, 1e-100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool first : {true, false}) {
+            const std::vector<std::int64_t> parents =
+                first ? ringnesting::Parents({c.outer, c.inner}) : ringnesting::Parents({c.inner, c.outer});
+            ASSERT_EQ(parents.size(), 2u);
+            EXPECT_EQ(parents[first ? 1 : 0], first ? 0 : 1);
+            EXPECT_EQ(parents[first ? 0 : 1], -1);
+        }
+    }
+}
+
 }  // namespace
