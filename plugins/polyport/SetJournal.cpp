@@ -161,7 +161,7 @@ public:
         e.device = static_cast<std::uint64_t>(ids[0]);
         e.inode = static_cast<std::uint64_t>(ids[1]);
         e.size = ids[2];
-        return true;
+        return PutsBackOnlyItsOwn(e, why);
     }
 
     // An entry of the first version, whose names are paths: taken only when
@@ -212,7 +212,7 @@ public:
         e.temporary = temporary.empty() ? temporary : besides + setnames::FileNameOf(temporary);
         e.device = static_cast<std::uint64_t>(ids[0]);
         e.inode = static_cast<std::uint64_t>(ids[1]);
-        return true;
+        return PutsBackOnlyItsOwn(e, why);
     }
 
     static bool Damaged(std::string& why) {
@@ -240,6 +240,26 @@ private:
         }
         e.linked = e.path != own;
         return true;
+    }
+
+    // Whether putting the old file back replaces nothing but what the
+    // replacement made.  A member that is a link was written where the link
+    // leads, any file at all, and its second name lies beside that file: it
+    // goes back over the file only while that file is the replacement's new
+    // file or the old file itself, or is gone.  Any other file there is none
+    // that this replacement wrote (a journal sent with a link to the
+    // person's own file and a second name beside it).
+    static bool PutsBackOnlyItsOwn(const setjournal::Entry& e, std::string& why) {
+        if (!e.linked || e.aside.empty()) return true;
+        struct stat now {};
+        struct stat old {};
+        if (::lstat(e.path.c_str(), &now) != 0 || ::lstat(e.aside.c_str(), &old) != 0 || SameFile(now, old) ||
+            (e.inode != 0 && now.st_dev == e.device && now.st_ino == e.inode)) {
+            return true;
+        }
+        why = "its second name " + Quoted(Shown(setnames::FileNameOf(e.aside))) + " of " + Quoted(e.name) +
+              " would replace " + Quoted(e.path) + ", a file that no replacement of the set wrote";
+        return false;
     }
 
     // An empty name, or one of the member's own hidden names.

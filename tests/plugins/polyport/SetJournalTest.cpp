@@ -96,6 +96,12 @@ std::string Garbage() {
     return bytes + '\0';
 }
 
+// The set's table made a link to the notes beside it.
+void LinkTableToNotes(const Folders& f) {
+    fs::remove(f.sets / "Density.dbf");
+    fs::create_symlink("notes.txt", f.sets / "Density.dbf");
+}
+
 const HostileCase kHostile[] = {
     // The 66 bytes of the first version: names in the working folder.
     {"names in the working folder", "Density",
@@ -182,6 +188,27 @@ const HostileCase kHostile[] = {
          fs::create_symlink(f.outside / "journal", journal);
      },
      Fixed("it is a symbolic link")},
+    // A member that is a link to the person's own file, with a second name
+    // beside that file: putting it back would overwrite the file.
+    {"a linked member's second name over the file it leads to", "Density",
+     [](const Folders& f, const fs::path& journal) {
+         LinkTableToNotes(f);
+         WriteText(journal, Journal(2, {"Density.dbf", ".notes.txt.abcdef", ".notes.txt.qwerty", "0 0 -1"}));
+     },
+     [](const Folders& f) {
+         return "its second name \".notes.txt.abcdef\" of \"Density.dbf\" would replace \"" +
+                (f.sets / "notes.txt").string() + "\", a file that no replacement of the set wrote";
+     }},
+    {"a linked member's second name over the file it leads to, first version", "Density",
+     [](const Folders& f, const fs::path& journal) {
+         LinkTableToNotes(f);
+         WriteText(journal, Journal(1, {(f.sets / "notes.txt").string(), (f.sets / ".notes.txt.abcdef").string(),
+                                        (f.sets / ".notes.txt.qwerty").string(), "0 0"}));
+     },
+     [](const Folders& f) {
+         return "its second name \".notes.txt.abcdef\" of \"Density.dbf\" would replace \"" +
+                (f.sets / "notes.txt").string() + "\", a file that no replacement of the set wrote";
+     }},
     // The points of a layer are a set of their own, with a journal of its
     // own.
     {"the points set's journal naming the working folder's files", "Density_points",
