@@ -173,7 +173,8 @@ bool AOverlay::ComputeValueRange(const std::vector<double>& values, double& mini
     maximum = 0.0;
     bool any = false;
     for (const double v : values) {
-        if (!fConditions.Accepts(v)) continue;
+        // A value that is no number or infinite has no place in a range.
+        if (!std::isfinite(v) || !fConditions.Accepts(v)) continue;
         if (!any || v > maximum) maximum = v;
         if (!any || v < minimum) minimum = v;
         any = true;
