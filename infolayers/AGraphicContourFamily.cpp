@@ -248,6 +248,21 @@ void AGraphicContourFamily::SetValueCaching(std::int32_t on) { contourTable_.Set
 
 void AGraphicContourFamily::ClearCachedValues() { contourTable_.ClearCaches(); }
 
+std::function<void()> AGraphicContourFamily::KeepShape(int selectedOnly) {
+    std::vector<std::function<void()>> kept;
+    for (int i = 0; i < ContourCount(); ++i) {
+        AGraphicContour* c = Member(i);
+        if (selectedOnly != 0 && c->IsSelected() == 0) continue;
+        kept.push_back(c->KeepShape(0));
+    }
+    return [this, kept = std::move(kept)] {
+        for (const std::function<void()>& shape : kept) shape();
+        // Owners, orientation and the interpolator's samples follow the
+        // geometry put back.
+        ContourChanged(nullptr);
+    };
+}
+
 int AGraphicContourFamily::Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) {
     newBounds = ARealRect();
     ARealRect bounds;

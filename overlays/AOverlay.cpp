@@ -467,6 +467,15 @@ void AOverlay::FrameHook(ALayer*) {}
 
 void AOverlay::RedrawSelection(ALayer* layer) { XGraphicObject::Redraw(layer); }
 
+std::function<void()> AOverlay::KeepFrame() {
+    return [this, rect = fBoundRect, overSource = fOverlaySourceData] {
+        fOverlaySourceData = overSource;
+        SetBoundRect(rect, 0);
+        UpdateMapping();
+        UpdateLayout(nullptr, 1);
+    };
+}
+
 std::string AOverlay::NameForMessage() const {
     return fHeadTitle.empty() ? std::string("an overlay") : "the overlay \"" + fHeadTitle + "\"";
 }

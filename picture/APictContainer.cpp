@@ -172,6 +172,17 @@ void APictContainer::DrawObject(ALayer* layer, std::int32_t noHandles) {
     }
 }
 
+std::function<void()> APictContainer::KeepShape(int selectedOnly) {
+    std::vector<std::function<void()>> kept;
+    for (APictObject* object : fObjects) {
+        if (selectedOnly != 0 && object->IsSelected() == 0) continue;
+        if (std::function<void()> shape = object->KeepShape(selectedOnly)) kept.push_back(std::move(shape));
+    }
+    return [kept = std::move(kept)] {
+        for (const std::function<void()>& shape : kept) shape();
+    };
+}
+
 int APictContainer::Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) {
     newBounds = ARealRect();
     for (APictObject* object : fObjects) {

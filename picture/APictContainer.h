@@ -63,6 +63,7 @@ public:
     // Every object (the selected ones, when asked) in order; stops at the
     // first that fails.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
     // Each object tests its own visibility and bounds.
     void DrawIfInRect(AView* view, int plain, const ALocalRect& update, int flags) override;
 
