@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -330,6 +331,44 @@ TEST_F(SearchCommandTest, AFailureInsideFindsNothingAndClosesTheProgress) {
     ERR_Clear();
     EXPECT_EQ(FailingProgress::sClosed, 1);
     // Nothing was applied: the selection is as it was.
+    EXPECT_EQ(SelectedElements(*graphicMesh), (Numbers{4}));
+}
+
+// A progress display that finds no memory at its third value.
+class ExhaustedProgress : public XProgress {
+public:
+    void SetRange(double, double, double) override {}
+    void SetValue(double, int) override {
+        if (++sValues == 3) throw std::bad_alloc();
+    }
+    void Step(double) override {}
+    void Close(int) override {
+        ++sClosed;
+        delete this;
+    }
+    bool AbortRequested() const override { return false; }
+    static inline int sValues = 0;
+    static inline int sClosed = 0;
+};
+
+// Memory that runs out during the search is no answer "nothing was found":
+// it passes on to the command's frames (which show the memory alert), the
+// progress closed and the selection as it was.
+TEST_F(SearchCommandTest, MemoryThatRunsOutInsidePassesOnAndClosesTheProgress) {
+    meshtest::Lattice(*graphicMesh, 2, 1, 0, 0, 1);
+    graphicMesh->FindElement(4)->Select(mesh);
+    ExhaustedProgress::sValues = 0;
+    ExhaustedProgress::sClosed = 0;
+    const ProgressOpener previous =
+        SetProgressOpener([](const std::string&, int, int) -> XProgress* { return new ExhaustedProgress; });
+    auto command = MeshSearch(0);
+    command->GetRequest().number = 1;
+    command->GetRequest().numRangeType = 3;  // every element
+    EXPECT_THROW(command->Search(), std::bad_alloc);
+    SetProgressOpener(previous);
+    EXPECT_TRUE(kit::IsOutOfMemory(kit::PendingError()));
+    ERR_Clear();
+    EXPECT_EQ(ExhaustedProgress::sClosed, 1);
     EXPECT_EQ(SelectedElements(*graphicMesh), (Numbers{4}));
 }
 

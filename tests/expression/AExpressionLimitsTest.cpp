@@ -165,8 +165,9 @@ TEST(FormulaMemory, RunningOutWhileParsingEndsInAMessage) {
 
 // The parse and the evaluation of a sum of a million terms with the memory
 // held to 50 to 250 MB (tests/children/ParseUnderMemoryLimit.cpp): every
-// limit ends in the value or in the language's error, the small ones in the
-// error and the large ones in the value, and never in an uncaught exception.
+// limit ends in the value, in the language's error (the parse ran out) or
+// in the memory error passed on (the evaluation ran out; never a value),
+// the small ones in the error and the large ones in the value.
 // (A child takes 5 to 20 s under the sanitizers: five limits.)
 TEST(FormulaMemory, AParseUnderAMemoryLimitEndsInItsValueOrTheError) {
     std::vector<std::vector<std::string>> limits;
@@ -176,7 +177,9 @@ TEST(FormulaMemory, AParseUnderAMemoryLimitEndsInItsValueOrTheError) {
     for (std::size_t k = 0; k < limits.size(); ++k) {
         SCOPED_TRACE(limits[k][0] + " MB");
         EXPECT_EQ(ends[k].status, 0) << "signal " << ends[k].signal << ": " << ends[k].output;
-        EXPECT_TRUE(ends[k].output == "value 1000000\n" || ends[k].output.starts_with(error)) << ends[k].output;
+        EXPECT_TRUE(ends[k].output == "value 1000000\n" || ends[k].output == "memory\n" ||
+                    ends[k].output.starts_with(error))
+            << ends[k].output;
     }
     EXPECT_TRUE(ends.front().output.starts_with(error)) << ends.front().output;
     EXPECT_EQ(ends.back().output, "value 1000000\n");
