@@ -57,8 +57,9 @@ AGraphicContourFamily::AGraphicContourFamily(ALayer* layer, std::int32_t allowIn
 
 AGraphicContourFamily::~AGraphicContourFamily() {
     // The contours die with the base; their notices must not reach tables
-    // that are already gone.
-    for (int i = 0; i < ContourCount(); ++i) {
+    // that are already gone.  Last first: each leaves the end of the
+    // tables' lists.
+    for (int i = ContourCount(); i-- > 0;) {
         GetContour(i)->RemoveDependent(&contourTable_);
         GetContour(i)->RemoveDependent(&vertexTable_);
     }

@@ -72,7 +72,9 @@ APictObject* APictContainer::FindObjectAt(ALayer* layer, ALocalPoint pixel, cons
 
 void APictContainer::AddObject(ALayer* layer, APictObject* object) {
     if (object == nullptr) return;
-    assert(IndexOf(object) < 0);
+    // An object is held once (checked where the search is cheap: an import
+    // of hundreds of thousands would take quadratic time).
+    assert(fObjects.size() > kCheckedObjects || IndexOf(object) < 0);
     fObjects.push_back(object);
     if (layer != nullptr) layer->Changed(kObjectsAdded);
 }

@@ -9,11 +9,15 @@
 #include "geometry/ARealRect.h"
 #include "picture/APictObject.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <vector>
 
 class APictContainer : public APictObject {
 public:
+    // Up to this many objects, an added one is checked to be none of them
+    // (debug builds).
+    static constexpr std::size_t kCheckedObjects = 4096;
     APictContainer();
     // Deletes every object.
     ~APictContainer() override;
