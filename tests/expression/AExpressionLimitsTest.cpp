@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileText, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A formula for which memory runs out ends in the language's error, with
-// what was built freed; the parser's seam makes the allocation fail.
+// what was built freed, when it is checked; when it is read to be
+// evaluated, the memory error passes on (to the command's frames, which
+// show the memory alert) and no value is made of it.  The parser's seam
+// makes the allocation fail.
 TEST(FormulaMemory, RunningOutWhileParsingEndsInAMessage) {
     TestOwner owner;
     const std::string text = Repeat("1 + ", 999) + "1";
@@ -150,10 +154,15 @@ TEST(FormulaMemory, RunningOutWhileParsingEndsInAMessage) {
         EXPECT_EQ(message, AParser::kNoMemoryLine) << operands;
         EXPECT_EQ(kit::PendingError().messageId, AParser::kParseFailedMessage);
         AParser::FailAllocationAfterOperandsForTesting(operands);
+        for (const std::int32_t quiet : {0, 1}) {
+            AParser::FailAllocationAfterOperandsForTesting(operands);
+            AEvaluateContext quietOrNot(0.5, 0.0, quiet);
+            GeneralValue lost;
+            EXPECT_THROW(expression.Evaluate(quietOrNot, lost), std::bad_alloc) << operands;
+            EXPECT_FALSE(AParser::RanOutOfMemory(kit::PendingError())) << "no language's error is left";
+        }
         AEvaluateContext cx(0.5, 0.0, 1);
         GeneralValue result;
-        expression.Evaluate(cx, result);
-        EXPECT_EQ(TypeOf(result), kNaNType);
         // With the memory back, the same text is a number.
         AParser::FailAllocationAfterOperandsForTesting(-1);
         expression.Evaluate(cx, result);

@@ -21,7 +21,7 @@ const std::string kMemoryAlert = "alert There is not enough memory to complete t
 // Export by template of a node parameter whose formula (a sum of 200 000
 // terms) is compiled when its first value is asked for.
 TEST(CommandUnderMemoryLimit, AnEvaluationThatRunsOutEndsInTheMemoryAlertNeverInAValue) {
-    const std::string values = "200000\n200000\n200000\n";
+    const std::string values = "200000.\n200000.\n200000.\n";
     const char* const limits[] = {"1", "2", "4", "8", "16", "32", "256"};
     std::vector<std::vector<std::string>> runs;
     for (const char* limit : limits) {
