@@ -127,6 +127,50 @@ TEST_F(FlowLinesTest, WhereALineEnds) {
     }
 }
 
+// A step that leaves the box ends on the first edge it crosses, whether the
+// factor makes it short or so long that its end is no finite point (the
+// line then ended at infinity, or at no number, and the project could not
+// be saved); every point of every line stays a number within the box.
+TEST_F(FlowLinesTest, ALineLeavesTheBoxOnTheFirstEdgeItCrossesHoweverLongTheStep) {
+    const struct {
+        const char* what;
+        const char* u;
+        const char* v;
+        double factor;
+        ARealPoint end;  // of the seed (0, 1)
+    } cases[] = {
+        {"past the right edge and the top: on the top", "-2", "-1", 15.0, {18, 10}},
+        {"an end of (1e308, infinity)", "-1", "-2", 1e308, {4.5, 10}},
+        {"an end infinite both ways", "-1e300", "-1e300", 1e10, {9, 10}},
+        {"an end infinite along x only", "-10", "0", 1e308, {20, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        flow.reset(new AFlowLinesOverlay);
+        flow->SetLayer(host);
+        ASSERT_NE(Field(c.u, c.v, c.what), nullptr);
+        flow->SetSourceLayerName(c.what);
+        flow->SetAutoFactor(false);
+        flow->SetFactor(c.factor);
+        // Every first step leaves the box: the lines are traced back, and
+        // the field points back, into the box.
+        flow->SetBackTracking(true);
+        flow->Compute(host, 1, nullptr);
+        ASSERT_GE(flow->GetLines().size(), 2u);
+        const auto& line = flow->GetLines()[1];
+        ASSERT_EQ(line.size(), 2u);
+        EXPECT_EQ(line[0], ARealPoint(0, 1));
+        EXPECT_NEAR(line[1].x, c.end.x, 1e-12);
+        EXPECT_NEAR(line[1].y, c.end.y, 1e-12);
+        for (const auto& traced : flow->GetLines()) {
+            for (const ARealPoint& p : traced) {
+                EXPECT_TRUE(p.x >= 0.0 && p.x <= 20.0 && p.y >= 0.0 && p.y <= 10.0) << p.x << ", " << p.y;
+            }
+        }
+        EXPECT_EQ(flow->GetExtent(), ARealRect(0.0, 0.0, 20.0, 10.0));
+    }
+}
+
 TEST_F(FlowLinesTest, ARotationGrowsTheRadiusByTheStepFactorEachStep) {
     ASSERT_NE(Field("0 - Y()", "X()"), nullptr);
     const double h = 0.1;
