@@ -21,43 +21,24 @@
 #include "document/project/AMeshDocument.h"
 #include "export/AExportLayerByTemplateCommand.h"
 #include "expression/AExpression.h"
-#include "expression/ATimeRecord.h"
 #include "expression/ExpressionValues.h"
 #include "framework/AApplication.h"
-#include "framework/ACommand.h"
-#include "framework/ProgramEntry.h"
-#include "kit/dialogs/answers.h"
-#include "kit/res/res.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AMeshLayer.h"
 #include "picture/APictLayer.h"
 #include "picture/APlaceImageCommand.h"
+#include "tests/children/ChildProgram.h"
 #include "tests/children/MemoryLimit.h"
 #include "tests/meshlayers/MeshTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 
 namespace {
-
-double FixedClock() { return 146097.5; }
-
-// Ends the main loop once the commands before it have run.
-class StopCommand : public ACommand {
-public:
-    explicit StopCommand(AApplication* application) : fApplication(application) {
-        InitCommand(0, application, false, false, nullptr);
-    }
-    void DoIt() override { fApplication->StopMainLoop(); }
-
-private:
-    AApplication* fApplication;
-};
 
 int Usage() {
     std::fputs("usage: command_under_memory_limit <limit megabytes> (export <terms> <file> | image <file>)\n", stderr);
@@ -74,15 +55,10 @@ int main(int argc, char** argv) {
         return Usage();
     }
 
-    setenv("KIT_BACKEND", "headless", 1);
-    kit::testing::Reset();
-    ABaseTimeRecord::SetClock(&FixedClock);
+    childprogram::Prepare();
     AApplication application;
-    application.OpenResources("Loomwright", VELMO_SOURCE_DIR "/resources/Velmo.dat");
-    RunStartupFunctions();
-    auto* document = new AMeshDocument;
-    document->InitDocument(&application, nullptr, nullptr);
-    document->SetUpNewDocument(0);
+    childprogram::Start(application);
+    AMeshDocument* document = childprogram::NewProject(application);
     ALayerManager* layers = document->GetLayerManager();
 
     std::function<void()> report;
@@ -120,29 +96,17 @@ int main(int argc, char** argv) {
         application.PostCommand(new APlaceImageCommand(cmd::kPlaceImage, maps));
         report = [maps] { std::printf("objects %d\n", static_cast<int>(maps->GetContainer().Count())); };
     }
-    application.PostCommand(new StopCommand(&application));
+    application.PostCommand(new childprogram::StopCommand(&application));
 
-    int status = 0;
     const bool armed = memorylimit::Arm(limit);
-    try {
-        application.MainLoop();
-    } catch (const std::exception& e) {
-        memorylimit::Disarm();
-        std::printf("exception %s\n", e.what());
-        status = 1;
-    }
-    memorylimit::Disarm();
+    const int status = childprogram::RunMainLoop(application);
     if (!armed) {
         std::puts("the memory could not be limited");
         return 2;
     }
 
-    for (const kit::dialogs::AlertRecord& alert : kit::dialogs::Alerts()) std::printf("alert %s\n", alert.text.c_str());
+    childprogram::PrintAlerts();
     report();
-    std::fflush(stdout);
-    delete document;
-    while (AEvent* event = application.NextEvent()) delete event;
-    kit::testing::Reset();
-    kit::res::CloseAllLibraries();
+    childprogram::Close(application, document);
     return status;
 }

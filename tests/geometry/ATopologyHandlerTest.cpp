@@ -640,8 +640,8 @@ TEST(ATopologyHandlerTest, ASectionAlongATriangleEdgeMeetsItWhereTheyShareTheLin
     }
 }
 
-TEST(ATopologyHandlerTest, IntersectionValuesOfNodesWithoutValuesAreZero) {
-    ATopologyHandler h;
+// The triangle (0, 0), (1, 0), (0, 1) as nodes 0, 1, 2.
+void AddUnitTriangle(ATopologyHandler& h) {
     ARealBlock xs;
     ARealBlock ys;
     for (const ARealPoint& p : {ARealPoint(0, 0), ARealPoint(1, 0), ARealPoint(0, 1)}) {
@@ -650,6 +650,11 @@ TEST(ATopologyHandlerTest, IntersectionValuesOfNodesWithoutValuesAreZero) {
     }
     h.AddNodes(xs, ys);
     h.AddTriangle(0, 1, 2);
+}
+
+TEST(ATopologyHandlerTest, IntersectionValuesOfNodesWithoutValuesAreZero) {
+    ATopologyHandler h;
+    AddUnitTriangle(h);
     std::unique_ptr<APolygonIntersectionInformation> info(
         h.IntersectPolygon(APolygon{{-1, 0.5}, {2, 0.5}}));
     ASSERT_EQ(info->Count(), 2);
@@ -682,14 +687,7 @@ TEST(ATopologyHandlerTest, IntersectionExtremesHoldTheFiniteSamplesOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ATopologyHandler h;
-        ARealBlock xs;
-        ARealBlock ys;
-        for (const ARealPoint& p : {ARealPoint(0, 0), ARealPoint(1, 0), ARealPoint(0, 1)}) {
-            xs.InsertAt(p.x);
-            ys.InsertAt(p.y);
-        }
-        h.AddNodes(xs, ys);
-        h.AddTriangle(0, 1, 2);
+        AddUnitTriangle(h);
         ARealBlock values;
         for (const double v : c.nodes) values.InsertAt(v);
         h.SetValues(values);

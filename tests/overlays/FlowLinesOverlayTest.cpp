@@ -35,6 +35,17 @@ protected:
     AMeshLayer* Field(const char* u, const char* v, const std::string& name = "Mesh") {
         return Mesh(4, 2, {{"U", u}, {"V", v}}, name, 20.0, 10.0);
     }
+    // A new chart over the field (u, v) of a mesh of its own, stepping by
+    // the factor given; false when the mesh could not be made.
+    bool NewChartOver(const char* name, const char* u, const char* v, double factor) {
+        flow.reset(new AFlowLinesOverlay);
+        flow->SetLayer(host);
+        if (Field(u, v, name) == nullptr) return false;
+        flow->SetSourceLayerName(name);
+        flow->SetAutoFactor(false);
+        flow->SetFactor(factor);
+        return true;
+    }
     // The lines whose seeds lie on the box's left edge (the first traced).
     std::vector<std::vector<ARealPoint>> LeftEdge() const {
         std::vector<std::vector<ARealPoint>> left;
@@ -109,12 +120,7 @@ TEST_F(FlowLinesTest, WhereALineEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        flow.reset(new AFlowLinesOverlay);
-        flow->SetLayer(host);
-        ASSERT_NE(Field(c.u, c.v, c.what), nullptr);
-        flow->SetSourceLayerName(c.what);
-        flow->SetAutoFactor(false);
-        flow->SetFactor(c.factor);
+        ASSERT_TRUE(NewChartOver(c.what, c.u, c.v, c.factor));
         flow->SetMaximumIterations(c.iterations);
         flow->Compute(host, 1, nullptr);
         ASSERT_GE(flow->GetLines().size(), 2u);
@@ -146,12 +152,7 @@ TEST_F(FlowLinesTest, ALineLeavesTheBoxOnTheFirstEdgeItCrossesHoweverLongTheStep
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        flow.reset(new AFlowLinesOverlay);
-        flow->SetLayer(host);
-        ASSERT_NE(Field(c.u, c.v, c.what), nullptr);
-        flow->SetSourceLayerName(c.what);
-        flow->SetAutoFactor(false);
-        flow->SetFactor(c.factor);
+        ASSERT_TRUE(NewChartOver(c.what, c.u, c.v, c.factor));
         // Every first step leaves the box: the lines are traced back, and
         // the field points back, into the box.
         flow->SetBackTracking(true);

@@ -64,6 +64,18 @@ protected:
         MapsProjectTest::TearDown();
     }
 
+    // The DXF command of the layer, the file chosen; null when the file
+    // could not be chosen.
+    std::unique_ptr<ACommand> DXFImport(const std::string& path) {
+        auto* file = new AFile();
+        kit::testing::AnswerFile(path);
+        if (file->ChooseExistingFile("Choose DXF file to import:", std::string()) != 1) {
+            delete file;
+            return nullptr;
+        }
+        return std::unique_ptr<ACommand>(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
+    }
+
     // Reads the text as the import (paste 0) or the paste (1) does.
     void Import(const std::string& text, std::int32_t paste = 0, std::int32_t sectioned = 0,
                 std::int64_t byteCount = 0) {
@@ -349,10 +361,8 @@ TEST_F(PictImportTest, PolygonsWithoutVerticesAreLeftOutWithAWordAndTheRestIsSav
 TEST_F(PictImportTest, ADXFDrawingImportsIntoAMapsLayer) {
     const std::int32_t count = layer->GetContainer().Count();
     mark = static_cast<std::size_t>(count);
-    auto* file = new AFile();
-    kit::testing::AnswerFile(testsupport::DataPath("infolayers/dxf/kinds.dxf"));
-    ASSERT_EQ(file->ChooseExistingFile("Choose DXF file to import:", std::string()), 1);
-    const std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
+    const std::unique_ptr<ACommand> command = DXFImport(testsupport::DataPath("infolayers/dxf/kinds.dxf"));
+    ASSERT_NE(command, nullptr);
     const std::size_t alerts = kit::testing::Alerts().size();
     command->DoIt();
     EXPECT_EQ(kit::testing::Alerts().size(), alerts);
@@ -405,10 +415,8 @@ TEST_F(PictImportTest, ThreeHundredThousandInsertedCirclesImport) {
     drawing.clear();
     drawing.shrink_to_fit();
     const std::int32_t count = layer->GetContainer().Count();
-    auto* file = new AFile();
-    kit::testing::AnswerFile(path);
-    ASSERT_EQ(file->ChooseExistingFile("Choose DXF file to import:", std::string()), 1);
-    const std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
+    const std::unique_ptr<ACommand> command = DXFImport(path);
+    ASSERT_NE(command, nullptr);
     const std::size_t alerts = kit::testing::Alerts().size();
     command->DoIt();
     EXPECT_EQ(kit::testing::Alerts().size(), alerts) << kit::testing::Alerts().back().text;
@@ -426,10 +434,8 @@ TEST_F(PictImportTest, ThreeHundredThousandInsertedCirclesImport) {
 TEST_F(PictImportTest, ADrawingWhoseBlocksMultiplyIsRefusedAtOnce) {
     const std::int32_t count = layer->GetContainer().Count();
     const std::string path = VELMO_SOURCE_DIR "/fuzz/corpus/dxf/multiplying.dxf";
-    auto* file = new AFile();
-    kit::testing::AnswerFile(path);
-    ASSERT_EQ(file->ChooseExistingFile("Choose DXF file to import:", std::string()), 1);
-    const std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
+    const std::unique_ptr<ACommand> command = DXFImport(path);
+    ASSERT_NE(command, nullptr);
     const std::size_t alerts = kit::testing::Alerts().size();
     command->DoIt();
     EXPECT_FALSE(command->CanUndo());
