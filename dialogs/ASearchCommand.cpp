@@ -156,7 +156,15 @@ std::int32_t ASearchCommand::RunSearch(double minimum, double maximum,
             found = walk(progress);
             apply();
         },
-        [&] { found = 0; });
+        [&](const kit::ErrorRecord& error) {
+            found = 0;
+            if (!kit::IsOutOfMemory(error)) return kit::FrameEnd::Recover;
+            // Memory that ran out is no search's answer ("nothing found"):
+            // it passes on to the command's frames, which show its alert.
+            if (progress != nullptr) progress->Close(0);
+            fLayer->InvalidateAll();
+            return kit::FrameEnd::Propagate;
+        });
     if (progress != nullptr) progress->Close(0);
     fLayer->InvalidateAll();
     return ran && found > 0 ? 1 : 0;

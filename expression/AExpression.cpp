@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,13 @@ void AExpression::Guarded(AEvaluateContext& context, Run&& run, Failed&& failed)
     AParseNode* tree = BuildTree(true);
     if (tree == nullptr) {
         failed();
+        // A formula that found no memory to be read is no value's failure:
+        // the memory error passes on to the command's frames, which show
+        // the memory alert.
+        if (AParser::RanOutOfMemory(kit::PendingError())) {
+            ERR_Clear();
+            throw std::bad_alloc();
+        }
         return;
     }
     const std::int32_t busyBefore = fBusy;

@@ -38,11 +38,10 @@ AProgram* AParseNode::TryProgram() {
 }
 
 AProgram& AParseNode::CompileProgram() {
-    // A tree too large for the memory left: the language's error, which
-    // the evaluation's frames end.
-    if (TryProgram() == nullptr) {
-        kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, AParser::kParseFailedMessage, AParser::kNoMemoryLine);
-    }
+    // Memory that runs out while the program is made is no value's failure:
+    // std::bad_alloc passes the evaluation's frames on to the command's,
+    // which show the memory alert.
+    if (fProgram == nullptr) fProgram = AProgram::Compile(this).release();
     return *fProgram;
 }
 

@@ -91,8 +91,8 @@ public:
     virtual ANodeKind Kind() const { return ANodeKind::kOpaque; }
 
     // The subtree's program, compiled on first use and kept with the node.
-    // Without the memory for it the language's error is raised (message
-    // 5011): callers outside an evaluation's error frame use TryProgram.
+    // Without the memory for it std::bad_alloc passes on (the memory error
+    // of the command's frames); TryProgram answers null instead.
     AProgram& Program() { return fProgram != nullptr ? *fProgram : CompileProgram(); }
     // The same, or null when there is no memory for it (nothing raised).
     AProgram* TryProgram();

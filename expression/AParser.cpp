@@ -252,6 +252,10 @@ struct GiveUp {};
 
 const char* const AParser::kNoMemoryLine = "* There is not enough memory for a formula this long.\n";
 
+bool AParser::RanOutOfMemory(const kit::ErrorRecord& error) {
+    return error.messageId == kParseFailedMessage && error.args[0] == kNoMemoryLine;
+}
+
 namespace {
 
 std::int32_t gOperandsBeforeFailure = -1;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/base/AObject.h"
+#include "kit/core/err.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,8 @@ public:
     static constexpr std::int32_t kMaxTokens = 1 << 23;
     // The line of a formula for which memory could not be had.
     static const char* const kNoMemoryLine;
+    // Whether the error is the one a parse that ran out of memory leaves.
+    static bool RanOutOfMemory(const kit::ErrorRecord& error);
 
     // For tests: the parse runs out of memory after this many more
     // operands (negative: never).

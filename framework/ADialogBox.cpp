@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "framework/ACBoxView.h"
 #include "framework/Alerts.h"
@@ -198,7 +199,12 @@ bool ADialogBox::RefuseBadNumberField() {
         if (text.find_first_not_of(" \t") == std::string::npos) continue;
         std::int32_t whole = 0;
         double real = 0.0;
-        if (integer ? numtext::ScanWholeInteger(text, whole) : numtext::ScanWholeReal(text, real)) continue;
+        // A real that is no number or infinite ("nan", "1e999") is none of
+        // the numbers a dialog sets: nothing can be drawn or saved with it.
+        if (integer ? numtext::ScanWholeInteger(text, whole)
+                    : numtext::ScanWholeReal(text, real) && std::isfinite(real)) {
+            continue;
+        }
         InfoAlert(kNotANumberText);
         if (GetKitWindow() != nullptr) {
             WGT_GainFocus(field);

@@ -110,8 +110,8 @@ public:
     // ---- text fields ("*TField")
     // A field given a number (SetFieldInteger, SetFieldReal) is a number
     // field: OK refuses it with "Please type a valid number" unless it holds
-    // one (or nothing, which the dialog judges), until it is given a text
-    // that is no number.
+    // one, finite (or nothing, which the dialog judges), until it is given a
+    // text that is no number.
     virtual void SetFieldText(const std::string& name, const std::string& text);
     // Replaces the field's selection (at the insertion point).
     virtual void InsertFieldText(const std::string& name, const std::string& text);

@@ -100,9 +100,13 @@ int AIcon::LoadFromFile(AFile& file, kit::ErrorRecord* failure) {
             fOwnsImage = 1;
             answer = 1;
         },
-        [failure] {
-            if (failure != nullptr) *failure = kit::PendingError();
+        [failure](const kit::ErrorRecord& record) {
+            // Memory that ran out is no fault of the file: it passes on to
+            // the command's frames, which show the memory alert.
+            if (kit::IsOutOfMemory(record)) return kit::FrameEnd::Propagate;
+            if (failure != nullptr) *failure = record;
             ERR_Clear();
+            return kit::FrameEnd::Recover;
         });
     return answer;
 }

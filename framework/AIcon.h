@@ -44,7 +44,8 @@ public:
     // (an image beyond the kit's bounds: kit::kImageTooLarge with the width
     // and height as arguments 2 and 3; a file that did not open, or is no
     // regular file: kit::kImageReadFailed with the system's reason as
-    // argument 2).  Never raises.
+    // argument 2).  Raises only when memory runs out (the memory error
+    // passes on, as std::bad_alloc).
     int LoadFromFile(AFile& file, kit::ErrorRecord* failure = nullptr);
     // Writes the icon's image in the kit's own format.  Answers 1 when it
     // was written, 0 otherwise.  Never raises.

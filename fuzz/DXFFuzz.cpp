@@ -1,5 +1,5 @@
 // Fuzz target of the DXF reader: arbitrary bytes converted as a drawing in
-// both modes, with limits of replayed groups and inserted objects small
+// both modes, with limits of replayed groups and inserted memory small
 // enough that drawings whose blocks insert each other many times end
 // quickly.  The target checks:
 // - an insertion refused for its size is named;
@@ -23,8 +23,8 @@ namespace {
 
 constexpr std::size_t kMaxDrawing = 65536;
 constexpr std::uint64_t kReplayLimit = std::uint64_t{1} << 18;
-constexpr std::uint64_t kInsertedObjects = std::uint64_t{1} << 14;
-constexpr std::uint64_t kInsertedPoints = std::uint64_t{1} << 16;
+// The memory of some thousands of inserted objects.
+constexpr std::uint64_t kInsertedMemory = std::uint64_t{1} << 23;
 
 struct Result {
     std::string text;
@@ -36,7 +36,7 @@ Result Convert(const std::string& drawing, bool sectioned) {
     std::istringstream in(drawing);
     ADXFConverter converter(in, sectioned, 18.0);
     converter.Reader().SetReplayLimit(kReplayLimit);
-    converter.Reader().SetInsertedLimits(kInsertedObjects, kInsertedPoints);
+    converter.Reader().SetInsertedMemoryLimit(kInsertedMemory);
     converter.Convert();
     Check(converter.Reader().OverLimit() == !converter.Reader().OverLimitText().empty(),
           "a refused insertion was not named, or one was named without a refusal");

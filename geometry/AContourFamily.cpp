@@ -70,7 +70,9 @@ std::int32_t AContourFamily::SourceIndex(std::int16_t k, int j) {
 }
 
 void AContourFamily::AddContour(AContour* contour, bool notify) {
-    assert(contour != nullptr && contours_.IndexOf(contour) < 0);
+    // A contour is a member once (checked where the search is cheap: an
+    // import of hundreds of thousands would take quadratic time).
+    assert(contour != nullptr && (contours_.Count() > kCheckedMembers || contours_.IndexOf(contour) < 0));
     contour->SetValueIndex(NextValueIndex());
     contours_.InsertAt(contour, -1);
     InvalidateIndex();

@@ -30,6 +30,9 @@ class AContourFamily : public AObject {
 public:
     // Kinds of FindContour.
     enum FoundKind { kNothing = 0, kPointContour = 1, kOpenContour = 2, kClosedContour = 3, kEnclosing = 4 };
+    // Up to this many members, an added contour is checked to be none of
+    // them (debug builds).
+    static constexpr int kCheckedMembers = 4096;
 
     explicit AContourFamily(std::int32_t allowIntersection = 0);
     ~AContourFamily() override;

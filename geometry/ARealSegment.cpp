@@ -109,8 +109,21 @@ double ARealSegment::SquaredDistanceTo(const ARealPoint& p) const {
     return d * d;
 }
 
+double ARealSegment::Magnitude() const {
+    return std::max(std::max(std::fabs(x1_), std::fabs(y1_)), std::max(std::fabs(x2_), std::fabs(y2_)));
+}
+
 int ARealSegment::ContainsPoint(const ARealPoint& p, double tol) const {
     tol = ResolveTolerance(tol);
+    // Coordinates so large that the squares below would overflow are tested
+    // scaled down, with the tolerance scaled alike.
+    const double scale =
+        geo::ProductSafeScale(std::max(Magnitude(), std::max(std::fabs(p.x), std::fabs(p.y))));
+    if (scale != 1.0) return Scaled(scale).ContainsPointWithin(ARealPoint(p.x * scale, p.y * scale), tol * scale);
+    return ContainsPointWithin(p, tol);
+}
+
+int ARealSegment::ContainsPointWithin(const ARealPoint& p, double tol) const {
     double t2 = tol * tol;
     double d = SquaredDistanceTo(p);
     return (-t2 < d && d < t2) ? 1 : 0;
@@ -118,6 +131,16 @@ int ARealSegment::ContainsPoint(const ARealPoint& p, double tol) const {
 
 int ARealSegment::Intersect(const ARealSegment& other, double tol) const {
     tol = ResolveTolerance(tol);
+    // Coordinates so large that the lines' products would overflow (a
+    // line's value times a coefficient grows with the cube of the size) are
+    // tested scaled down by a power of two, with the tolerance scaled alike:
+    // the answer is the one the unscaled test gives in exact arithmetic.
+    const double scale = geo::ProductSafeScale(std::max(Magnitude(), other.Magnitude()));
+    if (scale != 1.0) return Scaled(scale).IntersectWithin(other.Scaled(scale), tol * scale);
+    return IntersectWithin(other, tol);
+}
+
+int ARealSegment::IntersectWithin(const ARealSegment& other, double tol) const {
     EnsureLine(kIntegerRange);
     other.EnsureLine(kIntegerRange);
     if (other.ixmax_ < ixmin_ || other.ixmin_ > ixmax_) return kNoContact;

@@ -106,6 +106,14 @@ private:
     double ResolveTolerance(double tol) const {
         return tol == kDefaultTolerance ? DefaultTolerance() : tol;
     }
+    // The largest magnitude of the end points' coordinates.
+    double Magnitude() const;
+    // The segment with its coordinates multiplied by the factor.
+    ARealSegment Scaled(double factor) const { return {x1_ * factor, y1_ * factor, x2_ * factor, y2_ * factor}; }
+    // Intersect and ContainsPoint with the tolerance resolved, on
+    // coordinates whose products stay finite.
+    int IntersectWithin(const ARealSegment& other, double tol) const;
+    int ContainsPointWithin(const ARealPoint& p, double tol) const;
 
     double x1_ = 0.0;
     double y1_ = 0.0;

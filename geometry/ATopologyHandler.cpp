@@ -24,6 +24,16 @@ const bool gRegistered = [] {
 
 bool IsCorner(std::int32_t k) { return k >= 0 && k <= 2; }
 
+// Widens [min, max] by a finite sample; the first finite sample seeds it.
+// A value that is no number or infinite is kept in the arrays, never in
+// the range, so that an extent made of the range stays a rectangle.
+void IncludeInRange(double v, bool& seeded, double& min, double& max) {
+    if (!std::isfinite(v)) return;
+    if (!seeded || v < min) min = v;
+    if (!seeded || v > max) max = v;
+    seeded = true;
+}
+
 // -1 or a triangle of the record.
 bool IsTriangleOrNone(std::int32_t t, std::int32_t count) { return t >= -1 && t < count; }
 
@@ -569,12 +579,12 @@ void ATopologyHandler::IntersectionDistances(const APolygonIntersectionInformati
     distances.SetCount(0);
     min = 0.0;
     max = 0.0;
+    bool seeded = false;
     const std::int32_t count = information.Count();
     for (std::int32_t i = 0; i < count; ++i) {
         const double d = information.Distance(i);
         distances.InsertAt(d, -1);
-        if (i == 0 || d < min) min = d;
-        if (i == 0 || d > max) max = d;
+        IncludeInRange(d, seeded, min, max);
     }
 }
 
@@ -583,6 +593,7 @@ ARealBlock* ATopologyHandler::IntersectionValues(const APolygonIntersectionInfor
     auto values = std::make_unique<ARealBlock>();
     min = 0.0;
     max = 0.0;
+    bool seeded = false;
     const std::int32_t count = information.Count();
     for (std::int32_t i = 0; i < count; ++i) {
         const ATopologyCorners& triangle = (*corners_)[static_cast<std::size_t>(information.Triangle(i))];
@@ -593,8 +604,7 @@ ARealBlock* ATopologyHandler::IntersectionValues(const APolygonIntersectionInfor
         const double b = vb != nullptr ? *vb : 0.0;
         const double v = a + information.Parameter(i) * (b - a);
         values->InsertAt(v, -1);
-        if (i == 0 || v < min) min = v;
-        if (i == 0 || v > max) max = v;
+        IncludeInRange(v, seeded, min, max);
     }
     return values.release();
 }

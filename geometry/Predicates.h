@@ -41,6 +41,19 @@ inline constexpr double kLargestCoordinate = std::numeric_limits<double>::max() 
 // for NaN and the infinities).
 inline bool IsStorableCoordinate(double c) { return std::fabs(c) <= kLargestCoordinate; }
 
+// The largest magnitude of coordinates that the segment tests take as they
+// are: products of three of their differences (a line's value at a point
+// times a coefficient) stay finite.  Larger ones are first scaled down by
+// a power of two, which changes no digit and no relative tolerance.
+inline constexpr double kProductSafeMagnitude = 0x1p256;
+
+// The power of two that brings the given magnitude below
+// kProductSafeMagnitude; 1 for magnitudes below it, infinite ones and NaN.
+inline double ProductSafeScale(double magnitude) {
+    if (!(magnitude >= kProductSafeMagnitude) || !std::isfinite(magnitude)) return 1.0;
+    return std::ldexp(1.0, std::ilogb(kProductSafeMagnitude) - 1 - std::ilogb(magnitude));
+}
+
 // kRelativeTolerance of the given length.
 constexpr double RelativeTolerance(double length) { return kRelativeTolerance * length; }
 

@@ -118,7 +118,7 @@ public:
     // caller owns the answer.
     virtual APolygonIntersectionInformation* IntersectPolygon(const APolygon& polygon) const = 0;
     // Empties the array and appends the distance of each crossing; min and
-    // max receive the extremes, both 0 without a crossing.
+    // max receive the extremes of the finite ones, both 0 without one.
     virtual void IntersectionDistances(const APolygonIntersectionInformation& information,
                                        ARealBlock& distances, double& min,
                                        double& max) const = 0;

@@ -335,6 +335,7 @@ public:
     // Scales the lines to the transformed edges and turns the angle by the
     // turn of the grid's x edge.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
 
     // "the grid".
     std::string NameForMessage() const override;

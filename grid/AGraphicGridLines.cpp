@@ -193,6 +193,15 @@ void AGraphicGrid::StretchAxis(const Axis& axis, double low, double high, bool c
     lines.push_back(high - low);
 }
 
+std::function<void()> AGraphicGrid::KeepShape(int) {
+    return [this, extent = fExtent, columns = fColumnLines, rows = fRowLines, angle = fAngle] {
+        fExtent = extent;
+        fColumnLines = columns;
+        fRowLines = rows;
+        fAngle = angle;
+    };
+}
+
 int AGraphicGrid::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     const ARealPoint s = fExtent.Origin();
     const ARealPoint a(fExtent.x + fExtent.width, fExtent.y);

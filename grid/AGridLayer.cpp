@@ -5,6 +5,7 @@
 #include "document/layers/AMenuCommandInfo.h"
 #include "document/layers/APreferences.h"
 #include "document/layers/ASearchRequest.h"
+#include "document/layers/ATransformRecord.h"
 #include "document/layers/LayerKinds.h"
 #include "framework/AWindow.h"
 #include "framework/base/AVersion.h"
@@ -248,15 +249,22 @@ double AGridLayer::GetRotationAngle(ALocalPoint& centre) {
     return fGrid->GetAngle();
 }
 
-std::int32_t AGridLayer::TransformObjects(AObject*&, const AXformMatrix& matrix, std::int32_t selectedOnly,
+std::int32_t AGridLayer::TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
                                           ARealRect& changedArea) {
     if (!fGrid) {
         changedArea = ARealRect(0.0, 0.0, -1.0, -1.0);
         return 1;
     }
+    std::function<void()> shape = fGrid->KeepShape(selectedOnly);
     fGrid->InvalidateBounds(this);
     const int answer = fGrid->Transform(matrix, selectedOnly, changedArea);
     fGrid->InvalidateBounds(this);
+    ATransformRecord::Keep(undoRecord, [this, shape = std::move(shape)] {
+        if (!fGrid) return;
+        fGrid->InvalidateBounds(this);
+        shape();
+        fGrid->InvalidateBounds(this);
+    });
     return answer;
 }
 

@@ -13,6 +13,7 @@
 #include "document/layers/LayerCommands.h"
 #include "document/layers/LayerKinds.h"
 #include "document/layers/ParametersInfoBlock.h"
+#include "document/layers/ATransformRecord.h"
 #include "expression/AExpression.h"
 #include "expression/AParseNode.h"
 #include "expression/AProgram.h"
@@ -505,11 +506,16 @@ ARealRect AContourLayer::GetBounds() {
     return bounds;
 }
 
-std::int32_t AContourLayer::TransformObjects(AObject*&, const AXformMatrix& matrix, std::int32_t selectedOnly,
-                                             ARealRect& changedArea) {
+std::int32_t AContourLayer::TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix,
+                                             std::int32_t selectedOnly, ARealRect& changedArea) {
     if (!family_) return 1;
+    std::function<void()> shape = family_->KeepShape(selectedOnly);
     const int done = family_->Transform(matrix, selectedOnly, changedArea);
     InvalidateAll();
+    ATransformRecord::Keep(undoRecord, [this, shape = std::move(shape)] {
+        shape();
+        InvalidateAll();
+    });
     return done;
 }
 

@@ -8,6 +8,7 @@
 
 #include "document/functions/ALayerStrMapFunCx.h"
 #include "document/layers/LayerKinds.h"
+#include "document/layers/ATransformRecord.h"
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
@@ -486,21 +487,39 @@ void ADataLayer::GetObjectBounds(ARealRect& bounds, std::int32_t) {
     if (fContainer) bounds = fContainer->Bounds();
 }
 
-std::int32_t ADataLayer::TransformObjects(AObject*&, const AXformMatrix& matrix, std::int32_t selectedOnly,
+std::int32_t ADataLayer::TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
                                           ARealRect& changedArea) {
     changedArea = ARealRect(0.0, 0.0, -1.0, -1.0);
     if (!fContainer) return 1;
+    std::function<void()> shape = fContainer->KeepShape(selectedOnly);
+    std::vector<ARealPoint> vertices;
+    if (fTopology) {
+        vertices.reserve(static_cast<std::size_t>(fTopology->VertexCount()));
+        for (std::int32_t i = 0; i < fTopology->VertexCount(); ++i) vertices.push_back(fTopology->VertexPoint(i));
+    }
     const int done = fContainer->Transform(matrix, selectedOnly, changedArea);
-    fContainer->CacheScreenPositions(this);
-    fScreenCached = false;
     if (fTopology) {
         ARealRect moved;
         fTopology->TransformVertices(nullptr, matrix, selectedOnly, moved);
     }
+    AfterMove();
+    ATransformRecord::Keep(undoRecord, [this, shape = std::move(shape), vertices = std::move(vertices)] {
+        if (shape) shape();
+        if (fTopology && static_cast<std::size_t>(fTopology->VertexCount()) == vertices.size()) {
+            for (std::size_t i = 0; i < vertices.size(); ++i)
+                fTopology->SetVertexPoint(static_cast<std::int32_t>(i), vertices[i]);
+        }
+        AfterMove();
+    });
+    return done;
+}
+
+void ADataLayer::AfterMove() {
+    fContainer->CacheScreenPositions(this);
+    fScreenCached = false;
     // The interpolator holds the old positions.
     fContainer->RebuildInterpolator();
     InvalidateAll();
-    return done;
 }
 
 XSelectionHandler* ADataLayer::GetEffectiveHandler() {

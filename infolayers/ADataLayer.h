@@ -224,6 +224,9 @@ private:
     // Takes a container that is attached to the layer already.
     void ReplaceContainer(std::unique_ptr<ADataContainer> container);
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
+    // The screen positions, the interpolator and the drawing after the
+    // points moved (a transform, or its undo).
+    void AfterMove();
 
     std::unique_ptr<ADataContainer> fContainer;
     std::unique_ptr<ATopologyHandler> fTopology;

@@ -230,6 +230,13 @@ bool AGraphicContour::MakeCounterClockwise() {
     return reversed;
 }
 
+std::function<void()> AGraphicContour::KeepShape(int) {
+    return [this, polygon = GetPolygon(), marks = GetSelectionMarks()] {
+        SetPolygon(polygon);
+        SetSelectionMarks(marks);
+    };
+}
+
 int AGraphicContour::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     ARealPoint p;
     for (int i = 0; i < VertexCount(); ++i) SetVertex(i, matrix.MapPoint(GetVertex(p, i)));

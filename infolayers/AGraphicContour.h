@@ -88,6 +88,7 @@ public:
 
     // Maps every vertex; newBounds are the contour's new bounds.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
     // Deselects the contour and its vertices.
     void Deselect(AView* view) override;
 

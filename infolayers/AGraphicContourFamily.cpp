@@ -57,8 +57,9 @@ AGraphicContourFamily::AGraphicContourFamily(ALayer* layer, std::int32_t allowIn
 
 AGraphicContourFamily::~AGraphicContourFamily() {
     // The contours die with the base; their notices must not reach tables
-    // that are already gone.
-    for (int i = 0; i < ContourCount(); ++i) {
+    // that are already gone.  Last first: each leaves the end of the
+    // tables' lists.
+    for (int i = ContourCount(); i-- > 0;) {
         GetContour(i)->RemoveDependent(&contourTable_);
         GetContour(i)->RemoveDependent(&vertexTable_);
     }
@@ -247,6 +248,21 @@ void AGraphicContourFamily::SetContourValue(AExpression* parameter, AContour* co
 void AGraphicContourFamily::SetValueCaching(std::int32_t on) { contourTable_.SetCaching(on); }
 
 void AGraphicContourFamily::ClearCachedValues() { contourTable_.ClearCaches(); }
+
+std::function<void()> AGraphicContourFamily::KeepShape(int selectedOnly) {
+    std::vector<std::function<void()>> kept;
+    for (int i = 0; i < ContourCount(); ++i) {
+        AGraphicContour* c = Member(i);
+        if (selectedOnly != 0 && c->IsSelected() == 0) continue;
+        kept.push_back(c->KeepShape(0));
+    }
+    return [this, kept = std::move(kept)] {
+        for (const std::function<void()>& shape : kept) shape();
+        // Owners, orientation and the interpolator's samples follow the
+        // geometry put back.
+        ContourChanged(nullptr);
+    };
+}
 
 int AGraphicContourFamily::Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) {
     newBounds = ARealRect();

@@ -246,6 +246,7 @@ public:
     // when they cross no other contour and the nesting stays valid, else
     // every polygon is put back and 0 is the answer.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
 
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;

@@ -173,6 +173,15 @@ void AGridedDataCont::AttachToLayer(ALayer* layer) {
     ADataContainer::AttachToLayer(layer);
 }
 
+std::function<void()> AGridedDataCont::KeepShape(int) {
+    return [this, origin = origin_, angle = angle_, columns = columnOffsets_, rows = rowOffsets_] {
+        origin_ = origin;
+        angle_ = angle;
+        columnOffsets_ = columns;
+        rowOffsets_ = rows;
+    };
+}
+
 int AGridedDataCont::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     const double w = Last(columnOffsets_);
     const double h = Last(rowOffsets_);

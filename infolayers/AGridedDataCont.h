@@ -52,6 +52,7 @@ public:
     // Moves the origin, scales the offsets and turns the axes as the matrix
     // moves the grid's corners; answers 1 and the new bounds.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
 
     // --- The grid ---
     std::int32_t GetRowCount() const { return rows_; }

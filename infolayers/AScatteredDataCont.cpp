@@ -180,6 +180,13 @@ void AScatteredDataCont::CacheScreenPositions(ALayer* layer) {
     }
 }
 
+std::function<void()> AScatteredDataCont::KeepShape(int) {
+    return [this, xs = x_, ys = y_] {
+        const std::int32_t n = std::min(xs.Count(), ys.Count());
+        for (std::int32_t i = 0; i < n; ++i) SetPoint(i, xs[i], ys[i]);
+    };
+}
+
 int AScatteredDataCont::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     const std::int32_t n = std::min(x_.Count(), y_.Count());
     for (std::int32_t i = 0; i < n; ++i) {

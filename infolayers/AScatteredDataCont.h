@@ -53,6 +53,7 @@ public:
     void Draw(AView* view, const ALocalRect& area, int flags) override;
     // Moves every point; answers 1 and the rectangle around the moved points.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
 
     // --- Readers (the data files) ---
     // The values file over the nodes of the mesh layer of that name.

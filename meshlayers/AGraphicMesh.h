@@ -237,6 +237,7 @@ public:
     ARealRect RealBounds(bool selectedOnly) const;
     ARealRect GetRealBounds(AView*) override { return RealBounds(false); }
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
 
     // --- Finders (AGraphicMeshSelection.cpp) ---
     AGraphicNode* FindNodeNearPoint(ALayer& layer, const ARealPoint& point) const;

@@ -462,6 +462,16 @@ ARealRect AGraphicMesh::RealBounds(bool selectedOnly) const {
     return bounds;
 }
 
+std::function<void()> AGraphicMesh::KeepShape(int selectedOnly) {
+    std::vector<std::pair<AGraphicNode*, ARealPoint>> kept;
+    for (AGraphicNode* node : nodes_.Items()) {
+        if (selectedOnly == 0 || node->IsSelected() != 0) kept.emplace_back(node, node->Position());
+    }
+    return [kept = std::move(kept)] {
+        for (const auto& [node, position] : kept) node->SetPosition(position);
+    };
+}
+
 int AGraphicMesh::Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) {
     ARealRect bounds;
     for (AGraphicNode* node : nodes_.Items()) {

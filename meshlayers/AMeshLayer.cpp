@@ -7,6 +7,7 @@
 #include "document/functions/ALayerStrMapFunCx.h"
 #include "document/layers/APreferences.h"
 #include "document/layers/ASearchRequest.h"
+#include "document/layers/ATransformRecord.h"
 #include "document/layers/LayerKinds.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/ACommand.h"
@@ -196,11 +197,17 @@ void AMeshLayer::GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) {
 
 ARealRect AMeshLayer::GetBounds() { return mesh_.RealBounds(false); }
 
-std::int32_t AMeshLayer::TransformObjects(AObject*&, const AXformMatrix& matrix, std::int32_t selectedOnly,
+std::int32_t AMeshLayer::TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
                                           ARealRect& changedArea) {
+    std::function<void()> shape = mesh_.KeepShape(selectedOnly);
     const int done = mesh_.Transform(matrix, selectedOnly, changedArea);
     mesh_.OrientAllElements();
     InvalidateAll();
+    ATransformRecord::Keep(undoRecord, [this, shape = std::move(shape)] {
+        shape();
+        mesh_.OrientAllElements();
+        InvalidateAll();
+    });
     return done;
 }
 

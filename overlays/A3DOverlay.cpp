@@ -196,7 +196,14 @@ A3DOverlay::Directions A3DOverlay::CurrentDirections() {
     return d;
 }
 
-double A3DOverlay::VerticalFactor() {
+bool A3DOverlay::HoldsHeightsFor(double verticalScale) {
+    const double factor = VerticalFactorFor(verticalScale);
+    if (!std::isfinite(factor)) return false;
+    return std::all_of(fValues.begin(), fValues.end(),
+                       [factor](double v) { return !std::isfinite(v) || std::isfinite(v * factor); });
+}
+
+double A3DOverlay::VerticalFactorFor(double verticalScale) {
     // The scaled value range (4 units with auto scale) stands 30 pixels a
     // unit high at zoom 1, in real units like the node positions.
     double perPixel = 1.0;
@@ -205,7 +212,7 @@ double A3DOverlay::VerticalFactor() {
         const double x = std::fabs(scale->ScreenToRealDistance(AIntPoint{1, 0}).x) * scale->GetZoom();
         if (x > 0.0 && std::isfinite(x)) perPixel = x;
     }
-    return fVerticalScale * perPixel * kScreenHeight;
+    return verticalScale * perPixel * kScreenHeight;
 }
 
 void A3DOverlay::AddNodePoint(std::int32_t node, double height, double dx, double dy, double xMin, double yMin,
@@ -237,6 +244,18 @@ void A3DOverlay::AddTriangle(std::int32_t a, std::int32_t b, std::int32_t c, std
     fEdgeFlag3.push_back(f3);
 }
 
+bool A3DOverlay::IsFinitePoint(std::int32_t index) const {
+    const AHomogeneousPoint& p = fPoints[static_cast<std::size_t>(index)];
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+double A3DOverlay::AutoScaleOf(double minimum, double maximum) {
+    // A span too small for its reciprocal to be a number keeps the scale 1,
+    // as an empty one does.
+    const double scale = kAutoScaleSpan / (maximum - minimum);
+    return maximum != minimum && std::isfinite(scale) ? scale : 1.0;
+}
+
 void A3DOverlay::ClearTriangles() {
     fFirstNode.clear();
     fSecondNode.clear();
@@ -260,7 +279,7 @@ bool A3DOverlay::ColorValueRange(std::int32_t first, std::int32_t last, double& 
     bool found = false;
     for (std::int32_t i = std::max(first, 0); i <= last && i < static_cast<std::int32_t>(fColorValues.size()); ++i) {
         const double v = fColorValues[static_cast<std::size_t>(i)];
-        if (!GetConditions().Accepts(v)) continue;
+        if (!std::isfinite(v) || !GetConditions().Accepts(v)) continue;
         if (!found) {
             minimum = maximum = v;
             found = true;
@@ -292,8 +311,10 @@ void A3DOverlay::ComputeColorClasses(std::int32_t first, std::int32_t last) {
             const double mean = (fColorValues[static_cast<std::size_t>(k[0])] + fColorValues[static_cast<std::size_t>(k[1])] +
                                  fColorValues[static_cast<std::size_t>(k[2])]) *
                                 kThird;
-            const double scaled = std::clamp((mean - minimum) / r * 10.0, 0.0, 10.0);
-            colorClass = static_cast<std::int32_t>(scaled);
+            // A mean that is no number takes the lowest class, as a special
+            // value takes the lowest colour.
+            const double scaled = (mean - minimum) / r * 10.0;
+            colorClass = std::isnan(scaled) ? 0 : static_cast<std::int32_t>(std::clamp(scaled, 0.0, 10.0));
         }
         fColorClasses.push_back(colorClass);
     }
@@ -334,10 +355,16 @@ void A3DOverlay::Compute(ALayer* layer, std::int32_t, AObject* progress) {
         double minimum = 0.0;
         double maximum = 0.0;
         ComputeValueRange(fValues, minimum, maximum);
-        fVerticalScale = maximum != minimum ? kAutoScaleSpan / (maximum - minimum) : 1.0;
+        fVerticalScale = AutoScaleOf(minimum, maximum);
     }
+    const double factor = VerticalFactor();
+    // A node whose value, or height, is no finite number stands nowhere:
+    // it takes part in no triangle and in no extent.
     std::vector<bool> usable(static_cast<std::size_t>(n));
-    for (std::int32_t k = 0; k < n; ++k) usable[static_cast<std::size_t>(k)] = GetConditions().Accepts(fValues[static_cast<std::size_t>(k)]);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const double v = fValues[static_cast<std::size_t>(k)];
+        usable[static_cast<std::size_t>(k)] = std::isfinite(v * factor) && GetConditions().Accepts(v);
+    }
     auto isUsable = [&](std::int32_t k) { return k >= 0 && k < n && usable[static_cast<std::size_t>(k)]; };
     const std::int32_t triangles = topology->TriangleCount();
     for (std::int32_t t = 0; t < triangles; ++t) {
@@ -349,7 +376,6 @@ void A3DOverlay::Compute(ALayer* layer, std::int32_t, AObject* progress) {
     }
     fTopFirst = 0;
     fTopLast = CountTriangles() - 1;
-    const double factor = VerticalFactor();
     const Directions d = CurrentDirections();
     fPoints.reserve(static_cast<std::size_t>(n));
     for (std::int32_t k = 0; k < n; ++k)
@@ -423,6 +449,11 @@ void A3DOverlay::BuildWalls(ALayer* source, XTopologyHandler& topology, const st
             for (std::int32_t i = 1; i < v; ++i) {
                 const auto a = static_cast<std::size_t>(i - 1);
                 const auto b = static_cast<std::size_t>(i);
+                // A wall piece stands only between points that stand.
+                if (!IsFinitePoint(up[a]) || !IsFinitePoint(up[b]) || !IsFinitePoint(ring[a]) ||
+                    !IsFinitePoint(ring[b])) {
+                    continue;
+                }
                 AddTriangle(up[a], up[b], ring[b], kEdgeDrawn, corner[b] ? kEdgeDrawn : kEdgeHidden, kEdgeHidden);
                 fColorClasses.push_back(wallClass);
                 AddTriangle(up[a], ring[b], ring[a], kEdgeHidden, kEdgeDrawn, corner[a] ? kEdgeDrawn : kEdgeHidden);
@@ -443,6 +474,7 @@ void A3DOverlay::BuildWalls(ALayer* source, XTopologyHandler& topology, const st
         const std::int32_t k1 = topology.TriangleVertex(t, 1);
         const std::int32_t k2 = topology.TriangleVertex(t, 2);
         if (!isUsable(k0) || !isUsable(k1) || !isUsable(k2)) continue;
+        if (!IsFinitePoint(bottom + k0) || !IsFinitePoint(bottom + k1) || !IsFinitePoint(bottom + k2)) continue;
         AddTriangle(bottom + k0, bottom + k1, bottom + k2, kEdgeBorderOnly, kEdgeBorderOnly, kEdgeBorderOnly);
         fColorClasses.push_back(-(parameters + 1));
     }
@@ -452,7 +484,8 @@ void A3DOverlay::BuildWalls(ALayer* source, XTopologyHandler& topology, const st
 
 std::int32_t A3DOverlay::ShadeOfNormal(double nx, double ny, double nz) {
     const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length == 0.0) return 0;
+    // A normal of no length, or one too long (or not a number) to measure.
+    if (length == 0.0 || !std::isfinite(length)) return 0;
     const double cosine = std::clamp((nx + ny + nz) / length / std::sqrt(3.0), -1.0, 1.0);
     double a = std::fabs(std::acos(cosine) * 6.366197723675814);
     if (a > 10.0) a = 20.0 - a;
@@ -472,7 +505,10 @@ void A3DOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
         // Wall and bottom points have no node value of their own: they
         // always count.
         const auto index = static_cast<std::int32_t>(i);
-        if (index < nodes && !GetConditions().Accepts(fValues[i])) continue;
+        if (index < nodes && (!std::isfinite(fValues[i]) || !GetConditions().Accepts(fValues[i]))) continue;
+        // A point that stands nowhere (a height that is no number) stays
+        // out of the extent.
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) continue;
         const ARealPoint p(q.x, q.y);
         if (!any) {
             box = ARealRect(p.x, p.y, 0.0, 0.0);

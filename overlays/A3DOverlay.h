@@ -132,9 +132,16 @@ public:
     // The shade (0..10) of a triangle of the normal: 0 facing the light
     // (1, 1, 1) or away from it, 10 parallel to it.
     static std::int32_t ShadeOfNormal(double nx, double ny, double nz);
+    // The vertical scale that auto scale gives a value range: 4 over its
+    // span, or 1 when the span is 0 or too small to divide by.
+    static double AutoScaleOf(double minimum, double maximum);
     // The factor from values to heights for the vertical scale and the host
-    // layer's scale.
-    double VerticalFactor();
+    // layer's scale; VerticalFactorFor for another vertical scale.
+    double VerticalFactor() { return VerticalFactorFor(fVerticalScale); }
+    double VerticalFactorFor(double verticalScale);
+    // Whether the vertical scale lifts every finite value of the first
+    // parameter to a finite height.
+    bool HoldsHeightsFor(double verticalScale);
 
 private:
     struct Directions {
@@ -147,6 +154,8 @@ private:
     };
     Directions CurrentDirections();
     void ClearTriangles();
+    // Whether the stored point has finite coordinates.
+    bool IsFinitePoint(std::int32_t index) const;
     void BuildWalls(ALayer* source, XTopologyHandler& topology, const std::vector<bool>& usable,
                     const Directions& d, double factor);
     void Evaluate(ALayer* source, const std::string& name, std::vector<double>& out);

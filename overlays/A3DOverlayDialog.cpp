@@ -41,6 +41,9 @@ constexpr const char* kOverlapText =
     "The following parameters might look bad on screen since they overlap other parameter(s)";
 constexpr const char* kOverlapTail =
     ". Please re-check their order (the high valued parameters should appear above the low valued).";
+constexpr const char* kNoNumberText = "Please type a valid number";
+constexpr const char* kScaleTooLargeText =
+    "Please type a smaller scale: with this one the heights of the values are too large for the drawing.";
 constexpr const char* kBadViewText =
     "The pasted view is not a Loomwright valid view. Please check that the numbers are correct.";
 
@@ -102,6 +105,20 @@ void A3DOverlayDialog::RestoreValues() {
     fWorkingMatrix = fOverlay->GetViewMatrix();
 }
 
+int A3DOverlayDialog::ValidateValues() {
+    if (fOverlay == nullptr || IsButtonSelected("AutoCalc") != 0) return 1;
+    double scale = 0.0;
+    if (GetFieldReal("Scale", scale) == 0 || !std::isfinite(scale)) {
+        InfoAlert(kNoNumberText);
+        return 0;
+    }
+    if (!fOverlay->HoldsHeightsFor(scale)) {
+        InfoAlert(kScaleTooLargeText);
+        return 0;
+    }
+    return 1;
+}
+
 void A3DOverlayDialog::ApplyValues() {
     if (fOverlay == nullptr) return;
     fOverlay->ClearValueParameters();
@@ -142,7 +159,7 @@ void A3DOverlayDialog::AutoCalcToggled(AOIWidget*, std::intptr_t) {
     double minimum = 0.0;
     double maximum = 0.0;
     fOverlay->ComputeValueRange(fOverlay->GetValues(), minimum, maximum);
-    SetFieldReal("Scale", maximum != minimum ? 4.0 / (maximum - minimum) : 1.0);
+    SetFieldReal("Scale", A3DOverlay::AutoScaleOf(minimum, maximum));
 }
 
 void A3DOverlayDialog::RollRight(AOIWidget*, std::intptr_t) { TurnWhilePressed(0.0, 0.0, kTurnStep); }

@@ -26,6 +26,9 @@ public:
     void InstallStandardButtons() override;
     void DrawContent() override { DrawPreview(); }
     void RestoreValues() override;
+    // A typed scale must be a finite number that lifts the values shown to
+    // heights the drawing can hold.
+    int ValidateValues() override;
     void ApplyValues() override;
 
     void AutoCalcToggled(AOIWidget* child, std::intptr_t value);

@@ -17,6 +17,11 @@ public:
     static constexpr const char* kChartName = "Arrows Chart";
     // The heads' half angle, in radians (18 degrees).
     static constexpr double kHeadAngle = 0.3141592653589793;
+    // A typed factor that would carry the arrows' tips beyond the
+    // coordinates a project keeps.
+    static constexpr const char* kFactorTooLargeText =
+        "With the factor typed the arrows reach beyond the coordinates a project keeps. The arrows keep their "
+        "factor.";
 
     AArrowsOverlay();
 

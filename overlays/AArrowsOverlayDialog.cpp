@@ -5,6 +5,7 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
+#include "framework/Alerts.h"
 #include "framework/DialogFrame.h"
 #include "overlays/OverlayLineThickness.h"
 
@@ -94,12 +95,24 @@ bool AArrowsOverlay::InfoDialog(ALayer* layer) {
             }
             SetThickness(overlaylines::ChosenThickness(*dialog, kThicknessCombo));
             if (!IsColored()) SetShowLegend(0);
+            const std::int32_t autoBefore = fAutoFactor;
+            const double factorBefore = fFactor;
             fAutoFactor = dialog->IsButtonSelected("AutoCalc") != 0 ? 1 : 0;
             if (fAutoFactor == 0) {
                 double factor = fFactor;
                 if (dialog->GetFieldReal("Factor", factor) != 0 && std::isfinite(factor)) fFactor = factor;
             }
-            Compute(layer != nullptr ? layer : GetLayer(), 0, nullptr);
+            ALayer* host = layer != nullptr ? layer : GetLayer();
+            Compute(host, 0, nullptr);
+            // Arrows so long that their tips leave the coordinates a project
+            // keeps could never be saved: the factor typed is refused with a
+            // word, and the arrows keep the one they had.
+            if (fAutoFactor == 0 && fFactor != factorBefore && !GetExtent().IsStorable()) {
+                InfoAlert(kFactorTooLargeText);
+                fAutoFactor = autoBefore;
+                fFactor = factorBefore;
+                Compute(host, 0, nullptr);
+            }
         }
     });
     return ok;

@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <istream>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -32,6 +34,27 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 AOverlay* MakeCrossSection() { return new ACrossSectionOverlay(1); }
 XSaveable* MakeCrossSectionForStream() { return new ACrossSectionOverlay(1); }
+
+// The extremes of a curve's finite samples, or of several curves joined.
+// A sample that is no number or infinite has no place on the chart: it is
+// kept in the curve and never widens a range.
+struct SampleRange {
+    double minimum = 0.0;
+    double maximum = 0.0;
+    bool any = false;
+
+    void Include(double v) {
+        if (!std::isfinite(v)) return;
+        if (!any || v < minimum) minimum = v;
+        if (!any || v > maximum) maximum = v;
+        any = true;
+    }
+    void Join(const SampleRange& other) {
+        if (!other.any) return;
+        Include(other.minimum);
+        Include(other.maximum);
+    }
+};
 
 // Offered over a selected object that the plain polygon list can write.
 bool PathSelected(APictLayer* layer) {
@@ -143,10 +166,8 @@ void ACrossSectionOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, A
                 fDistances.assign(distances.begin(), distances.end());
                 const std::vector<double> x(GetSourceX().begin(), GetSourceX().end());
                 const std::vector<double> y(GetSourceY().begin(), GetSourceY().end());
-                double evenMin = 0.0;
-                double evenMax = 0.0;
-                double oddMin = 0.0;
-                double oddMax = 0.0;
+                SampleRange even;
+                SampleRange odd;
                 for (std::size_t i = 0; i < fParameterNames.size(); ++i) {
                     std::vector<double> values;
                     SourceValuesAt(source, fParameterNames[i], x, y, values);
@@ -159,30 +180,25 @@ void ACrossSectionOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, A
                     double vmax = 0.0;
                     const std::unique_ptr<ARealBlock> sampled(topology->IntersectionValues(*crossings, vmin, vmax));
                     fCurves.emplace_back(sampled->begin(), sampled->end());
+                    SampleRange range;
+                    for (const double v : fCurves.back()) range.Include(v);
                     // Curve 0 starts both ranges, curve 1 restarts the odd one.
                     if (i == 0) {
-                        evenMin = oddMin = vmin;
-                        evenMax = oddMax = vmax;
+                        even = odd = range;
                     } else if (i == 1) {
-                        oddMin = vmin;
-                        oddMax = vmax;
+                        odd = range;
                     } else if (i % 2 == 0) {
-                        evenMin = std::min(evenMin, vmin);
-                        evenMax = std::max(evenMax, vmax);
+                        even.Join(range);
                     } else {
-                        oddMin = std::min(oddMin, vmin);
-                        oddMax = std::max(oddMax, vmax);
+                        odd.Join(range);
                     }
                 }
-                const double allMin = std::min(evenMin, oddMin);
-                const double allMax = std::max(evenMax, oddMax);
-                SetExtent(ARealRect(dmin, allMin, dmax - dmin, allMax - allMin));
+                SampleRange all = even;
+                all.Join(odd);
+                SetExtent(ARealRect(dmin, all.minimum, dmax - dmin, all.maximum - all.minimum));
                 if (recomputeRange != 0) {
-                    if (fUseFill != 0) {
-                        SetValueRange(oddMin, oddMax);
-                    } else {
-                        SetValueRange(allMin, allMax);
-                    }
+                    const SampleRange& shown = fUseFill != 0 ? odd : all;
+                    SetValueRange(shown.minimum, shown.maximum);
                 }
             }
         }
@@ -193,18 +209,30 @@ void ACrossSectionOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, A
 void ACrossSectionOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     AOverlay::UpdateLayout(layer, boundsChanged);
     fPictureCurves.clear();
+    fPictureShown.clear();
     ALayer* host = GetLayer();
     if (host == nullptr) return;
     host->RealRectToScreen(GetPlotRect(), fPlotRect);
     for (const std::vector<double>& curve : fCurves) {
         assert(curve.size() == fDistances.size());
+        std::vector<std::pair<ALocalPoint, bool>> samples;
+        samples.reserve(curve.size());
+        for (std::size_t i = 0; i < curve.size(); ++i) {
+            const bool finite = std::isfinite(curve[i]) && std::isfinite(fDistances[i]);
+            samples.emplace_back(DataToScreen(host, ARealPoint(fDistances[i], finite ? curve[i] : 0.0)), finite);
+        }
+        std::stable_sort(samples.begin(), samples.end(),
+                         [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
         std::vector<ALocalPoint> points;
-        points.reserve(curve.size());
-        for (std::size_t i = 0; i < curve.size(); ++i)
-            points.push_back(DataToScreen(host, ARealPoint(fDistances[i], curve[i])));
-        std::stable_sort(points.begin(), points.end(),
-                         [](const ALocalPoint& a, const ALocalPoint& b) { return a.x < b.x; });
+        std::vector<bool> shown;
+        points.reserve(samples.size());
+        shown.reserve(samples.size());
+        for (const auto& [point, finite] : samples) {
+            points.push_back(point);
+            shown.push_back(finite);
+        }
         fPictureCurves.push_back(std::move(points));
+        fPictureShown.push_back(std::move(shown));
     }
 }
 
@@ -294,6 +322,7 @@ void ACrossSectionOverlay::Read(AStream& stream) {
     stream.ReadCount(curves);
     fCurves.clear();
     fPictureCurves.clear();
+    fPictureShown.clear();
     for (std::int32_t k = 0; k < curves; ++k) {
         std::int32_t n = 0;
         stream.ReadCount(n);

@@ -84,6 +84,7 @@ public:
     std::int32_t CountCurves() const { return static_cast<std::int32_t>(fCurves.size()); }
     const std::vector<double>& GetCurve(std::int32_t i) const { return fCurves[static_cast<std::size_t>(i)]; }
     const std::vector<std::vector<ALocalPoint>>& GetPictureCurves() const { return fPictureCurves; }
+    const std::vector<std::vector<bool>>& GetPictureShown() const { return fPictureShown; }
     const ALocalRect& GetScreenPlotRect() const { return fPlotRect; }
     // The clipboard text of CopySection for the curves as they stand.
     std::string SectionText() const;
@@ -106,4 +107,7 @@ private:
     std::vector<double> fDistances;
     std::vector<std::vector<double>> fCurves;
     std::vector<std::vector<ALocalPoint>> fPictureCurves;
+    // Beside each picture curve: whether its sample is a finite value (the
+    // others are not drawn).
+    std::vector<std::vector<bool>> fPictureShown;
 };

@@ -16,6 +16,7 @@
 #include "kit/draw/pen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -72,10 +73,18 @@ void ACrossSectionOverlay::Draw(ALayer* layer, const ALocalRect& update, std::in
             for (std::size_t i = 1; i + 1 < curves; i += 2) {
                 const std::vector<ALocalPoint>& top = fPictureCurves[i + 1];
                 const std::vector<ALocalPoint>& bottom = fPictureCurves[i - 1];
+                const std::vector<bool>& topShown = fPictureShown[i + 1];
+                const std::vector<bool>& bottomShown = fPictureShown[i - 1];
                 const std::vector<double>& values = fCurves[i];
                 for (std::size_t j = 0; j + 1 < samples; ++j) {
+                    // A band piece needs its four corners and its colour.
+                    const double middle = (values[j] + values[j + 1]) * 0.5;
+                    if (!topShown[j] || !topShown[j + 1] || !bottomShown[j] || !bottomShown[j + 1] ||
+                        !std::isfinite(middle)) {
+                        continue;
+                    }
                     GeneralValue mean;
-                    mean.SetReal((values[j] + values[j + 1]) * 0.5);
+                    mean.SetReal(middle);
                     const AColor* color = ColorOfValue(mean, real);
                     if (color == nullptr) continue;
                     DRAW_SetColors(port, color->Get(), color->Get());
@@ -88,7 +97,11 @@ void ACrossSectionOverlay::Draw(ALayer* layer, const ALocalRect& update, std::in
             DRAW_SetColors(port, COLOR_LoadById(kGridColor), COLOR_Transparent);
             const std::vector<ALocalPoint>& first = fPictureCurves.front();
             const std::vector<ALocalPoint>& lowest = fPictureCurves[LowestCurve()];
-            for (std::size_t i = 0; i < samples; ++i) host->DrawPolyline({first[i], lowest[i]});
+            const std::vector<bool>& firstShown = fPictureShown.front();
+            const std::vector<bool>& lowestShown = fPictureShown[LowestCurve()];
+            for (std::size_t i = 0; i < samples; ++i) {
+                if (firstShown[i] && lowestShown[i]) host->DrawPolyline({first[i], lowest[i]});
+            }
         }
         DRAW_SetColors(port, COLOR_LoadById(kLineColor), COLOR_Transparent);
         SetLegendEntryCount(LegendEntryCount(0));
@@ -98,7 +111,18 @@ void ACrossSectionOverlay::Draw(ALayer* layer, const ALocalRect& update, std::in
                 if (const AColor* color = LegendColor(static_cast<std::int32_t>(k)))
                     DRAW_SetColors(port, color->Get(), COLOR_Transparent);
             }
-            host->DrawPolyline(fPictureCurves[k]);
+            // A curve breaks where a sample has no finite value.
+            const std::vector<ALocalPoint>& curve = fPictureCurves[k];
+            const std::vector<bool>& shown = fPictureShown[k];
+            std::vector<ALocalPoint> run;
+            for (std::size_t i = 0; i <= curve.size(); ++i) {
+                if (i < curve.size() && shown[i]) {
+                    run.push_back(curve[i]);
+                    continue;
+                }
+                if (!run.empty()) host->DrawPolyline(run);
+                run.clear();
+            }
         }
     }
     if (selected != 0 && fSectionPath.VertexCount() > 0) {

@@ -71,18 +71,35 @@ bool InBox(const ARealPoint& q, double xmin, double xmax, double ymin, double ym
     return q.x >= xmin && q.x <= xmax && q.y >= ymin && q.y <= ymax;
 }
 
-// The point where the step from p (inside) to q (outside) leaves the box.
-// The division is by the step along the crossed edge's axis, which is not
-// 0 since the step crosses that edge.
+// The point where the step from p (inside) to q (outside) leaves the box:
+// on the first edge it crosses, where it passes both a side and the top or
+// the bottom.  The division is by the step along the crossed edge's axis,
+// which is not 0 since the step crosses that edge.
 ARealPoint OnBoxEdge(const ARealPoint& p, const ARealPoint& q, double xmin, double xmax, double ymin, double ymax) {
     const double dx = q.x - p.x;
     const double dy = q.y - p.y;
-    if (q.x > xmax || q.x < xmin) {
-        const double edge = q.x > xmax ? xmax : xmin;
-        return {edge, p.y + dy / dx * (edge - p.x)};
+    const double xEdge = q.x > xmax ? xmax : xmin;
+    const double yEdge = q.y > ymax ? ymax : ymin;
+    const bool crossesX = q.x > xmax || q.x < xmin;
+    const bool crossesY = q.y > ymax || q.y < ymin;
+    if (crossesX && (!crossesY || (xEdge - p.x) / dx <= (yEdge - p.y) / dy)) {
+        return {xEdge, p.y + dy / dx * (xEdge - p.x)};
     }
-    const double edge = q.y > ymax ? ymax : ymin;
-    return {p.x + dx / dy * (edge - p.y), edge};
+    return {p.x + dx / dy * (yEdge - p.y), yEdge};
+}
+
+// The end of the step a * v from p.  A step so long that its end is no
+// finite point (a huge factor) leaves the box all the same: it is then
+// taken along its direction just past the box's size, so that the point
+// where it leaves the box is a number.
+ARealPoint StepEnd(const ARealPoint& p, double a, const ARealPoint& v, double xmin, double xmax, double ymin,
+                   double ymax) {
+    const ARealPoint q(p.x + a * v.x, p.y + a * v.y);
+    if (std::isfinite(q.x) && std::isfinite(q.y)) return q;
+    // The direction brought to a size between 1 and 2 by a power of two.
+    const int e = std::ilogb(std::max(std::fabs(v.x), std::fabs(v.y)));
+    const double reach = std::copysign(std::max({xmax - xmin, ymax - ymin, 1.0}), a);
+    return {p.x + std::ldexp(v.x, -e) * reach, p.y + std::ldexp(v.y, -e) * reach};
 }
 
 }  // namespace
@@ -232,9 +249,10 @@ void AFlowLinesOverlay::TraceLines(ALayer* source, std::int32_t n, double xmin, 
             // to an axis has one zero component and still moves).
             for (std::int32_t step = 0; step < fMaximumIterations; ++step) {
                 if (!std::isfinite(v.x) || !std::isfinite(v.y) || (v.x == 0.0 && v.y == 0.0)) break;
-                const ARealPoint q(p.x + d * fFactor * v.x, p.y + d * fFactor * v.y);
+                const ARealPoint q = StepEnd(p, d * fFactor, v, xmin, xmax, ymin, ymax);
                 if (!InBox(q, xmin, xmax, ymin, ymax)) {
-                    line.push_back(OnBoxEdge(p, q, xmin, xmax, ymin, ymax));
+                    const ARealPoint edge = OnBoxEdge(p, q, xmin, xmax, ymin, ymax);
+                    if (std::isfinite(edge.x) && std::isfinite(edge.y)) line.push_back(edge);
                     break;
                 }
                 line.push_back(q);

@@ -173,7 +173,8 @@ bool AOverlay::ComputeValueRange(const std::vector<double>& values, double& mini
     maximum = 0.0;
     bool any = false;
     for (const double v : values) {
-        if (!fConditions.Accepts(v)) continue;
+        // A value that is no number or infinite has no place in a range.
+        if (!std::isfinite(v) || !fConditions.Accepts(v)) continue;
         if (!any || v > maximum) maximum = v;
         if (!any || v < minimum) minimum = v;
         any = true;
@@ -465,6 +466,15 @@ void AOverlay::SetLimit(int i, double value) {
 void AOverlay::FrameHook(ALayer*) {}
 
 void AOverlay::RedrawSelection(ALayer* layer) { XGraphicObject::Redraw(layer); }
+
+std::function<void()> AOverlay::KeepFrame() {
+    return [this, rect = fBoundRect, overSource = fOverlaySourceData] {
+        fOverlaySourceData = overSource;
+        SetBoundRect(rect, 0);
+        UpdateMapping();
+        UpdateLayout(nullptr, 1);
+    };
+}
 
 std::string AOverlay::NameForMessage() const {
     return fHeadTitle.empty() ? std::string("an overlay") : "the overlay \"" + fHeadTitle + "\"";

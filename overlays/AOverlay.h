@@ -254,6 +254,8 @@ public:
     // --- XFramedOverlay's own ---
     XSaveable* Saveable() override { return this; }
     void RedrawSelection(ALayer* layer) override;
+    // The bound rectangle and whether the chart lies over its source data.
+    std::function<void()> KeepFrame() override;
 
     // --- Helpers of the kinds ---
     ALocalPoint DataToScreen(ALayer* layer, const ARealPoint& data);

@@ -13,6 +13,7 @@
 #include "framework/Alerts.h"
 #include "framework/DialogFrame.h"
 #include "framework/base/AObject.h"
+#include "geometry/Predicates.h"
 
 #include <algorithm>
 #include <iterator>
@@ -370,7 +371,20 @@ void AOverlay::ChartDialogApply(ADialogBox& dialog) {
         InfoAlert("The condition \"" + fConditions.Describe() +
                   "\" is logically incorrect, it does not correspond to any value!");
     }
-    ReadSizePage(dialog, fDialogRect, fDialogPlacement, fDialogOverlaySourceData);
+    // A scale or a size that would carry the chart beyond the coordinates a
+    // project keeps (or make its size no number) is refused with a word;
+    // the chart keeps its place.
+    ARealRect rect = fDialogRect;
+    std::int32_t placement = fDialogPlacement;
+    ReadSizePage(dialog, rect, placement, fDialogOverlaySourceData);
+    if (rect.IsStorable()) {
+        fDialogRect = rect;
+        fDialogPlacement = placement;
+    } else {
+        const bool originHeld = geo::IsStorableCoordinate(rect.x) && geo::IsStorableCoordinate(rect.y);
+        InfoAlert("With the size and position typed the chart " + FarOutText(originHeld ? rect.Corner() : rect.Origin()) +
+                  ". The chart keeps its size and position.");
+    }
     if (dialog.ChildExists("Title*TField") != 0) {
         std::string title;
         dialog.GetFieldText("Title", title);

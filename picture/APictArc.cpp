@@ -141,6 +141,14 @@ ARealRect APictArc::GetRealBounds(AView*) {
     return bounds;
 }
 
+std::function<void()> APictArc::KeepShape(int selectedOnly) {
+    return [this, round = APictRoundObject::KeepShape(selectedOnly), start = fStart, end = fEnd] {
+        round();
+        fStart = start;
+        fEnd = end;
+    };
+}
+
 int APictArc::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     const ARealPoint first = matrix.MapPoint(OnCircle(Center(), Radius(), fStart));
     const ARealPoint last = matrix.MapPoint(OnCircle(Center(), Radius(), fEnd));

@@ -45,6 +45,7 @@ public:
     // arc covers; a full turn gives the whole circle.
     ARealRect GetRealBounds(AView* view) override;
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
     void DrawDragFeedback(AView* view, ALocalPoint offset) override;
 
     // The centre and radius, then the start and end angles.

@@ -72,7 +72,9 @@ APictObject* APictContainer::FindObjectAt(ALayer* layer, ALocalPoint pixel, cons
 
 void APictContainer::AddObject(ALayer* layer, APictObject* object) {
     if (object == nullptr) return;
-    assert(IndexOf(object) < 0);
+    // An object is held once (checked where the search is cheap: an import
+    // of hundreds of thousands would take quadratic time).
+    assert(fObjects.size() > kCheckedObjects || IndexOf(object) < 0);
     fObjects.push_back(object);
     if (layer != nullptr) layer->Changed(kObjectsAdded);
 }
@@ -170,6 +172,17 @@ void APictContainer::DrawObject(ALayer* layer, std::int32_t noHandles) {
     for (APictObject* object : fObjects) {
         if (object->IsSelected() != 0) object->DrawSelectionHandles(layer, 0);
     }
+}
+
+std::function<void()> APictContainer::KeepShape(int selectedOnly) {
+    std::vector<std::function<void()>> kept;
+    for (APictObject* object : fObjects) {
+        if (selectedOnly != 0 && object->IsSelected() == 0) continue;
+        if (std::function<void()> shape = object->KeepShape(selectedOnly)) kept.push_back(std::move(shape));
+    }
+    return [kept = std::move(kept)] {
+        for (const std::function<void()>& shape : kept) shape();
+    };
 }
 
 int APictContainer::Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) {

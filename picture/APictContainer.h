@@ -9,11 +9,15 @@
 #include "geometry/ARealRect.h"
 #include "picture/APictObject.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <vector>
 
 class APictContainer : public APictObject {
 public:
+    // Up to this many objects, an added one is checked to be none of them
+    // (debug builds).
+    static constexpr std::size_t kCheckedObjects = 4096;
     APictContainer();
     // Deletes every object.
     ~APictContainer() override;
@@ -63,6 +67,7 @@ public:
     // Every object (the selected ones, when asked) in order; stops at the
     // first that fails.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
     // Each object tests its own visibility and bounds.
     void DrawIfInRect(AView* view, int plain, const ALocalRect& update, int flags) override;
 

@@ -47,6 +47,10 @@ void APictImage::GetScreenBounds(AView* view, ALocalRect& bounds) {
     if (ALayer* layer = LayerOf(view)) layer->RealRectToScreen(fRect, bounds);
 }
 
+std::function<void()> APictImage::KeepShape(int) {
+    return [this, rect = fRect] { fRect = rect; };
+}
+
 int APictImage::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     fRect = ARectangularPictObject::TransformedRect(fRect, matrix);
     newBounds = fRect;

@@ -2,6 +2,7 @@
 
 #include "document/commands/AImportLayerCommand.h"
 #include "document/layers/LayerKinds.h"
+#include "document/layers/ATransformRecord.h"
 #include "document/layers/XPlugInObjects.h"
 #include "framework/AFile.h"
 #include "framework/AMenuManager.h"
@@ -139,9 +140,15 @@ void APictLayer::GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) {
     bounds = fContainer.RealBounds(selectedOnly);
 }
 
-std::int32_t APictLayer::TransformObjects(AObject*&, const AXformMatrix& matrix, std::int32_t selectedOnly,
+std::int32_t APictLayer::TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
                                           ARealRect& changedArea) {
-    return fContainer.Transform(matrix, selectedOnly, changedArea);
+    std::function<void()> shape = fContainer.KeepShape(selectedOnly);
+    const std::int32_t done = fContainer.Transform(matrix, selectedOnly, changedArea);
+    ATransformRecord::Keep(undoRecord, [this, shape = std::move(shape)] {
+        shape();
+        InvalidateAll();
+    });
+    return done;
 }
 
 void APictLayer::ApplyRename(const std::string& oldName, const std::string& newName) {

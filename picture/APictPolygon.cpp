@@ -127,6 +127,13 @@ void APictPolygon::GetScreenBounds(AView* view, ALocalRect& bounds) {
 
 ARealRect APictPolygon::GetRealBounds(AView*) { return fBounds; }
 
+std::function<void()> APictPolygon::KeepShape(int) {
+    return [this, polygon = fPolygon] {
+        fPolygon = polygon;
+        UpdateGeometry();
+    };
+}
+
 int APictPolygon::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     for (int i = 0; i < fPolygon.VertexCount(); ++i) fPolygon.SetVertex(i, matrix.MapPoint(fPolygon.GetVertex(i)));
     UpdateGeometry();

@@ -46,6 +46,7 @@ public:
     void GetScreenBounds(AView* view, ALocalRect& bounds) override;
     ARealRect GetRealBounds(AView* view) override;
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
     void DrawDragFeedback(AView* view, ALocalPoint offset) override;
 
     // The base, the vertex count and the vertices.

@@ -101,6 +101,14 @@ void APictPostProc::GetScreenBounds(AView* view, ALocalRect& bounds) {
     if (ALayer* layer = LayerOf(view)) layer->RealRectToScreen(fOverlay->GetBoundRect(), bounds);
 }
 
+std::function<void()> APictPostProc::KeepShape(int selectedOnly) {
+    std::function<void()> frame = fOverlay != nullptr ? fOverlay->KeepFrame() : std::function<void()>();
+    return [rect = ARectangularPictObject::KeepShape(selectedOnly), frame] {
+        rect();
+        if (frame) frame();
+    };
+}
+
 int APictPostProc::Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) {
     const int result = ARectangularPictObject::Transform(matrix, selectedOnly, newBounds);
     if (fOverlay != nullptr) {

@@ -49,6 +49,7 @@ public:
     void GetScreenBounds(AView* view, ALocalRect& bounds) override;
     // Resizing: the rectangle, then the overlay's bounds, mapping and layout.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
     // The overlay's drawing, then the frame and its handles.
     void DrawIfInRect(AView* view, int plain, const ALocalRect& update, int flags) override;
     // Only when the overlay draws its bounding box.

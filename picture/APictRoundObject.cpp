@@ -54,6 +54,13 @@ void APictRoundObject::TransformCentreAndRadius(const AXformMatrix& matrix) {
     fRadius = std::sqrt(std::min(centre.SquaredDistance(alongX), centre.SquaredDistance(alongY)));
 }
 
+std::function<void()> APictRoundObject::KeepShape(int) {
+    return [this, centre = fCentre, radius = fRadius] {
+        fCentre = centre;
+        fRadius = radius;
+    };
+}
+
 void APictRoundObject::WriteRadiusAndCentre(std::ostream& out) {
     out << "Radius: " << fRadius << "\r\n";
     out << "Center:{ x: " << fCentre.x << "\r\ny: " << fCentre.y << "}\r\n";

@@ -26,6 +26,8 @@ public:
     void MoveBy(ALayer* layer, const ARealPoint& offset) override;
     bool CanExport(std::int32_t form, std::int32_t) override { return form == kDescription; }
     void GetScreenBounds(AView* view, ALocalRect& bounds) override;
+    // The centre and the radius, which a transform changes.
+    std::function<void()> KeepShape(int selectedOnly) override;
 
     // The base, then the centre and the radius.
     void Write(AStream& stream) override;

@@ -391,6 +391,15 @@ ARealRect APictText::GetRealBounds(AView*) {
     return ARealRect(left, bottom, right - left, top - bottom);
 }
 
+std::function<void()> APictText::KeepShape(int) {
+    return [this, bounds = fBoundRect, angle = fAngle, start = fStartPoint, height = fHeight] {
+        fBoundRect = bounds;
+        fAngle = angle;
+        fStartPoint = start;
+        fHeight = height;
+    };
+}
+
 int APictText::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     const double a = fAngle * kDegrees;
     if (fFontMode != 0) {

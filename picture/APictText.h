@@ -121,6 +121,7 @@ public:
     void GetScreenBounds(AView* view, ALocalRect& bounds) override;
     ARealRect GetRealBounds(AView* view) override;
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
 
     // --- Project file ---
     void Write(AStream& stream) override;

@@ -24,8 +24,32 @@ APlaceImageCommand::~APlaceImageCommand() {
 
 void APlaceImageCommand::GetName(std::string& name, bool) const { name = "Place Image"; }
 
+namespace {
+
+// Memory that runs out while the image is taken back or put again passes
+// on to the command's frames, which show the memory alert.
+kit::FrameEnd PassOnMemory(const kit::ErrorRecord& record) {
+    return kit::IsOutOfMemory(record) ? kit::FrameEnd::Propagate : kit::FrameEnd::Recover;
+}
+
+}  // namespace
+
 void APlaceImageCommand::DoIt() {
-    kit::CatchFrame([this] { Place(); });
+    kit::CatchFrame([this] { Place(); },
+                    [this] {
+                        // Nothing stays half placed.
+                        if (fImage != nullptr && !fOwnsImage) {
+                            kit::QuietFrame([this] {
+                                fImage->InvalidateBounds(fLayer);
+                                fLayer->RemoveFromContainer(fImage);
+                            });
+                            fOwnsImage = true;
+                        }
+                        SetCanUndo(false);
+                        // The error is told, never swallowed: the memory
+                        // alert when memory ran out.
+                        return kit::FrameEnd::Propagate;
+                    });
 }
 
 void APlaceImageCommand::Place() {
@@ -85,19 +109,23 @@ void APlaceImageCommand::SelectOnlyImage() {
 
 void APlaceImageCommand::UndoIt() {
     if (fLayer == nullptr || fImage == nullptr) return;
-    kit::CatchFrame([this] {
-        fLayer->GetContainer().RestoreSnapshot(fLayer, fSnapshot);
-        fImage->InvalidateBounds(fLayer);
-        fLayer->RemoveFromContainer(fImage);
-        fOwnsImage = true;
-    });
+    kit::CatchFrame(
+        [this] {
+            fLayer->GetContainer().RestoreSnapshot(fLayer, fSnapshot);
+            fImage->InvalidateBounds(fLayer);
+            fLayer->RemoveFromContainer(fImage);
+            fOwnsImage = true;
+        },
+        PassOnMemory);
 }
 
 void APlaceImageCommand::RedoIt() {
     if (fLayer == nullptr || fImage == nullptr) return;
-    kit::CatchFrame([this] {
-        fLayer->AddToContainer(fImage);
-        fOwnsImage = false;
-        SelectOnlyImage();
-    });
+    kit::CatchFrame(
+        [this] {
+            fLayer->AddToContainer(fImage);
+            fOwnsImage = false;
+            SelectOnlyImage();
+        },
+        PassOnMemory);
 }

@@ -38,6 +38,10 @@ ARealRect ARectangularPictObject::TransformedRect(const ARealRect& rect, const A
                      std::sqrt(origin.SquaredDistance(up)));
 }
 
+std::function<void()> ARectangularPictObject::KeepShape(int) {
+    return [this, rect = fRect] { SetRect(rect); };
+}
+
 int ARectangularPictObject::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     SetRect(TransformedRect(fRect, matrix));
     newBounds = GetRealBounds(nullptr);

@@ -32,6 +32,7 @@ public:
     // Maps the origin and the ends of the two sides from it; the rectangle
     // stays axis-parallel with the mapped side lengths.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    std::function<void()> KeepShape(int selectedOnly) override;
 
     // The base, then the rectangle as origin and extent.
     void Write(AStream& stream) override;

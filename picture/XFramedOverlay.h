@@ -10,6 +10,7 @@
 #include "geometry/ARealRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -34,6 +35,16 @@ public:
     virtual ARealRect GetBoundRect() = 0;
     // With clear set the chart no longer lies over its source data.
     virtual void SetBoundRect(const ARealRect& rect, std::int32_t clear) = 0;
+    // What a transform of the frame changes of the chart, kept: calling the
+    // answer puts it back and places the chart again.  This base keeps the
+    // bound rectangle.
+    virtual std::function<void()> KeepFrame() {
+        return [this, rect = GetBoundRect()] {
+            SetBoundRect(rect, 0);
+            UpdateMapping();
+            UpdateLayout(nullptr, 1);
+        };
+    }
     virtual void UpdateMapping() = 0;
     // Places the chart again: a null layer keeps the host layer; the flag
     // tells that the bounds changed.

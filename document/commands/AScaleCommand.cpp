@@ -3,12 +3,17 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
+#include "document/layers/ATransformRecord.h"
 #include "document/layers/XLayerDocument.h"
 #include "framework/Alerts.h"
 #include "geometry/AXformMatrix.h"
+#include "geometry/Predicates.h"
 #include "kit/backend/dsply.h"
 
+#include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,15 +28,28 @@ AScaleDialog::AScaleDialog(ACommandHandler* nextHandler)
     : ADialogBox(nextHandler, 0, "DialogMod", "dScaleObjectsDBox") {}
 
 int AScaleDialog::ValidateValues() {
-    // A factor of 0 or less would collapse every object and leave undo
-    // nothing to divide by.
+    // A factor of 0 or less would collapse every object; one that is no
+    // number or infinite ("nan", "1e999") would put every object nowhere.
     double x = 0.0;
     double y = 1.0;
     const bool uniform = IsButtonSelected("Uniform") != 0;
-    const bool valid = GetFieldReal("ScaleX", x) != 0 && x > 0.0 && (uniform || (GetFieldReal("ScaleY", y) != 0 && y > 0.0));
-    if (valid) return 1;
-    InfoAlert("Please type a positive number");
-    return 0;
+    auto positive = [](double v) { return v > 0.0 && std::isfinite(v); };
+    const bool factors = GetFieldReal("ScaleX", x) != 0 && positive(x) &&
+                         (uniform || (GetFieldReal("ScaleY", y) != 0 && positive(y)));
+    if (!factors) {
+        InfoAlert("Please type a positive number");
+        return 0;
+    }
+    // So would an angle or a reference point of that kind (a field left
+    // empty stands for 0).
+    for (const char* field : {"Rotate", "RefX", "RefY"}) {
+        double value = 0.0;
+        if (GetFieldReal(field, value) != 0 && !std::isfinite(value)) {
+            InfoAlert("Please type a valid number");
+            return 0;
+        }
+    }
+    return 1;
 }
 
 AScaleCommand::AScaleCommand(std::int32_t number, ALayer* layer) : fLayer(layer) {
@@ -172,6 +190,25 @@ void AScaleCommand::Apply() {
     }
     if (fInfo.uniform != 0) fInfo.scaleY = fInfo.scaleX;
     const AXformMatrix transform = MakeTransform(fInfo, false);
+    // Objects carried beyond the coordinates a project keeps could never be
+    // saved: such a transform is refused before anything moves.  The image
+    // of the box around what moves holds the images of all of it.
+    const ARealRect moved = MovedBounds();
+    if (moved.width >= 0.0) {
+        const ARealPoint corners[] = {{moved.x, moved.y},
+                                      {moved.x + moved.width, moved.y},
+                                      {moved.x, moved.y + moved.height},
+                                      {moved.x + moved.width, moved.y + moved.height}};
+        for (const ARealPoint& corner : corners) {
+            const ARealPoint image = transform.MapPoint(corner);
+            if (image.IsStorable()) continue;
+            DSPLY_Beep();
+            WarningOkAlert("Couldn't rotate or scale the objects: the result " + FarOutText(image) + ".");
+            SetCanUndo(false);
+            SetCausesChange(false);
+            return;
+        }
+    }
     std::int32_t success = 1;
     ARealRect changed(0.0, 0.0, -1.0, -1.0);
     const auto transformLayer = [&](ALayer& layer, std::int32_t selectedOnly) {
@@ -207,6 +244,27 @@ void AScaleCommand::Apply() {
     }
 }
 
+ARealRect AScaleCommand::MovedBounds() const {
+    ARealRect moved(0.0, 0.0, -1.0, -1.0);
+    auto include = [&moved](ALayer& layer, std::int32_t selectedOnly) {
+        ARealRect one(0.0, 0.0, -1.0, -1.0);
+        layer.GetObjectBounds(one, selectedOnly);
+        if (one.width < 0.0) return;
+        if (moved.width < 0.0) {
+            moved = one;
+        } else {
+            moved.IncludeRect(one);
+        }
+    };
+    ALayerManager* manager = fLayer->GetLayerManager();
+    if (fInfo.scope == AScaleInfo::kEntireDocument && manager != nullptr) {
+        for (std::int32_t i = 0; i < manager->CountLayers(); ++i) include(*manager->GetLayer(i), 0);
+    } else {
+        include(*fLayer, fInfo.scope == AScaleInfo::kSelected ? 1 : 0);
+    }
+    return moved;
+}
+
 void AScaleCommand::Retransform(bool inverse) {
     if (fLayer == nullptr || fRecords.empty()) return;
     const AXformMatrix transform = MakeTransform(fInfo, inverse);
@@ -223,7 +281,26 @@ void AScaleCommand::Retransform(bool inverse) {
     fLayer->Changed(16);
 }
 
-void AScaleCommand::UndoIt() { Retransform(true); }
+void AScaleCommand::UndoIt() {
+    if (fLayer == nullptr || fRecords.empty()) return;
+    // Each layer puts back what it kept; one that kept nothing takes the
+    // inverse transform.
+    std::vector<std::pair<ALayer*, AObject*>> undone;
+    ALayerManager* manager = fLayer->GetLayerManager();
+    if (fInfo.scope == AScaleInfo::kEntireDocument && manager != nullptr) {
+        for (std::int32_t i = 0; i < manager->CountLayers() && static_cast<std::size_t>(i) < fRecords.size(); ++i)
+            undone.emplace_back(manager->GetLayer(i), fRecords[static_cast<std::size_t>(i)]);
+    } else {
+        undone.emplace_back(fLayer, fRecords[0]);
+    }
+    const AXformMatrix inverse = MakeTransform(fInfo, true);
+    for (const auto& [layer, record] : undone) {
+        if (!ATransformRecord::Restore(record)) {
+            layer->RetransformObjects(record, inverse, fInfo.scope == AScaleInfo::kSelected ? 1 : 0);
+        }
+        layer->Changed(16);
+    }
+}
 
 void AScaleCommand::RedoIt() { Retransform(false); }
 

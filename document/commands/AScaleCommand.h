@@ -1,6 +1,6 @@
 // "Scale Objects" (command 619): scales and rotates the selected objects,
 // the current layer or the whole project about a reference point.  Undo
-// applies the inverse transform to what each layer recorded.
+// puts back what each layer kept of its objects before the transform.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,8 @@ public:
     ARealRect bounds;
 };
 
-// "dScaleObjectsDBox": the scale factors must be positive numbers.
+// "dScaleObjectsDBox": the scale factors must be positive numbers, and
+// every number finite.
 class AScaleDialog : public ADialogBox {
 public:
     explicit AScaleDialog(ACommandHandler* nextHandler);
@@ -76,6 +77,8 @@ public:
 
 private:
     void Retransform(bool inverse);
+    // The bounds of what the transform moves (empty: nothing).
+    ARealRect MovedBounds() const;
     void DeleteRecords();
 
     AScaleInfo fInfo;

@@ -579,7 +579,10 @@ std::int32_t ALayer::TransformObjects(AObject*&, const AXformMatrix&, std::int32
 
 void ALayer::RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly) {
     ARealRect changed;
-    TransformObjects(undoRecord, matrix, selectedOnly, changed);
+    AObject* record = undoRecord;
+    TransformObjects(record, matrix, selectedOnly, changed);
+    // A record made now, where none was kept before, has no owner.
+    if (record != undoRecord) delete record;
 }
 
 std::int32_t ALayer::RunExportOptions() {

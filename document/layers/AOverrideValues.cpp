@@ -203,7 +203,12 @@ int AOverrideValues::LookupOrEvaluate(AExpression* key, std::int32_t key0, std::
             }
             out.SetReal(0.0);
         },
-        [&] { out.SetSpecial(valuetype::kNaN); });
+        [&](const kit::ErrorRecord& record) {
+            out.SetSpecial(valuetype::kNaN);
+            // Memory that ran out is no value's failure: it passes on to
+            // the command's frames, which show the memory alert.
+            return kit::IsOutOfMemory(record) ? kit::FrameEnd::Propagate : kit::FrameEnd::Recover;
+        });
     return ranThrough ? answer : 0;
 }
 

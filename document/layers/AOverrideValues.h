@@ -155,6 +155,7 @@ public:
     // out is the override (at the context's time for a timed value; answer
     // 1) or the evaluated expression (answer 0); a failed evaluation gives
     // "$NaN" with the error left pending; without a context the real 0.
+    // Memory that runs out passes on as it came (std::bad_alloc).
     virtual int LookupOrEvaluate(AExpression* key, std::int32_t key0, std::int64_t key1, AEvaluateContext* context,
                                  GeneralValue& out, std::int32_t timed);
 

@@ -306,7 +306,11 @@ int AScaleManager::SetUnitsAndScale(std::int32_t horizontal, std::int32_t vertic
     const ARealPoint p = ScreenToReal({kScreenLimit, kScreenLimit});
     const bool inside = p.x >= fOrigin.x && p.x <= fOrigin.x + fExtent.x && p.y >= fOrigin.y &&
                         p.y <= fOrigin.y + fExtent.y;
-    if (inside) {
+    // A scale whose numbers overflow places nothing: its drawing cannot be
+    // saved, let alone shown.
+    const bool finite = std::isnormal(fScaleX) && std::isnormal(fScaleY) && std::isfinite(fOffsetX) &&
+                        std::isfinite(fOffsetY) && p.IsStorable() && fExtent.IsStorable();
+    if (inside || !finite) {
         // Refused: the project keeps the scale it had.
         PutSettings(before);
         Recompute();
@@ -314,6 +318,15 @@ int AScaleManager::SetUnitsAndScale(std::int32_t horizontal, std::int32_t vertic
     }
     Changed(kScaleChanged);
     return 1;
+}
+
+bool AScaleManager::CanHoldScale(std::int32_t screenUnit, std::int32_t realUnit, double screenCount,
+                                 double realCount, double hStretch) const {
+    const double pointsPerUnit = PointsPerScreenUnit(screenUnit) * screenCount / realCount;
+    const double scale = 1.0 / (pointsPerUnit * fZoom);
+    const double ratio = InchesPerRealUnit(realUnit) * realCount / screenCount / PointsPerScreenUnit(screenUnit) * 72.0;
+    return std::isnormal(pointsPerUnit) && std::isnormal(scale) && std::isnormal(hStretch) &&
+           std::isnormal(scale * hStretch) && std::isnormal(scale / hStretch) && std::isnormal(ratio);
 }
 
 void AScaleManager::RecomputeAndNotify() {

@@ -127,8 +127,15 @@ public:
     void SetLeft(ARealRect& r, double value) const;
     void SetRight(ARealRect& r, double value) const;
 
-    // 0 when the drawing would no longer fit the screen coordinates; the
-    // settings from before the call are then back.
+    // Whether the drawing can compute with the scale that the counts make
+    // at the present zoom: the points per real unit, the real units per
+    // point along both axes and the map's scale ratio are all ordinary
+    // numbers (neither 0, nor below the normal range, nor infinite).
+    bool CanHoldScale(std::int32_t screenUnit, std::int32_t realUnit, double screenCount, double realCount,
+                      double hStretch) const;
+    // 0 when the drawing would no longer fit the screen coordinates, or its
+    // numbers would no longer be finite; the settings from before the call
+    // are then back.
     virtual int SetUnitsAndScale(std::int32_t horizontal, std::int32_t vertical, std::int32_t screenUnit,
                                  std::int32_t realUnit, double screenCount, double realCount, double hStretch,
                                  bool keepSize);

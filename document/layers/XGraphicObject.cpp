@@ -38,6 +38,8 @@ ARealRect XGraphicObject::GetRealBounds(AView*) { return ARealRect(0.0, 0.0, 0.0
 
 int XGraphicObject::Transform(const AXformMatrix&, int, ARealRect&) { return 1; }
 
+std::function<void()> XGraphicObject::KeepShape(int) { return {}; }
+
 void XGraphicObject::Mark(AView* view) {
     if (IsMarked() != 0) return;
     fFlags |= kMarked;

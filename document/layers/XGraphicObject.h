@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "framework/AView.h"
 #include "framework/base/ABlock.h"
@@ -56,6 +57,10 @@ public:
     // asked) and gives its new real bounds; 1 when it succeeded, the base
     // changes nothing.
     virtual int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds);
+    // What Transform with the same selectedOnly would change, kept: calling
+    // the answer puts it back exactly.  The base, whose Transform changes
+    // nothing, answers an empty function.
+    virtual std::function<void()> KeepShape(int selectedOnly);
     // Unless marked: marks and invalidates the bounds; Unmark the other way.
     virtual void Mark(AView* view);
     virtual void Unmark(AView* view);

@@ -166,6 +166,11 @@ void ADoScaleNUnitsDialogCommand::DoIt() {
                 InfoAlert("Please type a positive number");
                 continue;
             }
+            if (!scale->CanHoldScale(dialog.GetComboIndex("ScreenUnits"), dialog.GetComboIndex("RealUnits"), counts[0],
+                                     realCount, stretch)) {
+                InfoAlert(kScaleOutOfReach);
+                continue;
+            }
             std::int32_t horizontal = scale->GetHorizontalDirection();
             std::int32_t vertical = scale->GetVerticalDirection();
             for (const Direction& d : kDirections) {

@@ -17,6 +17,11 @@ public:
     static constexpr const char* kTooLarge =
         "Sorry, the requested document size is too large...\n(Try reducing the ratio of screen units to real "
         "world units)";
+    // Counts so far apart, or so near 0, that the drawing's numbers would
+    // overflow (a screen count of 1e-320).
+    static constexpr const char* kScaleOutOfReach =
+        "The drawing cannot compute with the scale these numbers make: one screen unit would stand for too much "
+        "or too little. Please type other numbers.";
 
     ADoScaleNUnitsDialogCommand(std::int32_t number, AMeshDocument* document)
         : ADocumentDialogCommand(number, document) {}

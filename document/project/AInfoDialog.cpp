@@ -158,7 +158,13 @@ void AInfoDialog::SetOverridden(int row, int flag) {
     AEvaluateContext context(fPosition.x, fPosition.y, 1);
     PrepareContext(context);
     GeneralValue evaluated;
-    const bool ran = kit::CatchFrame([&] { record->expression->Evaluate(context, evaluated); });
+    // Memory that runs out is no value's failure: it passes on to the
+    // command's frames, which show the memory alert.
+    const bool ran = kit::CatchFrame([&] { record->expression->Evaluate(context, evaluated); },
+                                     [](const kit::ErrorRecord& error) {
+                                         return kit::IsOutOfMemory(error) ? kit::FrameEnd::Propagate
+                                                                          : kit::FrameEnd::Recover;
+                                     });
     if (!ran) evaluated.SetSpecial(valuetype::kNaN);
     std::string text;
     if (ADataHandler* handler = RowHandler(row)) {

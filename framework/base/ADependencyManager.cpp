@@ -1,13 +1,18 @@
 #include "framework/base/ADependencyManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace {
 
+// A list holds each object once.  It is searched from its end: what was
+// added last usually goes first (a family's contours leave their tables in
+// reverse), and an entry at the end goes without moving the others, so that
+// taking apart a list of many objects stays linear.
 void EraseOne(std::vector<AObject*>& list, const AObject* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end()) list.erase(it);
+    auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend()) list.erase(std::next(it).base());
 }
 
 }  // namespace

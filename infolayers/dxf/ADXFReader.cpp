@@ -5,6 +5,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <numbers>
 #include <type_traits>
 
@@ -55,6 +57,26 @@ std::uint64_t CountTimes(std::uint64_t a, std::uint64_t b) {
 std::string CountText(std::uint64_t count) {
     return count >= ADXFReader::kCountCeiling ? "more than " + std::to_string(ADXFReader::kCountCeiling)
                                                : std::to_string(count);
+}
+
+// Bytes in the unit that keeps at most four digits before the point: "3.2
+// GB", "512 MB", "700 KB" (units of 1024).
+std::string MemoryText(std::uint64_t bytes) {
+    if (bytes >= ADXFReader::kCountCeiling) return "more than " + MemoryText(ADXFReader::kCountCeiling - 1);
+    const char* const units[] = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};
+    double amount = static_cast<double>(bytes);
+    std::size_t unit = 0;
+    while (amount >= 1024.0 && unit + 1 < std::size(units)) {
+        amount /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    if (unit == 0 || amount >= 100.0 || amount == std::floor(amount)) {
+        std::snprintf(text, sizeof text, "%.0f %s", std::floor(amount), units[unit]);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f %s", std::floor(amount * 10.0) / 10.0, units[unit]);
+    }
+    return text;
 }
 
 int Classify(std::string_view word) {
@@ -324,17 +346,22 @@ bool ADXFReader::BeginInsert(const std::string& name, const ADXFInsertion& at, s
     if (replays_.empty()) {
         const std::uint64_t objects = CountTimes(expanded.objects, copies);
         const std::uint64_t points = CountTimes(expanded.points, copies);
-        if (objects > objectLimit_ - insertedObjects_ || points > pointLimit_ - insertedPoints_) {
+        // What it makes is bounded by the memory that takes, not by a count:
+        // a drawing may insert a symbol hundreds of thousands of times.
+        const std::uint64_t memory = InsertedMemory(objects, points);
+        const std::uint64_t before = InsertedMemory(insertedObjects_, insertedPoints_);
+        if (memory > memoryLimit_ || before > memoryLimit_ - memory) {
             const std::string least = expanded.partial ? "at least " : "";
-            std::string would =
-                "would make " + least + CountText(objects) + " objects of " + CountText(points) + " points";
+            std::string would = "would make " + least + CountText(objects) + " objects of " + CountText(points) +
+                                " points, taking about " + least + MemoryText(memory);
             if (insertedObjects_ > 0 || insertedPoints_ > 0) {
-                would += " after the " + std::to_string(insertedObjects_) + " objects of " +
-                         std::to_string(insertedPoints_) + " points of the insertions before it";
+                would += ", after the " + std::to_string(insertedObjects_) + " objects of " +
+                         std::to_string(insertedPoints_) + " points of the insertions before it (" +
+                         MemoryText(before) + ")";
             }
             Refuse(name, at,
-                   would + "; the insertions of a drawing may make at most " + std::to_string(objectLimit_) +
-                       " objects of " + std::to_string(pointLimit_) + " points");
+                   would + "; the insertions of a drawing may take at most " + MemoryText(memoryLimit_) +
+                       " of memory");
             return false;
         }
         insertedObjects_ += objects;
@@ -357,6 +384,12 @@ bool ADXFReader::BeginInsert(const std::string& name, const ADXFInsertion& at, s
     replays_.push_back(Replay{found->second, 0, AXformMatrix(), std::move(onLayer), at, 0});
     PlaceCopy(replays_.size() - 1);
     return true;
+}
+
+std::uint64_t ADXFReader::InsertedMemory(std::uint64_t objects, std::uint64_t points) {
+    const std::uint64_t a = CountTimes(objects, kBytesPerInsertedObject);
+    const std::uint64_t b = CountTimes(points, kBytesPerInsertedPoint);
+    return a >= kCountCeiling || b >= kCountCeiling - a ? kCountCeiling : a + b;
 }
 
 void ADXFReader::Refuse(const std::string& name, const ADXFInsertion& at, const std::string& would) {

@@ -106,14 +106,23 @@ public:
     // blocks insert each other many times is refused before it fills the
     // memory.
     static constexpr std::uint64_t kReplayLimit = std::uint64_t{1} << 25;
-    // Objects and points that the insertions of a drawing may make in all:
-    // a million inserted symbols, or some four million points (half a
-    // gigabyte in a layer), and a short drawing that inserts a block as a
-    // huge array, or arrays inside arrays, is refused before any of it is
-    // made.  The drawing's own entities are not counted: they take room in
-    // the file.
-    static constexpr std::uint64_t kInsertedObjectLimit = std::uint64_t{1} << 20;
-    static constexpr std::uint64_t kInsertedPointLimit = std::uint64_t{1} << 22;
+    // The memory that an object and a point made by an insertion take at
+    // most on their way into a layer: the converted text (held whole, then
+    // read through a stream over a copy of it), the layer's object with its
+    // vertices and their search caches, and the import's record of it.
+    // An import of inserted circles of 21 points into an information layer
+    // takes about 2.9 KB a circle at its peak, of inserted lines about 1.6
+    // KB a line: 2 KB an object and 128 bytes a point hold both with room
+    // to spare (and the longest numbers' text).
+    static constexpr std::uint64_t kBytesPerInsertedObject = 2048;
+    static constexpr std::uint64_t kBytesPerInsertedPoint = 128;
+    // The memory that the insertions of a drawing may take in all: 8 GB,
+    // half of a workstation of 16 GB.  Some 1.7 million inserted circles,
+    // or 3.5 million lines, far beyond a survey drawing's symbols; a short
+    // drawing that inserts a block as a huge array, or arrays inside
+    // arrays, is refused before any of it is made.  The drawing's own
+    // entities are not counted: they take room in the file.
+    static constexpr std::uint64_t kInsertedMemoryLimit = std::uint64_t{8} << 30;
     // Counts of objects and points stop growing here.
     static constexpr std::uint64_t kCountCeiling = std::uint64_t{1} << 62;
 
@@ -198,12 +207,14 @@ public:
 
     // The drawing reached its "EOF" group; false when it ended before.
     bool Complete() const { return complete_; }
-    // An insertion would have replayed more groups, or made more objects or
-    // points, than the limits allow: the input ended before it.
+    // An insertion would have replayed more groups, or made objects and
+    // points taking more memory, than the limits allow: the input ended
+    // before it.
     bool OverLimit() const { return overLimit_; }
     // The refused insertion and what it would have made, in words: "the
     // insertion of block "C" as an array of 3344 by 3344 copies would make
-    // 11182336 objects of 234829056 points, ..."; empty when none was.
+    // 11182336 objects of 234829056 points, taking about ..."; empty when
+    // none was.
     const std::string& OverLimitText() const { return overLimitText_; }
     // At most this many replayed groups in all (a guard against drawings
     // that multiply themselves through nested insertions).
@@ -211,11 +222,11 @@ public:
         replayLimit_ = limit;
         expanded_.clear();
     }
-    // At most so many objects and points made by insertions in all.
-    void SetInsertedLimits(std::uint64_t objects, std::uint64_t points) {
-        objectLimit_ = objects;
-        pointLimit_ = points;
-    }
+    // At most so much memory taken by what insertions make in all.
+    void SetInsertedMemoryLimit(std::uint64_t bytes) { memoryLimit_ = bytes; }
+    // The memory that the objects and points would take (kBytesPerInserted
+    // ...), at most kCountCeiling.
+    static std::uint64_t InsertedMemory(std::uint64_t objects, std::uint64_t points);
     // How far into the input the reader is (bytes).
     std::uint64_t Position() const { return lines_.Position(); }
 
@@ -282,8 +293,7 @@ private:
     bool overLimit_ = false;
     std::uint64_t replayed_ = 0;
     std::uint64_t replayLimit_ = kReplayLimit;
-    std::uint64_t objectLimit_ = kInsertedObjectLimit;
-    std::uint64_t pointLimit_ = kInsertedPointLimit;
+    std::uint64_t memoryLimit_ = kInsertedMemoryLimit;
     // What the drawing's insertions make so far (each counted as it starts).
     std::uint64_t insertedObjects_ = 0;
     std::uint64_t insertedPoints_ = 0;

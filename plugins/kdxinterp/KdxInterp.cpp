@@ -38,6 +38,10 @@ void Prepare(APIEHostContext*, void** handle, std::int32_t n, const double* x, c
     try {
         // Without points nothing is read, and every value is NaN.
         *handle = static_cast<ATrainedData*>(new Method(n > 0 ? n : 0, x, y, values));
+    } catch (const std::bad_alloc&) {
+        // Memory that runs out is no value of the method: the host, which
+        // calls here from its evaluation, passes it on to its memory alert.
+        throw;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kdxinterp: %d points could not be prepared: %s\n", n, e.what());
     }

@@ -2,10 +2,11 @@
 // tests/expression/AExpressionLimitsTest.cpp): parses and evaluates the sum
 // "1+1+...+1" of a million terms with the memory it may take beyond what it
 // holds at the start held to the number of megabytes given, and writes what
-// the formula ended in: "value 1000000", or "error <message id> <first
-// line>" for the language's error.  Exit status 0 when it ended in one of
-// those two, 1 for anything else; running out of memory must end in the
-// language's error, never in an uncaught exception.
+// the formula ended in: "value 1000000", "error <message id> <first line>"
+// for the language's error of a parse that ran out, or "memory" when the
+// evaluation ran out and passed the memory error on (std::bad_alloc, which
+// the command's frames turn into the memory alert; never a value).  Exit
+// status 0 when it ended in one of those, 1 for anything else.
 //
 // The memory is held as MemoryLimit.h says.
 #include "expression/AEvaluateContext.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -45,15 +47,26 @@ int main(int argc, char** argv) {
     if (!memorylimit::Arm(limit)) return 2;
     ERR_Clear();
     const int parsed = expression.Validate(message, 0x7fff, 1);
-    if (parsed != 0) expression.Evaluate(context, result);
+    bool ranOut = false;
+    if (parsed != 0) {
+        try {
+            expression.Evaluate(context, result);
+        } catch (const std::bad_alloc&) {
+            ranOut = true;
+        }
+    }
     memorylimit::Disarm();
+    if (ranOut) {
+        std::puts("memory");
+        return 0;
+    }
     const kit::ErrorRecord error = kit::PendingError();
 
     if (parsed != 0 && expr::TypeOf(result) == kIntegerType && expr::IntOf(result) == kTerms) {
         std::printf("value %d\n", expr::IntOf(result));
         return 0;
     }
-    // The parse, or the compilation of the tree on evaluation, ran out.
+    // The parse ran out.
     const std::string line = parsed == 0 ? message : error.args[0];
     const bool noMemory =
         line == AParser::kNoMemoryLine || line == "* Bad operands for operator '+'.\n";

@@ -18,11 +18,8 @@
 #include "document/project/ADoLayersDialogCommand.h"
 #include "document/project/AMeshDocument.h"
 #include "expression/AExpression.h"
-#include "expression/ATimeRecord.h"
 #include "framework/AApplication.h"
-#include "framework/ACommand.h"
 #include "framework/Commands.h"
-#include "framework/ProgramEntry.h"
 #include "framework/base/AFileStream.h"
 #include "framework/base/AMemoryFile.h"
 #include "kit/dialogs/answers.h"
@@ -30,21 +27,18 @@
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/platform/clipboard.h"
-#include "kit/res/res.h"
 #include "kit/testing/testing.h"
+#include "tests/children/ChildProgram.h"
 #include "tests/children/MemoryLimit.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-double FixedClock() { return 146097.5; }
 
 // The project as its file would hold it.
 std::vector<char> SavedBytes(AMeshDocument& project) {
@@ -89,18 +83,6 @@ private:
     std::size_t next_ = 0;
 };
 
-// Ends the main loop once the commands before it have run.
-class StopCommand : public ACommand {
-public:
-    explicit StopCommand(AApplication* application) : fApplication(application) {
-        InitCommand(0, application, false, false, nullptr);
-    }
-    void DoIt() override { fApplication->StopMainLoop(); }
-
-private:
-    AApplication* fApplication;
-};
-
 kit::Widget* DialogChild(const char* name) {
     kit::Window* dialog = kit::testing::FindWindow(ALayersDialog::kResourceName);
     return dialog != nullptr ? kit::testing::FindChild(dialog, name) : nullptr;
@@ -116,16 +98,11 @@ int main(int argc, char** argv) {
     const std::size_t limit = std::strtoull(argv[1], nullptr, 10) << 20;
     const std::size_t formulaBytes = std::strtoull(argv[2], nullptr, 10) << 20;
 
-    setenv("KIT_BACKEND", "headless", 1);
-    kit::testing::Reset();
-    ABaseTimeRecord::SetClock(&FixedClock);
+    childprogram::Prepare();
     AApplication application;
-    application.OpenResources("Loomwright", VELMO_SOURCE_DIR "/resources/Velmo.dat");
-    RunStartupFunctions();
+    childprogram::Start(application);
     ADialogServices::InstallOnce();
-    auto* document = new AMeshDocument;
-    document->InitDocument(&application, nullptr, nullptr);
-    document->SetUpNewDocument(0);
+    AMeshDocument* document = childprogram::NewProject(application);
     // The project as a layers dialog closed with OK leaves it, without a
     // paste: the first opening of the dialog, which is closed at once.
     std::vector<char> before;
@@ -149,23 +126,15 @@ int main(int argc, char** argv) {
     kit::SetInputSupplier(&person);
     application.PostCommand(new ADoLayersDialogCommand(cmd::kLayersDialog, document));
     application.PostCommand(new ADoLayersDialogCommand(cmd::kLayersDialog, document));
-    application.PostCommand(new StopCommand(&application));
-    int status = 0;
-    try {
-        application.MainLoop();
-    } catch (const std::exception& e) {
-        memorylimit::Disarm();
-        std::printf("exception %s\n", e.what());
-        status = 1;
-    }
-    memorylimit::Disarm();
+    application.PostCommand(new childprogram::StopCommand(&application));
+    const int status = childprogram::RunMainLoop(application);
     kit::SetInputSupplier(nullptr);
     if (!armed) {
         std::puts("the memory could not be limited");
         return 2;
     }
 
-    for (const kit::dialogs::AlertRecord& alert : kit::dialogs::Alerts()) std::printf("alert %s\n", alert.text.c_str());
+    childprogram::PrintAlerts();
     ALayer* pasted = document->GetLayerManager()->FindLayerByName("Long");
     std::string text;
     if (pasted != nullptr && pasted->CountParameters(ALayer::kLayerParameters) == 1) {
@@ -175,12 +144,7 @@ int main(int argc, char** argv) {
         std::puts("pasted");
     } else {
         std::puts(SavedBytes(*document) == before ? "unchanged" : "changed");
-
     }
-    std::fflush(stdout);
-    delete document;
-    while (AEvent* event = application.NextEvent()) delete event;
-    kit::testing::Reset();
-    kit::res::CloseAllLibraries();
+    childprogram::Close(application, document);
     return status;
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -298,12 +299,15 @@ TEST_F(SearchCommandTest, ABreakKeepsWhatWasFound) {
     EXPECT_EQ(SelectedElements(*graphicMesh), (Numbers{1, 2, 3, 4, 5, 6, 7}));
 }
 
-// A progress display that fails (a kit error) at its third value.
+// A progress display that fails at its third value: with a kit error, or
+// finding no memory.
 class FailingProgress : public XProgress {
 public:
     void SetRange(double, double, double) override {}
     void SetValue(double, int) override {
-        if (++sValues == 3) kit::Raise(2, -108, 0);
+        if (++sValues != 3) return;
+        if (sOutOfMemory) throw std::bad_alloc();
+        kit::Raise(2, -108, 0);
     }
     void Step(double) override {}
     void Close(int) override {
@@ -313,23 +317,52 @@ public:
     bool AbortRequested() const override { return false; }
     static inline int sValues = 0;
     static inline int sClosed = 0;
+    static inline bool sOutOfMemory = false;
 };
 
-TEST_F(SearchCommandTest, AFailureInsideFindsNothingAndClosesTheProgress) {
-    meshtest::Lattice(*graphicMesh, 2, 1, 0, 0, 1);
-    graphicMesh->FindElement(4)->Select(mesh);
-    FailingProgress::sValues = 0;
-    FailingProgress::sClosed = 0;
-    const ProgressOpener previous =
-        SetProgressOpener([](const std::string&, int, int) -> XProgress* { return new FailingProgress; });
-    auto command = MeshSearch(0);
-    command->GetRequest().number = 1;
-    command->GetRequest().numRangeType = 3;  // every element
-    EXPECT_EQ(command->Search(), 0);
-    SetProgressOpener(previous);
+class FailingSearchTest : public SearchCommandTest {
+protected:
+    // A search of every element of a 2 by 1 lattice (element 4 selected)
+    // whose progress fails as asked; the progress is the usual one again
+    // at the end of the test.
+    std::unique_ptr<ASearchCommand> FailingSearch(bool outOfMemory) {
+        meshtest::Lattice(*graphicMesh, 2, 1, 0, 0, 1);
+        graphicMesh->FindElement(4)->Select(mesh);
+        FailingProgress::sValues = 0;
+        FailingProgress::sClosed = 0;
+        FailingProgress::sOutOfMemory = outOfMemory;
+        previous = SetProgressOpener([](const std::string&, int, int) -> XProgress* { return new FailingProgress; });
+        replaced = true;
+        auto command = MeshSearch(0);
+        command->GetRequest().number = 1;
+        command->GetRequest().numRangeType = 3;  // every element
+        return command;
+    }
+    void TearDown() override {
+        if (replaced) SetProgressOpener(previous);
+        SearchCommandTest::TearDown();
+    }
+
+    ProgressOpener previous = nullptr;
+    bool replaced = false;
+};
+
+TEST_F(FailingSearchTest, AFailureInsideFindsNothingAndClosesTheProgress) {
+    EXPECT_EQ(FailingSearch(false)->Search(), 0);
     ERR_Clear();
     EXPECT_EQ(FailingProgress::sClosed, 1);
     // Nothing was applied: the selection is as it was.
+    EXPECT_EQ(SelectedElements(*graphicMesh), (Numbers{4}));
+}
+
+// Memory that runs out during the search is no answer "nothing was found":
+// it passes on to the command's frames (which show the memory alert), the
+// progress closed and the selection as it was.
+TEST_F(FailingSearchTest, MemoryThatRunsOutInsidePassesOnAndClosesTheProgress) {
+    EXPECT_THROW(FailingSearch(true)->Search(), std::bad_alloc);
+    EXPECT_TRUE(kit::IsOutOfMemory(kit::PendingError()));
+    ERR_Clear();
+    EXPECT_EQ(FailingProgress::sClosed, 1);
     EXPECT_EQ(SelectedElements(*graphicMesh), (Numbers{4}));
 }
 

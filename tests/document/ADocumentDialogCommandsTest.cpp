@@ -266,6 +266,18 @@ TEST_F(ScaleDialogTest, CountsMustBePositiveNumbersWrittenWhole) {
         {"3abc", {{"ScreenUnitsCount", "3abc"}}, "Please type a valid number", 1.0},
         {"blanks around", {{"ScreenUnitsCount", " 3 "}}, nullptr, 3.0},
         {"too large", {{"ScreenUnitsCount", "5000"}}, ADoScaleNUnitsDialogCommand::kTooLarge, 1.0},
+        // What the drawing cannot compute with: infinite, not a number, a
+        // count below the normal range (1e-320 would make the scale
+        // infinite and the project one that cannot be saved), or counts so
+        // far apart that the scale overflows.
+        {"infinite", {{"ScreenUnitsCount", "1e999"}}, "Please type a valid number", 1.0},
+        {"not a number", {{"RealUnitsCount", "nan"}}, "Please type a valid number", 1.0},
+        {"a screen count below the normal range", {{"ScreenUnitsCount", "1e-320"}},
+         ADoScaleNUnitsDialogCommand::kScaleOutOfReach, 1.0},
+        {"a real count below the normal range", {{"RealUnitsCount", "4e-310"}},
+         ADoScaleNUnitsDialogCommand::kScaleOutOfReach, 1.0},
+        {"counts too far apart", {{"ScreenUnitsCount", "1e300"}, {"RealUnitsCount", "1e-300"}},
+         ADoScaleNUnitsDialogCommand::kScaleOutOfReach, 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

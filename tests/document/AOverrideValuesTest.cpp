@@ -11,6 +11,7 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/AStream.h"
+#include "tests/expression/ExpressionTestSupport.h"
 #include "tests/framework/base/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -183,6 +185,40 @@ TEST_F(AOverrideValuesTest, AFailingExpressionIsReportedOnceAndTheErrorCleared) 
     context.fQuiet = 0;
     values.GetValue(&failing, 0, 1, &context, 1);
     EXPECT_EQ(application.reports.size(), 2u);
+}
+
+// Memory that runs out while a value is evaluated is no value: the
+// allocation's failure passes on (to the command's frames, which show the
+// memory alert), whether the set caches or not and whether the context is
+// quiet or not, and no "$NaN" is kept for the object.
+TEST_F(AOverrideValuesTest, MemoryThatRunsOutWhileEvaluatingPassesOn) {
+    CountingApplication application;
+    TestOwner owner;
+    auto* functions = new TestContext;
+    functions->Add("Exhaust", ADataHandlerManager::FindByName("Real"),
+                   [](GeneralValueList&, AEvaluateContext&, GeneralValue&) { throw std::bad_alloc(); });
+    owner.AddFunctionContext(functions);
+    AExpression exhausting(&owner, nullptr);
+    exhausting.SetText("1 + Exhaust()");
+    for (const std::int32_t caching : {0, 1}) {
+        for (const std::int32_t quiet : {0, 1}) {
+            SCOPED_TRACE(std::string(caching != 0 ? "caching" : "not caching") + (quiet != 0 ? ", quiet" : ""));
+            values.SetCaching(caching);
+            context.fQuiet = quiet;
+            ERR_Clear();
+            EXPECT_THROW(values.GetValue(&exhausting, 0, 5, &context, 1), std::bad_alloc);
+            GeneralValue out;
+            EXPECT_THROW(values.GetElementValue(&exhausting, 0, 6, &context, out), std::bad_alloc);
+            EXPECT_THROW(values.LookupOrEvaluate(&exhausting, 0, 7, &context, out, 1), std::bad_alloc);
+            EXPECT_TRUE(application.reports.empty()) << "the command's frames report it, once";
+            // Nothing was cached for the objects: a later evaluation, with
+            // memory, evaluates again.
+            if (caching != 0) {
+                EXPECT_LT(values.GetCache(&exhausting).FindSorted(AOverrideCacheRecord{{0, 5}, {}}), 0);
+            }
+        }
+    }
+    ERR_Clear();
 }
 
 TEST_F(AOverrideValuesTest, ReservedTablesRoundTripInTheirOwnForm) {

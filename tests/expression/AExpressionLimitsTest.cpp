@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileText, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A formula for which memory runs out ends in the language's error, with
-// what was built freed; the parser's seam makes the allocation fail.
+// what was built freed, when it is checked; when it is read to be
+// evaluated, the memory error passes on (to the command's frames, which
+// show the memory alert) and no value is made of it.  The parser's seam
+// makes the allocation fail.
 TEST(FormulaMemory, RunningOutWhileParsingEndsInAMessage) {
     TestOwner owner;
     const std::string text = Repeat("1 + ", 999) + "1";
@@ -150,10 +154,15 @@ TEST(FormulaMemory, RunningOutWhileParsingEndsInAMessage) {
         EXPECT_EQ(message, AParser::kNoMemoryLine) << operands;
         EXPECT_EQ(kit::PendingError().messageId, AParser::kParseFailedMessage);
         AParser::FailAllocationAfterOperandsForTesting(operands);
+        for (const std::int32_t quiet : {0, 1}) {
+            AParser::FailAllocationAfterOperandsForTesting(operands);
+            AEvaluateContext quietOrNot(0.5, 0.0, quiet);
+            GeneralValue lost;
+            EXPECT_THROW(expression.Evaluate(quietOrNot, lost), std::bad_alloc) << operands;
+            EXPECT_FALSE(AParser::RanOutOfMemory(kit::PendingError())) << "no language's error is left";
+        }
         AEvaluateContext cx(0.5, 0.0, 1);
         GeneralValue result;
-        expression.Evaluate(cx, result);
-        EXPECT_EQ(TypeOf(result), kNaNType);
         // With the memory back, the same text is a number.
         AParser::FailAllocationAfterOperandsForTesting(-1);
         expression.Evaluate(cx, result);
@@ -165,8 +174,9 @@ TEST(FormulaMemory, RunningOutWhileParsingEndsInAMessage) {
 
 // The parse and the evaluation of a sum of a million terms with the memory
 // held to 50 to 250 MB (tests/children/ParseUnderMemoryLimit.cpp): every
-// limit ends in the value or in the language's error, the small ones in the
-// error and the large ones in the value, and never in an uncaught exception.
+// limit ends in the value, in the language's error (the parse ran out) or
+// in the memory error passed on (the evaluation ran out; never a value),
+// the small ones in the error and the large ones in the value.
 // (A child takes 5 to 20 s under the sanitizers: five limits.)
 TEST(FormulaMemory, AParseUnderAMemoryLimitEndsInItsValueOrTheError) {
     std::vector<std::vector<std::string>> limits;
@@ -176,7 +186,9 @@ TEST(FormulaMemory, AParseUnderAMemoryLimitEndsInItsValueOrTheError) {
     for (std::size_t k = 0; k < limits.size(); ++k) {
         SCOPED_TRACE(limits[k][0] + " MB");
         EXPECT_EQ(ends[k].status, 0) << "signal " << ends[k].signal << ": " << ends[k].output;
-        EXPECT_TRUE(ends[k].output == "value 1000000\n" || ends[k].output.starts_with(error)) << ends[k].output;
+        EXPECT_TRUE(ends[k].output == "value 1000000\n" || ends[k].output == "memory\n" ||
+                    ends[k].output.starts_with(error))
+            << ends[k].output;
     }
     EXPECT_TRUE(ends.front().output.starts_with(error)) << ends.front().output;
     EXPECT_EQ(ends.back().output, "value 1000000\n");

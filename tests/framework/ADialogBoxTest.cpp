@@ -293,7 +293,8 @@ TEST_F(ADialogBoxTest, FieldsShowAndReadNumbers) {
     dialog->Close(0);
 }
 
-// A field given a number refuses, at OK, a text that is no number: the
+// A field given a number refuses, at OK, a text that is no number, or a
+// number that is not finite (nothing can be drawn or saved with it): the
 // alert, the dialog open with the field's text selected; an empty field is
 // the dialog's to judge; a field given a text is no number field.
 TEST_F(ADialogBoxTest, OkRefusesANumberFieldThatHoldsNoNumber) {
@@ -305,6 +306,10 @@ TEST_F(ADialogBoxTest, OkRefusesANumberFieldThatHoldsNoNumber) {
     } cases[] = {
         {"a typo", true, "1o0", true},         {"a number", true, "100", false},
         {"nothing", true, "", false},          {"a text field", false, "1o0", false},
+        {"beyond the largest double", true, "1e999", true},
+        {"infinity", true, "-inf", true},      {"not a number", true, "nan", true},
+        {"the largest double", true, "1.7976931348623157e308", false},
+        {"below the normal range", true, "1e-320", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

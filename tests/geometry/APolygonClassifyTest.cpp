@@ -4,9 +4,11 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "geometry/APolygon.h"
+#include "geometry/Predicates.h"
 
 namespace {
 
@@ -149,6 +151,68 @@ APolygon Reversed(const APolygon& polygon) {
     APolygon reversed(polygon);
     reversed.Reverse();
     return reversed;
+}
+
+APolygon Scaled(const APolygon& polygon, double factor) {
+    APolygon scaled;
+    for (int i = 0; i < polygon.VertexCount(); ++i) {
+        const ARealPoint p = polygon.GetVertex(i);
+        scaled.AppendVertex({p.x * factor, p.y * factor});
+    }
+    return scaled;
+}
+
+// Every test is relative to the figure's own size, so a figure and its copy
+// scaled by a power of two (which changes no digit) get the same answers,
+// however near the largest coordinate a project keeps the copy reaches:
+// the tests' products of coordinates do not overflow on the way.
+TEST(APolygonClassifyTest, AnswersDoNotChangeWithTheSizeOfTheFigure) {
+    struct Case {
+        const char* name;
+        APolygon polygon;
+    };
+    const Case cases[] = {
+        {"square", Square(-1, -1, 2)},
+        {"bow-tie", APolygon{{0, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}}},
+        {"two loops through a vertex",
+         APolygon{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}, {0, 0}}},
+        {"touch within the long side's tolerance", APolygon{{0, 0}, {1e9, 0}, {1e9, 10}, {5e8, 1}, {5e8, 100}}},
+        {"miss beyond it", APolygon{{0, 0}, {1e9, 0}, {1e9, 10}, {5e8, 5000}, {5e8, 100}}},
+        {"doubling back", APolygon{{0, 0}, {2, 0}, {1, 0}}},
+    };
+    // Up to 2^980: the largest coordinates of the figures (1e9 < 2^30)
+    // then stay within a quarter of the largest double.
+    const int exponents[] = {256, 300, 340, 400, 600, 800, 980};
+    const ARealPoint probes[] = {{0.5, 0.5}, {0.5, 0}, {1, 1}, {3, 0.5}, {5e8, 0.5}};
+    for (const Case& c : cases) {
+        const APolygon closedSquare = Square(0, 0, 1);
+        for (const int e : exponents) {
+            const double f = std::ldexp(1.0, e);
+            SCOPED_TRACE(std::string(c.name) + " times 2^" + std::to_string(e));
+            const APolygon big = Scaled(c.polygon, f);
+            EXPECT_EQ(big.IsSimple(), c.polygon.IsSimple());
+            EXPECT_EQ(Reversed(big).IsSimple(), c.polygon.IsSimple());
+            for (const ARealPoint& p : probes) {
+                EXPECT_EQ(big.ClassifyPoint({p.x * f, p.y * f}), c.polygon.ClassifyPoint(p)) << p.x << ", " << p.y;
+            }
+            EXPECT_EQ(big.RelationTo(Scaled(closedSquare, f)), c.polygon.RelationTo(closedSquare));
+        }
+    }
+}
+
+// Squares of any size up to the largest coordinate a project keeps are
+// simple (from about 1e103 on, the crossing test overflowed and took every
+// such square for one that crosses itself).
+TEST(APolygonClassifyTest, SquaresUpToTheLargestCoordinateAreSimple) {
+    for (const double half : {1e100, 1e103, 1e105, 1e154, 1e200, 1e300, 1e307, geo::kLargestCoordinate}) {
+        const APolygon square{{-half, -half}, {half, -half}, {half, half}, {-half, half}, {-half, -half}};
+        EXPECT_EQ(square.IsSimple(), 1) << half;
+        EXPECT_EQ(Reversed(square).IsSimple(), 1) << half;
+        EXPECT_EQ(square.ClassifyPoint({0, 0}), 0) << half;
+        EXPECT_EQ(square.ClassifyPoint({half, 0}), 2) << half;
+        const APolygon bowTie{{-half, -half}, {half, half}, {half, -half}, {-half, half}, {-half, -half}};
+        EXPECT_EQ(bowTie.IsSimple(), 0) << half;
+    }
 }
 
 TEST(APolygonClassifyTest, IsSimpleReadsAPolygonAndItsReverseAlike) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -639,8 +640,8 @@ TEST(ATopologyHandlerTest, ASectionAlongATriangleEdgeMeetsItWhereTheyShareTheLin
     }
 }
 
-TEST(ATopologyHandlerTest, IntersectionValuesOfNodesWithoutValuesAreZero) {
-    ATopologyHandler h;
+// The triangle (0, 0), (1, 0), (0, 1) as nodes 0, 1, 2.
+void AddUnitTriangle(ATopologyHandler& h) {
     ARealBlock xs;
     ARealBlock ys;
     for (const ARealPoint& p : {ARealPoint(0, 0), ARealPoint(1, 0), ARealPoint(0, 1)}) {
@@ -649,6 +650,11 @@ TEST(ATopologyHandlerTest, IntersectionValuesOfNodesWithoutValuesAreZero) {
     }
     h.AddNodes(xs, ys);
     h.AddTriangle(0, 1, 2);
+}
+
+TEST(ATopologyHandlerTest, IntersectionValuesOfNodesWithoutValuesAreZero) {
+    ATopologyHandler h;
+    AddUnitTriangle(h);
     std::unique_ptr<APolygonIntersectionInformation> info(
         h.IntersectPolygon(APolygon{{-1, 0.5}, {2, 0.5}}));
     ASSERT_EQ(info->Count(), 2);
@@ -659,6 +665,43 @@ TEST(ATopologyHandlerTest, IntersectionValuesOfNodesWithoutValuesAreZero) {
     EXPECT_EQ((*values)[1], 0.0);
     EXPECT_EQ(vmin, 0.0);
     EXPECT_EQ(vmax, 0.0);
+}
+
+// Samples whose value is no number or infinite stay in the array but never
+// in the extremes, wherever they fall (the first sample seeded them before,
+// and a NaN there stayed); without a finite sample the extremes are 0.
+TEST(ATopologyHandlerTest, IntersectionExtremesHoldTheFiniteSamplesOnly) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::vector<double> nodes;  // values of nodes 0, 1, 2
+        double min, max;
+    } cases[] = {
+        {"no number at the first sample's start", {nan, 2.0, 4.0}, 3.0, 3.0},
+        {"infinite at one node", {inf, 2.0, 4.0}, 3.0, 3.0},
+        {"no number everywhere", {nan, nan, nan}, 0.0, 0.0},
+        {"minus infinity and no number", {-inf, nan, 1.0}, 0.0, 0.0},
+        {"all finite", {0.0, 2.0, 4.0}, 2.0, 3.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ATopologyHandler h;
+        AddUnitTriangle(h);
+        ARealBlock values;
+        for (const double v : c.nodes) values.InsertAt(v);
+        h.SetValues(values);
+        // Across the middle: the edges 0-2 and 1-2 at their halves.
+        std::unique_ptr<APolygonIntersectionInformation> info(h.IntersectPolygon(APolygon{{-1, 0.5}, {2, 0.5}}));
+        ASSERT_EQ(info->Count(), 2);
+        double vmin = -1;
+        double vmax = -1;
+        std::unique_ptr<ARealBlock> sampled(h.IntersectionValues(*info, vmin, vmax));
+        ASSERT_EQ(sampled->Count(), 2);
+        EXPECT_EQ(vmin, c.min);
+        EXPECT_EQ(vmax, c.max);
+        EXPECT_TRUE(std::isfinite(vmin) && std::isfinite(vmax));
+    }
 }
 
 // --- the object stream ------------------------------------------------------------

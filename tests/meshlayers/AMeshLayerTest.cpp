@@ -349,6 +349,8 @@ TEST_F(MeshInLayerTest, TransformingMovesTheNodesAndKeepsElementsCounterClockwis
     EXPECT_EQ(layer->TransformObjects(record, mirror, 1, changed), 1);
     EXPECT_EQ(changed, ARealRect(-1, 2, 0, 0));
     EXPECT_EQ(layer->TransformObjects(record, mirror, 0, changed), 1);
+    // The undo record is the caller's.
+    delete record;
     EXPECT_EQ(layer->GetBounds(), changed);
     for (std::int32_t i = 0; i < mesh->ElementCount(); ++i) {
         EXPECT_GT(mesh->GetElementHandle(i)->GetElement()->Area(), 0.0) << i;

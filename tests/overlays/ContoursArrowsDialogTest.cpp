@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -198,6 +199,48 @@ TEST_F(KindDialogTest, ArrowsColouringAndFactorComeFromTheDialog) {
         EXPECT_EQ(arrows->GetFactor(), 2.0);
         EXPECT_EQ(arrows->HasData(), c.legend != 0);
         EXPECT_EQ(arrows->GetShowLegend(), c.legend);
+    }
+}
+
+// A typed factor that would carry the arrows' tips beyond the coordinates a
+// project keeps (their extent would be infinite, and every save of the
+// project would fail naming the chart) is refused with a word: the arrows
+// keep the factor they had and an extent that is a number.
+TEST_F(KindDialogTest, AFactorThatCarriesTheArrowsBeyondTheCoordinatesAProjectKeepsIsRefused) {
+    ASSERT_NE(Mesh(1, 1, {{"VX", "1"}, {"VY", "-2"}}, "Mesh", 10.0, 10.0), nullptr);
+    const struct {
+        const char* typed;
+        bool refused;
+    } cases[] = {{"1e308", true}, {"-1e308", true}, {"3e307", true}, {"1e307", false}, {"3", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::unique_ptr<AArrowsOverlay> arrows = New<AArrowsOverlay>();
+        ASSERT_NE(arrows, nullptr);
+        arrows->SetAutoFactor(false);
+        arrows->SetFactor(2.0);
+        arrows->Compute(host, 0, nullptr);
+        const ARealRect before = arrows->GetExtent();
+        Steps steps;
+        steps.steps = {[&] {
+            Page(kArrows, 1);
+            TED_SetStr(Child(kArrows, "Factor*TField"), c.typed);
+            Click(kArrows, "Ok*TButton");
+        }};
+        kit::SetInputSupplier(&steps);
+        const std::size_t alerts = kit::testing::Alerts().size();
+        if (c.refused) kit::testing::AnswerAlert(1);
+        ASSERT_TRUE(arrows->InfoDialog(host));
+        EXPECT_TRUE(steps.AllTaken());
+        EXPECT_TRUE(arrows->GetExtent().IsStorable());
+        if (c.refused) {
+            ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+            EXPECT_EQ(kit::testing::Alerts().back().text, AArrowsOverlay::kFactorTooLargeText);
+            EXPECT_EQ(arrows->GetFactor(), 2.0);
+            EXPECT_EQ(arrows->GetExtent(), before);
+        } else {
+            EXPECT_EQ(kit::testing::Alerts().size(), alerts);
+            EXPECT_EQ(arrows->GetFactor(), std::stod(c.typed));
+        }
     }
 }
 

@@ -35,6 +35,17 @@ protected:
     AMeshLayer* Field(const char* u, const char* v, const std::string& name = "Mesh") {
         return Mesh(4, 2, {{"U", u}, {"V", v}}, name, 20.0, 10.0);
     }
+    // A new chart over the field (u, v) of a mesh of its own, stepping by
+    // the factor given; false when the mesh could not be made.
+    bool NewChartOver(const char* name, const char* u, const char* v, double factor) {
+        flow.reset(new AFlowLinesOverlay);
+        flow->SetLayer(host);
+        if (Field(u, v, name) == nullptr) return false;
+        flow->SetSourceLayerName(name);
+        flow->SetAutoFactor(false);
+        flow->SetFactor(factor);
+        return true;
+    }
     // The lines whose seeds lie on the box's left edge (the first traced).
     std::vector<std::vector<ARealPoint>> LeftEdge() const {
         std::vector<std::vector<ARealPoint>> left;
@@ -109,12 +120,7 @@ TEST_F(FlowLinesTest, WhereALineEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        flow.reset(new AFlowLinesOverlay);
-        flow->SetLayer(host);
-        ASSERT_NE(Field(c.u, c.v, c.what), nullptr);
-        flow->SetSourceLayerName(c.what);
-        flow->SetAutoFactor(false);
-        flow->SetFactor(c.factor);
+        ASSERT_TRUE(NewChartOver(c.what, c.u, c.v, c.factor));
         flow->SetMaximumIterations(c.iterations);
         flow->Compute(host, 1, nullptr);
         ASSERT_GE(flow->GetLines().size(), 2u);
@@ -124,6 +130,45 @@ TEST_F(FlowLinesTest, WhereALineEnds) {
             EXPECT_NEAR(line[i].x, c.line[i].x, 1e-12) << i;
             EXPECT_NEAR(line[i].y, c.line[i].y, 1e-12) << i;
         }
+    }
+}
+
+// A step that leaves the box ends on the first edge it crosses, whether the
+// factor makes it short or so long that its end is no finite point (the
+// line then ended at infinity, or at no number, and the project could not
+// be saved); every point of every line stays a number within the box.
+TEST_F(FlowLinesTest, ALineLeavesTheBoxOnTheFirstEdgeItCrossesHoweverLongTheStep) {
+    const struct {
+        const char* what;
+        const char* u;
+        const char* v;
+        double factor;
+        ARealPoint end;  // of the seed (0, 1)
+    } cases[] = {
+        {"past the right edge and the top: on the top", "-2", "-1", 15.0, {18, 10}},
+        {"an end of (1e308, infinity)", "-1", "-2", 1e308, {4.5, 10}},
+        {"an end infinite both ways", "-1e300", "-1e300", 1e10, {9, 10}},
+        {"an end infinite along x only", "-10", "0", 1e308, {20, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(NewChartOver(c.what, c.u, c.v, c.factor));
+        // Every first step leaves the box: the lines are traced back, and
+        // the field points back, into the box.
+        flow->SetBackTracking(true);
+        flow->Compute(host, 1, nullptr);
+        ASSERT_GE(flow->GetLines().size(), 2u);
+        const auto& line = flow->GetLines()[1];
+        ASSERT_EQ(line.size(), 2u);
+        EXPECT_EQ(line[0], ARealPoint(0, 1));
+        EXPECT_NEAR(line[1].x, c.end.x, 1e-12);
+        EXPECT_NEAR(line[1].y, c.end.y, 1e-12);
+        for (const auto& traced : flow->GetLines()) {
+            for (const ARealPoint& p : traced) {
+                EXPECT_TRUE(p.x >= 0.0 && p.x <= 20.0 && p.y >= 0.0 && p.y <= 10.0) << p.x << ", " << p.y;
+            }
+        }
+        EXPECT_EQ(flow->GetExtent(), ARealRect(0.0, 0.0, 20.0, 10.0));
     }
 }
 

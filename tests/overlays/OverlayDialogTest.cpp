@@ -233,6 +233,46 @@ TEST_F(OverlayDialogTest, ASizeOutsideTheDrawingIsRefusedAndTheDialogStays) {
     EXPECT_EQ(overlay->GetBoundRect().width, 10.0) << "the chart dialog's own page is read last";
 }
 
+// A scale or a size on the chart dialog's own page that would carry the
+// chart beyond the coordinates a project keeps (a scale of 1e308 % makes
+// its width infinite) is refused with a word when the dialog is applied:
+// the chart keeps its rectangle, and the project stays one that saves.
+TEST_F(OverlayDialogTest, ASizeBeyondTheCoordinatesAProjectKeepsIsRefused) {
+    // Data 1000 wide: 1e308 % of it is no finite number.
+    ASSERT_NE(Mesh(2, 2, {{"Head", "X()"}}, "Mesh", 1000.0, 4.0), nullptr);
+    overlay->StoreBoundRect(ARealRect(1.0, 1.0, 6.0, 6.0));
+    const struct {
+        const char* name;
+        const char* button;
+        const char* field;
+        const char* typed;
+    } cases[] = {
+        {"a scale of 1e308 %", "Scale", "XScale", "1e308"},
+        {"a width of 1e308", "Extent", "XExtent", "1e308"},
+        {"an origin of 4.4e307 and a width of 1e307", "Extent", "XOrigin", "4.4e307"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ADialogBox& d = SetUpDialog();
+        d.SetButtonSelected("Scale", std::string(c.button) == "Scale" ? 1 : 0);
+        d.SetButtonSelected("Extent", std::string(c.button) == "Extent" ? 1 : 0);
+        if (std::string(c.field) == "XOrigin") d.SetFieldText("XExtent", "1e307");
+        d.SetFieldText(c.field, c.typed);
+        const std::size_t before = kit::testing::Alerts().size();
+        overlay->ChartDialogApply(d);
+        ASSERT_EQ(kit::testing::Alerts().size(), before + 1);
+        const std::string& text = kit::testing::Alerts().back().text;
+        EXPECT_EQ(text.rfind("With the size and position typed the chart reaches (", 0), 0u) << text;
+        EXPECT_NE(text.find("a project keeps no coordinate larger than 4.49423e+307. The chart keeps its size and "
+                            "position."),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(overlay->GetBoundRect(), ARealRect(1.0, 1.0, 6.0, 6.0));
+        dialog->Close(0);
+        dialog = nullptr;
+    }
+}
+
 TEST_F(OverlayDialogTest, TheDialogChoosesTheValueAndComputesOnOk) {
     ASSERT_NE(Mesh(2, 2, {{"Head", "X()"}, {"Conc", "Y() * 2"}}), nullptr);
     overlay->StoreBoundRect(ARealRect(0.0, 0.0, 10.0, 8.0));

@@ -6,6 +6,7 @@
 #include "overlays/APictContainerSelectionInformationForPeculiar3DDrag.h"
 
 #include "document/layers/AScaleManager.h"
+#include "kit/dialogs/answers.h"
 #include "framework/SystemServices.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/tbut.h"
@@ -173,6 +174,59 @@ TEST_F(ThreeDDialogTest, TurningAutoScaleOffShowsTheScaleOfTheValues) {
     Click("AutoCalc*TButton");
     d.GetFieldText("Scale", text);
     EXPECT_EQ(text, "");
+}
+
+// A typed vertical scale must be a finite number that lifts the values to
+// heights the drawing can hold: OK refuses the others with their word, and
+// the chart keeps its scale.
+TEST_F(ThreeDDialogTest, TheScaleFieldRefusesWhatTheDrawingCannotHold) {
+    // Values 0 to 8e3 along x.
+    ASSERT_NE(Mesh(2, 1, {{"Head", "X() * 4000"}}), nullptr);
+    A3DOverlay* o = New3D();
+    o->StoreBoundRect(ARealRect(0.0, 0.0, 10.0, 10.0));
+    o->AddValueParameter("Head");
+    o->Compute(host, 0, nullptr);
+    const double before = o->GetVerticalScale();
+    const struct {
+        const char* typed;
+        const char* alert;  // null: taken
+    } cases[] = {
+        {"1e999", "Please type a valid number"},
+        {"nan", "Please type a valid number"},
+        {"-inf", "Please type a valid number"},
+        {"1e305", "Please type a smaller scale: with this one the heights of the values are too large for the drawing."},
+        {"0.25", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        kit::dialogs::ClearRecords();
+        Steps steps;
+        steps.steps = {[&] {
+            ADialogBox* open = editortest::OpenDialog("d3DInfoDBox");
+            ASSERT_NE(open, nullptr);
+            open->SetButtonSelected("AutoCalc", 0);
+            open->EnableChild("Scale*TField");
+            open->SetFieldText("Scale", c.typed);
+            if (c.alert != nullptr) kit::testing::AnswerAlert(1);
+            kit::testing::Click(kit::testing::FindChild(open->GetKitWindow(), "Ok*TButton"));
+            if (c.alert != nullptr) {
+                kit::testing::Click(kit::testing::FindChild(open->GetKitWindow(), "Cancel*TButton"));
+            }
+        }};
+        kit::SetInputSupplier(&steps);
+        EXPECT_EQ(o->InfoDialog(host), c.alert == nullptr);
+        kit::SetInputSupplier(nullptr);
+        EXPECT_TRUE(steps.AllTaken());
+        if (c.alert != nullptr) {
+            ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+            EXPECT_EQ(kit::testing::Alerts()[0].text, c.alert);
+            EXPECT_EQ(o->GetVerticalScale(), before);
+        } else {
+            EXPECT_TRUE(kit::testing::Alerts().empty());
+            EXPECT_EQ(o->GetVerticalScale(), 0.25);
+        }
+        EXPECT_TRUE(std::isfinite(o->GetExtent().height));
+    }
 }
 
 TEST_F(ThreeDDialogTest, ConfirmingWithoutColourEmptiesTheColourValueAndHidesTheLegend) {

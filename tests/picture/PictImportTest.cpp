@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "document/commands/AImportLayerCommand.h"
 #include "document/commands/ExportByTemplateMaker.h"
+#include "document/layers/AScaleManager.h"
 #include "document/layers/LayerCommands.h"
 #include "framework/AFile.h"
 #include "framework/base/AErrorState.h"
@@ -59,6 +62,18 @@ protected:
         delete result.selection;
         AErrorState::Clear();
         MapsProjectTest::TearDown();
+    }
+
+    // The DXF command of the layer, the file chosen; null when the file
+    // could not be chosen.
+    std::unique_ptr<ACommand> DXFImport(const std::string& path) {
+        auto* file = new AFile();
+        kit::testing::AnswerFile(path);
+        if (file->ChooseExistingFile("Choose DXF file to import:", std::string()) != 1) {
+            delete file;
+            return nullptr;
+        }
+        return std::unique_ptr<ACommand>(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
     }
 
     // Reads the text as the import (paste 0) or the paste (1) does.
@@ -346,10 +361,8 @@ TEST_F(PictImportTest, PolygonsWithoutVerticesAreLeftOutWithAWordAndTheRestIsSav
 TEST_F(PictImportTest, ADXFDrawingImportsIntoAMapsLayer) {
     const std::int32_t count = layer->GetContainer().Count();
     mark = static_cast<std::size_t>(count);
-    auto* file = new AFile();
-    kit::testing::AnswerFile(testsupport::DataPath("infolayers/dxf/kinds.dxf"));
-    ASSERT_EQ(file->ChooseExistingFile("Choose DXF file to import:", std::string()), 1);
-    const std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
+    const std::unique_ptr<ACommand> command = DXFImport(testsupport::DataPath("infolayers/dxf/kinds.dxf"));
+    ASSERT_NE(command, nullptr);
     const std::size_t alerts = kit::testing::Alerts().size();
     command->DoIt();
     EXPECT_EQ(kit::testing::Alerts().size(), alerts);
@@ -376,23 +389,61 @@ TEST_F(PictImportTest, ADXFDrawingImportsIntoAMapsLayer) {
     EXPECT_EQ(layer->GetContainer().Count(), count + 11);
 }
 
+// A survey drawing that inserts a symbol (a circle) 300 000 times, each
+// insertion on its own, imports whole: what insertions make is bounded by
+// the memory it would take, and 300 000 circles are far from the bound
+// (the bound of objects and points before refused some 200 000 circles).
+// The drawing is made here: a grid of 600 by 500 insertions, 2 apart.
+TEST_F(PictImportTest, ThreeHundredThousandInsertedCirclesImport) {
+    constexpr int kColumns = 600;
+    constexpr int kRows = 500;
+    ASSERT_EQ(static_cast<AScaleManager*>(document->GetScaleManager())
+                  ->ScaleToRect(ARealRect(-200.0, -200.0, 2.0 * kColumns + 400.0, 2.0 * kRows + 400.0)),
+              1);
+    std::string drawing = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nS\n70\n0\n10\n0\n20\n0\n30\n0\n"
+                          "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n0.5\n0\nENDBLK\n0\nENDSEC\n"
+                          "0\nSECTION\n2\nENTITIES\n";
+    drawing.reserve(drawing.size() + std::size_t{kColumns} * kRows * 40);
+    for (int j = 0; j < kRows; ++j) {
+        for (int i = 0; i < kColumns; ++i) {
+            drawing += "0\nINSERT\n8\n0\n2\nS\n10\n" + std::to_string(2 * i) + "\n20\n" + std::to_string(2 * j) + "\n";
+        }
+    }
+    drawing += "0\nENDSEC\n0\nEOF\n";
+    const std::string path = testing::TempDir() + "inserted-circles.dxf";
+    std::ofstream(path, std::ios::binary) << drawing;
+    drawing.clear();
+    drawing.shrink_to_fit();
+    const std::int32_t count = layer->GetContainer().Count();
+    const std::unique_ptr<ACommand> command = DXFImport(path);
+    ASSERT_NE(command, nullptr);
+    const std::size_t alerts = kit::testing::Alerts().size();
+    command->DoIt();
+    EXPECT_EQ(kit::testing::Alerts().size(), alerts) << kit::testing::Alerts().back().text;
+    EXPECT_TRUE(command->CanUndo());
+    ASSERT_EQ(layer->GetContainer().Count(), count + kColumns * kRows);
+    auto* last = dynamic_cast<APictCircle*>(layer->GetContainer().Objects().back());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Center(), ARealPoint(2.0 * (kColumns - 1), 2.0 * (kRows - 1)));
+    EXPECT_EQ(last->Radius(), 0.5);
+    std::remove(path.c_str());
+}
+
 // A drawing whose blocks insert each other 10^12 times is refused before
 // anything of it is made, and the layer keeps what it held.
 TEST_F(PictImportTest, ADrawingWhoseBlocksMultiplyIsRefusedAtOnce) {
     const std::int32_t count = layer->GetContainer().Count();
     const std::string path = VELMO_SOURCE_DIR "/fuzz/corpus/dxf/multiplying.dxf";
-    auto* file = new AFile();
-    kit::testing::AnswerFile(path);
-    ASSERT_EQ(file->ChooseExistingFile("Choose DXF file to import:", std::string()), 1);
-    const std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
+    const std::unique_ptr<ACommand> command = DXFImport(path);
+    ASSERT_NE(command, nullptr);
     const std::size_t alerts = kit::testing::Alerts().size();
     command->DoIt();
     EXPECT_FALSE(command->CanUndo());
     ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
     EXPECT_EQ(kit::testing::Alerts().back().text,
               "Couldn't import \"" + path +
-                  "\": the insertion of block \"M0\" would make at least 3000000 objects of 3000000 points; the "
-                  "insertions of a drawing may make at most 1048576 objects of 4194304 points.");
+                  "\": the insertion of block \"M0\" would replay more than 33554432 groups of the drawing: its "
+                  "blocks are inserted into each other too often.");
     EXPECT_EQ(layer->GetContainer().Count(), count);
     EXPECT_EQ(before->IsSelected(), 1);
 }

@@ -26,8 +26,10 @@
 #include "framework/Alerts.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/ArgumentText.h"
+#include "infolayers/AContourLayer.h"
 #include "infolayers/ADataImportInfo.h"
 #include "infolayers/ADataLayer.h"
+#include "infolayers/AGraphicContourFamily.h"
 #include "kit/testing/testing.h"
 #include "picture/APictCircle.h"
 #include "picture/APictLayer.h"
@@ -73,6 +75,12 @@ protected:
     AScaleManager& Scale() { return *static_cast<AScaleManager*>(project->GetScaleManager()); }
     ALayer* Layer(const std::string& name) {
         return dynamic_cast<ALayer*>(project->GetLayerManager()->FindLayerByName(name));
+    }
+    // The contours of an information or domain layer.
+    int Contours(const std::string& name) {
+        auto* layer = dynamic_cast<AContourLayer*>(Layer(name));
+        AGraphicContourFamily* family = layer != nullptr ? layer->FindContourFamily() : nullptr;
+        return family != nullptr ? family->ContourCount() : 0;
     }
 
     // Reads the file into the layer as the layer menu does; answers what
@@ -300,6 +308,54 @@ TEST_F(ImportsRoundTripTest, CoordinatesFartherOutThanAProjectKeepsAreRefusedByE
     // The drawing area fitted to the line of 1e300 saves and opens too.
     ASSERT_EQ(Scale().ScaleToRect(ARealRect(-1e299, -1e299, 1.2e300, 1.2e300)), 1);
     ExpectOpensAgain();
+}
+
+// A closed square of any size up to a project's coordinates, drawn in a
+// DXF drawing or written as contour text, imports as one contour into an
+// information and a domain layer (the test whether it crosses itself
+// overflowed from about 1e103 on and took every such square for one that
+// does), and the project saves and opens again.
+TEST_F(ImportsRoundTripTest, ClosedSquaresOfAnySizeUpToTheLargestCoordinateImport) {
+    const fs::path folder = fs::path(testing::TempDir()) / "huge-squares";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto number = [](double v) {
+        std::ostringstream text;
+        text.precision(17);
+        text << v;
+        return text.str();
+    };
+    for (const double half : {1e100, 1e105, 1e154, 1e200, 1e300}) {
+        // The drawing's square, and the text's half its size.
+        const std::string h = number(half);
+        const std::string m = number(-half);
+        const std::string drawing = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n" + m +
+                                    "\n20\n" + m + "\n10\n" + h + "\n20\n" + m + "\n10\n" + h + "\n20\n" + h +
+                                    "\n10\n" + m + "\n20\n" + h + "\n0\nENDSEC\n0\nEOF\n";
+        const std::string t = number(half / 2.0);
+        const std::string n = number(-half / 2.0);
+        const std::string text = "## Name:Square\n# Points Count\n5\n# X pos\tY pos\n" + n + "\t" + n + "\n" + t +
+                                 "\t" + n + "\n" + t + "\t" + t + "\n" + n + "\t" + t + "\n" + n + "\t" + n + "\n";
+        const std::string drawingPath = (folder / (h + ".dxf")).string();
+        const std::string textPath = (folder / (h + ".txt")).string();
+        std::ofstream(drawingPath, std::ios::binary) << drawing;
+        std::ofstream(textPath, std::ios::binary) << text;
+        // Each into a project of its own (a domain's outlines hold no
+        // other outline).
+        const std::vector<Fixture> fixtures = {{drawingPath, "Density", Reader::kDrawing},
+                                               {textPath, "Density", Reader::kText},
+                                               {drawingPath, "Domain Outline", Reader::kDrawing},
+                                               {textPath, "Domain Outline", Reader::kText}};
+        for (const Fixture& fixture : fixtures) {
+            SCOPED_TRACE(fixture.path + " into " + fixture.layer);
+            project = NewProject();
+            ASSERT_EQ(Scale().ScaleToRect(ARealRect(-1e302, -1e302, 2e302, 2e302)), 1);
+            const std::vector<std::string> told = Import(fixture);
+            EXPECT_TRUE(told.empty()) << told.front();
+            EXPECT_EQ(Contours(fixture.layer), 1) << "the square is a contour";
+            ExpectOpensAgain();
+        }
+    }
 }
 
 // A project that holds what its reader refuses (a number that is not

@@ -350,8 +350,8 @@ TEST_F(DXFImportTest, AHugeArrayIsRefusedAtOnceNamingIt) {
     EXPECT_EQ(kit::testing::Alerts()[0].text,
               "Couldn't import \"" + path +
                   "\": the insertion of block \"C\" as an array of 3344 by 3344 copies would make 11182336 "
-                  "objects of 234829056 points; the insertions of a drawing may make at most 1048576 objects of "
-                  "4194304 points.");
+                  "objects of 234829056 points, taking about 49.3 GB; the insertions of a drawing may take at most "
+                  "8 GB of memory.");
     EXPECT_EQ(kit::testing::Alerts()[0].title, "Error");
     EXPECT_EQ(Contours(), before);
 }

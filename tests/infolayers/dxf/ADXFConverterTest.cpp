@@ -647,48 +647,48 @@ TEST(DXFInsert, WhatAnInsertionWouldMakeIsCountedFromTheStoredGroups) {
 
 // A drawing of a few bytes that inserts a circle as an array of 3344 by
 // 3344 copies (eleven million circles) is refused at once, naming the
-// array, before any copy is made; so are arrays that multiply through the
-// blocks inside each other, and insertions that pass the bound together.
-TEST(DXFInsert, ArraysThatWouldMakeTooMuchAreRefusedBeforeAnyCopyIsMade) {
+// array and the memory it would take, before any copy is made; so are
+// arrays that multiply through the blocks inside each other, and
+// insertions that pass the bound together.
+TEST(DXFInsert, ArraysThatWouldTakeTooMuchMemoryAreRefusedBeforeAnyCopyIsMade) {
     std::ifstream file(testsupport::DataPath("infolayers/dxf/circle-array.dxf"), std::ios::binary);
     const std::string shortArray{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     ASSERT_EQ(shortArray.size(), 158u);
     const Block circle{"C", 0, 0, Circle(1)};
-    constexpr const char* kBound =
-        "; the insertions of a drawing may make at most 1048576 objects of 4194304 points";
+    constexpr const char* kBound = "; the insertions of a drawing may take at most 8 GB of memory";
     const struct Case {
         const char* name;
         std::string drawing;
         std::string refusal;
         std::int32_t made;
-        std::uint64_t objectLimit = ADXFReader::kInsertedObjectLimit;
+        std::uint64_t memoryLimit = ADXFReader::kInsertedMemoryLimit;
     } cases[] = {
         {"3344 by 3344 circles", shortArray,
          std::string("the insertion of block \"C\" as an array of 3344 by 3344 copies would make 11182336 objects "
-                     "of 234829056 points") + kBound,
+                     "of 234829056 points, taking about 49.3 GB") + kBound,
          0},
-        {"1000 by 1000 circles", DrawingInserting({circle}, ArrayInsert("C", 1000, 1000)),
-         std::string("the insertion of block \"C\" as an array of 1000 by 1000 copies would make 1000000 objects "
-                     "of 21000000 points") + kBound,
+        {"2000 by 2000 circles", DrawingInserting({circle}, ArrayInsert("C", 2000, 2000)),
+         std::string("the insertion of block \"C\" as an array of 2000 by 2000 copies would make 4000000 objects "
+                     "of 84000000 points, taking about 17.6 GB") + kBound,
          0},
         {"100 by 100 arrays of 100 by 100 circles inserted once",
          DrawingInserting({circle, {"A", 0, 0, ArrayInsert("C", 100, 100)}, {"B", 0, 0, ArrayInsert("A", 100, 100)}},
                           Insert("B", 0, 0)),
          std::string("the insertion of block \"B\" (which inserts block \"A\" as an array of 100 by 100 copies) "
-                     "would make 100000000 objects of 2100000000 points") + kBound,
+                     "would make 100000000 objects of 2100000000 points, taking about 441 GB") + kBound,
          0},
-        {"three arrays of 20 by 20 circles, the third past a bound of 1000",
+        {"three arrays of 20 by 20 circles, the third past a bound of 1000 circles",
          DrawingInserting({circle}, ArrayInsert("C", 20, 20) + ArrayInsert("C", 20, 20) + ArrayInsert("C", 20, 20)),
-         "the insertion of block \"C\" as an array of 20 by 20 copies would make 400 objects of 8400 points after "
-         "the 800 objects of 16800 points of the insertions before it; the insertions of a drawing may make at "
-         "most 1000 objects of 4194304 points",
-         800, 1000},
+         "the insertion of block \"C\" as an array of 20 by 20 copies would make 400 objects of 8400 points, taking "
+         "about 1.8 MB, after the 800 objects of 16800 points of the insertions before it (3.6 MB); the "
+         "insertions of a drawing may take at most 4.5 MB of memory",
+         800, ADXFReader::InsertedMemory(1000, 21000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::istringstream in(c.drawing);
         ADXFConverter converter(in, false, 18.0);
-        converter.Reader().SetInsertedLimits(c.objectLimit, ADXFReader::kInsertedPointLimit);
+        converter.Reader().SetInsertedMemoryLimit(c.memoryLimit);
         const auto start = std::chrono::steady_clock::now();
         converter.Convert();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
