@@ -108,9 +108,9 @@ void AParamDataList::SetCurrentText(ACell cell, const std::string& text) {
     if (text.empty()) {
         fDialog->SetOverridden(cell.row, 0);
     } else if (fDialog->IsOverridden(cell.row) != 0 || text != fDialog->ValueText(cell.row)) {
-        // However the edit ended, a typed value is the user's.
-        fDialog->SetOverridden(cell.row, 1);
-        fDialog->SetValueFromText(cell.row, text);
+        // However the edit ended, a typed value is the user's; one its type
+        // cannot hold is refused, and the user told why.
+        fDialog->TakeTypedValue(cell.row, text);
     }
     LBOX_CurInval(GetKitWidget());
 }

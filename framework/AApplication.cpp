@@ -312,6 +312,8 @@ void AApplication::NewDocumentOfKind(std::int32_t kind) {
 void AApplication::OpenDocument(std::int32_t kind, AFile* file) {
     ADocument* existing = FindDocument(file);
     ADocument* document = nullptr;
+    // The program's first project (the one VELMO_FILE_NAME names).
+    const bool first = fDocuments.empty();
     std::string fileName;
     kit::CatchFrame(
         [&] {
@@ -337,11 +339,17 @@ void AApplication::OpenDocument(std::int32_t kind, AFile* file) {
             if (AErrorState::MessageId() == 7 && AErrorState::Argument(3).empty()) {
                 AErrorState::SetArgument(3, fileName);
             }
+            fDroppingFailedOpen = true;
             if (document != nullptr) {
                 delete document;
             } else {
                 delete file;
             }
+            fDroppingFailedOpen = false;
+            // A first project that cannot be opened (a folder, a named pipe,
+            // a damaged file) is told of, and the program goes on with a
+            // new one, as when the file is missing.
+            if (first && fDocuments.empty()) PostCommand(new ANewDocumentCommand(cmd::kNewProject));
             return kit::FrameEnd::Propagate;
         });
 }
@@ -356,7 +364,7 @@ void AApplication::RemoveDocument(ADocument* document) {
     auto it = std::find(fDocuments.begin(), fDocuments.end(), document);
     if (it == fDocuments.end()) return;
     fDocuments.erase(it);
-    if (fDocuments.empty()) PostCommand(new ALastDocumentCommand);
+    if (fDocuments.empty() && !fDroppingFailedOpen) PostCommand(new ALastDocumentCommand);
 }
 
 std::string AApplication::GetClipboardText() const { return ::GetClipboardText(); }

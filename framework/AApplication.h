@@ -120,6 +120,9 @@ protected:
     AQueue fQueue;
     std::int32_t fRunning = 0;
     std::int32_t fDepth = 0;
+    // While a project that failed to open goes: its going is no closing of
+    // the last project, which would end the program.
+    bool fDroppingFailedOpen = false;
     std::string fLibraryName;
     std::string fFileName;
     AMenuManager fMenuManager;

@@ -139,6 +139,13 @@ void ALayerBase::DrawPolygons(const std::vector<ALocalPoint>& points, const std:
     DRAW_Polygons(GetPort(), port.data(), counts.data(), static_cast<int>(counts.size()));
 }
 
+void ALayerBase::DrawPolygonPath(const std::vector<ALocalPoint>& points, const std::vector<int>& counts) {
+    if (counts.empty()) return;
+    std::vector<kit::Point> port(points.size());
+    LocalsToPort(*this, points.data(), points.size(), port.data());
+    DRAW_PolygonPath(GetPort(), port.data(), counts.data(), static_cast<int>(counts.size()));
+}
+
 void ALayerBase::DrawPolyline(const std::vector<ALocalPoint>& points) {
     for (std::size_t i = 1; i < points.size(); ++i) DrawLine(points[i - 1], points[i]);
 }

@@ -76,6 +76,10 @@ public:
     // Polygon i of counts[i] points, following polygon i - 1's: the pixels
     // of as many DrawPolygon calls, drawn in one pass.
     virtual void DrawPolygons(const std::vector<ALocalPoint>& points, const std::vector<int>& counts);
+    // Part i of counts[i] points, following part i - 1's, each closed on its
+    // own: one shape of separate pieces filled by the even-odd rule, in one
+    // call (DRAW_PolygonPath).
+    virtual void DrawPolygonPath(const std::vector<ALocalPoint>& points, const std::vector<int>& counts);
     // An open line through the points, segment by segment.
     virtual void DrawPolyline(const std::vector<ALocalPoint>& points);
     virtual void SetPen(kit::Pen* pen);

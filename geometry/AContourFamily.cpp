@@ -136,9 +136,18 @@ bool AContourFamily::NoContourCrossesSegment(const ARealSegment& segment) const 
     return true;
 }
 
+bool AContourFamily::PointsNeverCross() const { return false; }
+
+bool AContourFamily::Cross(const AContour& a, const AContour& b) const {
+    if (PointsNeverCross() && (a.IsPoint() || b.IsPoint())) return false;
+    return a.RelationToContour(b) == AContour::kCrossing;
+}
+
 bool AContourFamily::NoContourCrossesPolygon(const APolygon& polygon) const {
     if (allowIntersection_ != 0) return true;
+    const bool point = polygon.VertexCount() == 1;
     for (const AContour* c : contours_) {
+        if (PointsNeverCross() && (point || c->IsPoint())) continue;
         if (c->RelationToPolygon(polygon) == AContour::kCrossing) return false;
     }
     return true;
@@ -147,7 +156,7 @@ bool AContourFamily::NoContourCrossesPolygon(const APolygon& polygon) const {
 bool AContourFamily::NoContourCrossesContour(const AContour& contour) const {
     if (allowIntersection_ != 0) return true;
     for (const AContour* c : contours_) {
-        if (contour.RelationToContour(*c) == AContour::kCrossing) return false;
+        if (Cross(contour, *c)) return false;
     }
     return true;
 }
@@ -155,7 +164,7 @@ bool AContourFamily::NoContourCrossesContour(const AContour& contour) const {
 bool AContourFamily::CrossesNoOther(const AContour& contour) const {
     if (allowIntersection_ != 0) return true;
     for (const AContour* c : contours_) {
-        if (c != &contour && contour.RelationToContour(*c) == AContour::kCrossing) return false;
+        if (c != &contour && Cross(contour, *c)) return false;
     }
     return true;
 }
@@ -163,9 +172,7 @@ bool AContourFamily::CrossesNoOther(const AContour& contour) const {
 bool AContourFamily::NoCrossingsAmong(const AContourBlock& a, const AContourBlock& b,
                                       const AContourBlock& c) const {
     if (allowIntersection_ != 0) return true;
-    auto crosses = [](const AContour* s, const AContour* t) {
-        return s->RelationToContour(*t) == AContour::kCrossing;
-    };
+    auto crosses = [this](const AContour* s, const AContour* t) { return Cross(*s, *t); };
     for (const AContour* s : a) {
         for (const AContour* t : b) {
             if (crosses(s, t)) return false;
@@ -189,7 +196,7 @@ bool AContourFamily::NoContoursCross() const {
     if (allowIntersection_ != 0) return true;
     for (int i = 0; i < contours_.Count(); ++i) {
         for (int j = i + 1; j < contours_.Count(); ++j) {
-            if (contours_[i]->RelationToContour(*contours_[j]) == AContour::kCrossing) return false;
+            if (Cross(*contours_[i], *contours_[j])) return false;
         }
     }
     return true;

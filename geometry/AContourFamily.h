@@ -58,6 +58,13 @@ public:
     virtual AContour* MemberAt(int i) const;
     virtual std::int32_t GetAllowIntersection() const;
     virtual int QueryContour(AContour* contour);
+    // Whether a point contour on a contour, or within its tolerance, lies on
+    // it rather than crossing it; false here (touching is crossing).  The
+    // domain family answers true: its wells lie on its outlines.
+    virtual bool PointsNeverCross() const;
+    // Whether two contours cross, points by the rule above; every crossing
+    // check of the family asks it.
+    bool Cross(const AContour& a, const AContour& b) const;
     virtual bool NoContourCrossesSegment(const ARealSegment& segment) const;
     virtual bool NoContourCrossesPolygon(const APolygon& polygon) const;
     // For a contour that is not a member.

@@ -20,6 +20,8 @@ AGraphicContour* AGeographicFamily::NewContour(const APolygon& polygon) const {
     return new AGeographicContour(polygon);
 }
 
+bool AGeographicFamily::PointsNeverCross() const { return true; }
+
 AGraphicContourFamily::PlacementConflict AGeographicFamily::FindPlacementConflict(
     const APolygon& polygon, int closed, int point, std::span<AContour* const> candidates) const {
     const PlacementConflict conflict = AGraphicContourFamily::FindPlacementConflict(polygon, closed, point, candidates);

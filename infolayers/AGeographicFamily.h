@@ -12,6 +12,9 @@ public:
     AGeographicFamily(ALayer* layer, std::int32_t allowIntersection);
 
     AGraphicContour* NewContour(const APolygon& polygon) const override;
+    // A well on an outline, or within its tolerance, lies on it: meshing
+    // makes it a node of the outline.
+    bool PointsNeverCross() const override;
     using AGraphicContourFamily::NoContourCrossesPolygon;
     // The rule of every family, and the polygon keeps clear of every island.
     PlacementConflict FindPlacementConflict(const APolygon& polygon, int closed, int point,

@@ -127,7 +127,8 @@ AGraphicContourFamily::PlacementConflict AGraphicContourFamily::FindPlacementCon
     if (GetAllowIntersection() != 0) return {};
     for (const AContour* c : candidates) {
         const int r = c->RelationToPolygon(polygon);
-        if (r == AContour::kCrossing) return {kCrossesContour, c};
+        const bool pointLiesOn = PointsNeverCross() && (point != 0 || c->IsPoint());
+        if (r == AContour::kCrossing && !pointLiesOn) return {kCrossesContour, c};
         if (domain_ != 0) continue;
         if (closed == 0 && point == 0) {
             if (r != AContour::kApart) return {kLineMeetsContour, c};

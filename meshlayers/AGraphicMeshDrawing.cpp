@@ -1,6 +1,6 @@
 // How a drawable mesh draws itself into its layer: the elements in the
-// update rectangle are gathered into colour buckets and filled as a few long
-// polygon paths, shared edges are drawn once, labels and icons and the nodes
+// update rectangle are gathered into colour buckets and filled a few long
+// paths at a time, shared edges are drawn once, labels and icons and the nodes
 // follow.  A slow coloured drawing can be cut short by the user.  Also the
 // mesh's bounds and transform.
 #include <array>
@@ -28,8 +28,6 @@ namespace {
 constexpr std::size_t kBucketCount = 2 * (AGraphicElement::kLastColourIndex + 1) + 2;
 // A bucket's path is drawn once its point count passes this.
 constexpr std::int32_t kFlushPoints = 1000;
-// Beyond this many points a path returns to its origin between elements.
-constexpr std::int32_t kReturnAfterPoints = 5;
 // The elements in the area being drawn carry this user mark during a pass.
 constexpr int kInAreaMark = 1;
 // The interruption check runs at every element index divisible by this.
@@ -42,34 +40,33 @@ bool Overlap(const ALocalRect& a, const ALocalRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+// A bucket's elements in one path: each element a closed part of its own,
+// so that one call fills many and each is filled within its own outline
+// however thin (a path joining them by legs to a common point would light
+// pixels along the legs where legs run within a pixel of one another).
 struct Bucket {
     std::vector<AGraphicElement*> elements;
     std::vector<ALocalPoint> path;
+    std::vector<int> parts;
     std::int32_t count = 0;
-    ALocalPoint origin{};
 };
 
 void FlushPath(AMeshLayer& layer, Bucket& bucket, int plain) {
     bucket.elements.front()->SetDrawingAttributes(layer, plain, 0);
-    // The path only fills: its legs back to the origin join separate
-    // elements into one call, and the edges are drawn on their own.
+    // The path only fills; the edges are drawn on their own.
     if (kit::Widget* port = layer.GetPort()) DRAW_SetPen(port, PEN_Invisible());
-    layer.DrawPolygon(bucket.path);
+    layer.DrawPolygonPath(bucket.path, bucket.parts);
     bucket.path.clear();
+    bucket.parts.clear();
     bucket.count = 0;
 }
 
 void FillBucket(AMeshLayer& layer, Bucket& bucket, int plain) {
     for (AGraphicElement* handle : bucket.elements) {
         const std::int16_t n = handle->GetElement()->NodeCount();
-        if (bucket.count == 0) bucket.origin = handle->GetGraphicNode(0)->GetScreenPoint(&layer);
         for (std::int16_t i = 0; i < n; ++i) bucket.path.push_back(handle->GetGraphicNode(i)->GetScreenPoint(&layer));
+        bucket.parts.push_back(n);
         bucket.count += n;
-        bucket.path.push_back(handle->GetGraphicNode(0)->GetScreenPoint(&layer));
-        if (bucket.count > kReturnAfterPoints) {
-            bucket.path.push_back(bucket.origin);
-            bucket.count += 1;
-        }
         if (bucket.count > kFlushPoints) FlushPath(layer, bucket, plain);
     }
     if (bucket.count != 0) FlushPath(layer, bucket, plain);

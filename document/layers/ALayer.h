@@ -503,15 +503,16 @@ public:
         bool hasColor = false;
         std::uint16_t red = 0, green = 0, blue = 0;
     };
-    // What the legend shows, entry n in cell n beside label n.  While the
-    // layer is coloured in at most eleven steps (a colour table of so many
-    // rows, or a range without width), each step in the order of its
-    // values from the minimum's cell on: its colour (the paper's for a step
-    // without one) and its bounds; the cells left over stay empty.
-    // Otherwise eleven values from the minimum (entry 10) to the maximum
-    // (entry 0), each beside the scale's colour, or, under a colour table,
-    // beside the colour the value takes; the labels only while the layer
-    // is coloured by a parameter.
+    // What the legend shows, entry n in cell n of "Colors*Palet" beside
+    // label n ("ColorLabel<n>*TArea"; the window lays them out so, label 0
+    // at the top).  While the layer is coloured in at most eleven steps (a
+    // colour table of so many rows, or a range without width), each step in
+    // the order of its values from the top, the highest first: its colour
+    // (the paper's for a step without one) and its bounds; the cells left
+    // over stay empty.  Otherwise eleven values from the maximum (entry 0)
+    // to the minimum (entry 10), each beside the colour the drawing gives
+    // it; the labels only while the layer is coloured by a parameter (until
+    // then the cells show the scale's colours).
     std::array<LegendEntry, kLegendLabels> LegendEntries();
     // The label of a step: "0.0040", "< 0.0040", ">= 5.0000", "1.0000 to
     // 10.000" as the row holds its values.

@@ -302,28 +302,31 @@ std::array<ALayer::LegendEntry, ALayer::kLegendLabels> ALayer::LegendEntries() {
     AColorRangeBlock rows;
     if (colored) BuildColorRanges(rows);
     if (colored && rows.Count() > 0 && rows.Count() <= kLegendLabels) {
-        // Few steps: each one, the lowest values first, beside the minimum.
+        // Few steps: each one from the top, the highest values first, as the
+        // values run down the legend.
         std::vector<std::int32_t> order(static_cast<std::size_t>(rows.Count()));
         for (std::int32_t r = 0; r < rows.Count(); ++r) order[static_cast<std::size_t>(r)] = r;
         std::stable_sort(order.begin(), order.end(), [&rows](std::int32_t a, std::int32_t b) {
-            return rows[a].lower != rows[b].lower ? rows[a].lower < rows[b].lower : rows[a].upper < rows[b].upper;
+            return rows[a].lower != rows[b].lower ? rows[a].lower > rows[b].lower : rows[a].upper > rows[b].upper;
         });
         for (std::size_t k = 0; k < order.size(); ++k) {
             const AColorRange& row = rows[order[k]];
-            LegendEntry& entry = legend[static_cast<std::size_t>(kLegendLabels - 1) - k];
+            LegendEntry& entry = legend[k];
             entry.text = LegendStepText(row);
             setColor(entry, row.HasColor() ? &row.color : nullptr);
         }
         return legend;
     }
-    const bool table = fColorTable && colored;
     for (std::int32_t n = 0; n < kLegendLabels; ++n) {
         LegendEntry& entry = legend[static_cast<std::size_t>(n)];
         const std::int32_t k = kLegendLabels - 1 - n;
         const double v = fColorMinimum + k * (fColorMaximum - fColorMinimum) * kLegendFactor;
-        if (colored) entry.text = LegendText(v);
-        if (table) {
-            setColor(entry, ColorForValue(GeneralValue::Real(v), nullptr));
+        if (colored) {
+            entry.text = LegendText(v);
+            // The maximum's own colour: the sum may pass it by a rounding,
+            // which a range without colour outside it would leave blank.
+            const double at = k == kLegendLabels - 1 ? fColorMaximum : v;
+            setColor(entry, ColorForValue(GeneralValue::Real(at), nullptr));
         } else {
             entry.hasColor = true;
             LegendScaleColor(n, entry.red, entry.green, entry.blue);
@@ -414,6 +417,9 @@ void ALayer::ApplyColoringChoice(const std::string& label, const std::string& pi
             SetColorRange(minimum, maximum);
         }
     }
+    // A layer no longer coloured leaves no values in the legend beside the
+    // scale's colours.
+    if (IsColoredByParameter() == 0) UpdateLegend();
     if (ADocument* document = GetDocument()) document->Changed(0, 0);
 }
 

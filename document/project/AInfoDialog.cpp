@@ -8,16 +8,31 @@
 #include "expression/AExpression.h"
 #include "framework/ADocument.h"
 #include "framework/AListBox.h"
+#include "framework/Alerts.h"
 #include "framework/base/ADataHandler.h"
+#include "framework/base/ArgumentText.h"
+#include "framework/base/NumberText.h"
 #include "kit/core/err.h"
 #include "kit/objects/wgt.h"
 #include "kit/widgets/lbox.h"
+
+#include <cmath>
+#include <limits>
 
 XParamDataList::~XParamDataList() = default;
 
 namespace {
 
 constexpr int kColumns = AInfoDialog::kUnitsColumn;
+
+// Whether a text that is no number reads as a formula: an operator after
+// its first character, or a bracket.
+bool LooksLikeFormula(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    if (text.find_first_of("()[]", first) != std::string::npos) return true;
+    return text.find_first_of("+-*/^<>=!&|", first + 1) != std::string::npos;
+}
 
 }  // namespace
 
@@ -222,6 +237,58 @@ int AInfoDialog::SetValueFromText(int row, const std::string& text) {
     GeneralValue parsed;
     if (handler->FromString(text, parsed, &context) == 0) return 0;
     SetValue(row, parsed);
+    return 1;
+}
+
+std::string AInfoDialog::TypedValueRefusal(int row, const std::string& text, GeneralValue& value) {
+    ADataHandler* handler = RowHandler(row);
+    if (handler == nullptr) return {};
+    AEvaluateContext context(fPosition.x, fPosition.y, 1);
+    PrepareContext(context);
+    const bool parsed = handler->FromString(text, value, &context) != 0;
+    std::int32_t message = 0;
+    std::string wanted;
+    const std::int32_t type = handler->GetTypeCode();
+    if (parsed && value.IsSpecial()) {
+        // "$N/A" is a value of every type.
+    } else if (type == valuetype::kReal || type == valuetype::kInteger) {
+        const bool integer = type == valuetype::kInteger;
+        double number = 0.0;
+        if (!numtext::ScanWholeReal(text, number)) {
+            message = LooksLikeFormula(text) ? kTypedFormulaMessage : kTypedNotOfTheTypeMessage;
+            wanted = integer ? "a whole number" : "a number";
+        } else if (!std::isfinite(number)) {
+            message = kTypedNotFiniteMessage;
+        } else if (integer && !(std::trunc(number) == number && number >= std::numeric_limits<std::int32_t>::min() &&
+                                number <= std::numeric_limits<std::int32_t>::max())) {
+            message = kTypedNotOfTheTypeMessage;
+            wanted = "a whole number from " + std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +
+                     std::to_string(std::numeric_limits<std::int32_t>::max());
+        } else if (integer) {
+            value.SetInteger(static_cast<std::int32_t>(number));
+        } else {
+            value.SetReal(number);
+        }
+    } else if (!parsed) {
+        message = kTypedNotOfTheTypeMessage;
+        wanted = "a value of the type \"" + handler->GetTypeName() + "\"";
+    }
+    if (message == 0) return {};
+    const std::string args[4] = {text, RowName(row), wanted, {}};
+    return ReplaceArguments(ErrorMessageText(message).value_or(std::string()), args);
+}
+
+int AInfoDialog::TakeTypedValue(int row, const std::string& text) {
+    if (Record(row) == nullptr) return 0;
+    GeneralValue value;
+    const std::string refusal = TypedValueRefusal(row, text, value);
+    if (!refusal.empty()) {
+        InfoAlert(refusal);
+        RefreshRow(row);
+        return 0;
+    }
+    SetOverridden(row, 1);
+    SetValue(row, value);
     return 1;
 }
 

@@ -83,6 +83,20 @@ public:
     // Parses the text with the row's handler; a text that parses becomes
     // the value.  Answers whether it parsed.
     virtual int SetValueFromText(int row, const std::string& text);
+    // A text typed into the row's value cell: the row's value and marked
+    // overridden when its type holds it; otherwise the row stays as it was
+    // and an alert says why (TypedValueRefusal).  Answers whether it was
+    // taken.
+    int TakeTypedValue(int row, const std::string& text);
+    // Why the row cannot take the typed text, as the alert says it; empty
+    // when it can, with the value in `value`.  A number is the whole text,
+    // finite (a project cannot save another), and whole for an integer; a
+    // formula is named as such.
+    std::string TypedValueRefusal(int row, const std::string& text, GeneralValue& value);
+    // "VelmoMessages" entries of the refusals.
+    static constexpr std::int32_t kTypedFormulaMessage = 10;
+    static constexpr std::int32_t kTypedNotOfTheTypeMessage = 11;
+    static constexpr std::int32_t kTypedNotFiniteMessage = 12;
     virtual void SelectAll(AOIWidget* child, std::intptr_t value);
     virtual void SelectNone(AOIWidget* child, std::intptr_t value);
     // The list "LayersData*LayersDataList", or null.

@@ -32,21 +32,30 @@ std::int64_t FloorShift(std::int64_t value) { return value >= 0 ? value / kSteps
 }  // namespace
 
 const std::vector<PixelRun>& EvenOddRuns::Make(const Point* points, int count) {
+    return Make(points, &count, 1);
+}
+
+const std::vector<PixelRun>& EvenOddRuns::Make(const Point* points, const int* counts, int parts) {
     runs_.clear();
-    if (points == nullptr || count < 2) return runs_;
+    if (points == nullptr || counts == nullptr) return runs_;
     // The edges from top to bottom, rows not counted.  Edges on the same
     // two corners cross each row at the same place: they are kept once,
-    // with the parity of their number (the legs of a mesh's path to and
-    // from its origin come in pairs that change no parity, and count only
-    // where they meet another crossing or the gap after one).
+    // with the parity of their number (a pair changes no parity, and counts
+    // only where it meets another crossing or the gap after one).
     keys_.clear();
-    for (int i = 0; i < count; ++i) {
-        Point a = points[i];
-        Point b = points[(i + 1) % count];
-        if (a.y == b.y) continue;
-        if (a.y > b.y) std::swap(a, b);
-        const auto field = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v ^ 0x8000)); };
-        keys_.push_back(field(a.y) << 48 | field(a.x) << 32 | field(b.y) << 16 | field(b.x));
+    for (int part = 0, first = 0; part < parts; first += counts[part], ++part) {
+        const int count = counts[part];
+        if (count < 2) continue;
+        for (int i = 0; i < count; ++i) {
+            Point a = points[first + i];
+            Point b = points[first + (i + 1) % count];
+            if (a.y == b.y) continue;
+            if (a.y > b.y) std::swap(a, b);
+            const auto field = [](std::int16_t v) {
+                return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v ^ 0x8000));
+            };
+            keys_.push_back(field(a.y) << 48 | field(a.x) << 32 | field(b.y) << 16 | field(b.x));
+        }
     }
     std::sort(keys_.begin(), keys_.end());
     edges_.clear();

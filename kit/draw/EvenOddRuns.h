@@ -8,9 +8,9 @@
 // crossing of the same row.  The runs here are made by that arithmetic, so
 // they are Cairo's pixels for a polygon that lies wholly inside the clip (a
 // path reaching past it is cut by Cairo first, and is left to Cairo).  A
-// polygon of many elements joined into one path by legs to and from a
-// common corner (a mesh's fill) costs one pass over its edges' rows, each
-// pair of legs counted once, instead of Cairo's path, edges and spans.
+// path of many closed parts (a mesh's elements filled in one call) costs
+// one pass over its edges' rows instead of Cairo's path, edges and spans;
+// edges on the same two corners are counted once, with their parity.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,10 @@ public:
     // (the last point joined to the first), row by row from the top and
     // left to right within a row.
     const std::vector<PixelRun>& Make(const Point* points, int count);
+    // The runs of the path of `parts` closed parts, part i of counts[i]
+    // points following part i - 1's (each part's last point joined to its
+    // first), filled as one by the even-odd rule.
+    const std::vector<PixelRun>& Make(const Point* points, const int* counts, int parts);
 
 private:
     struct Edge {

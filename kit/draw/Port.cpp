@@ -837,7 +837,9 @@ bool Rectilinear(const Point* points, int count) {
 
 }  // namespace
 
-bool Port::FillByRuns(const Point* points, int count) {
+bool Port::FillByRuns(const Point* points, const int* counts, int parts) {
+    int count = 0;
+    for (int i = 0; i < parts; ++i) count += counts[i];
     if (count < 3 || (pen_ && !pen_->IsInvisible()) || !pattern_ || !on_ || on_->IsInvert()) return false;
     // The colour the fill lays: the on colour of a plain pattern, the off
     // colour of a bitmap without a set bit (see FillPath).
@@ -874,9 +876,13 @@ bool Port::FillByRuns(const Point* points, int count) {
         box[2] + t.originX >= surfaceWidth || box[3] + t.originY >= surfaceHeight) {
         return false;
     }
-    if (Rectilinear(points, count)) return false;
+    bool rectilinear = true;
+    for (int i = 0, at = 0; i < parts && rectilinear; at += counts[i], ++i) {
+        rectilinear = counts[i] < 2 || Rectilinear(points + at, counts[i]);
+    }
+    if (rectilinear) return false;
     if (!runs_) runs_ = std::make_unique<EvenOddRuns>();
-    const std::vector<PixelRun>& runs = runs_->Make(points, count);
+    const std::vector<PixelRun>& runs = runs_->Make(points, counts, parts);
     if (t.drawn) *t.drawn = true;
     if (runs.empty()) return true;
     const std::uint32_t pixel = FillPixel(colour);
@@ -897,9 +903,14 @@ bool Port::FillByRuns(const Point* points, int count) {
     return true;
 }
 
-void Port::Polygon(const Point* points, int count, int) {
-    if (!points || count < 1) return;
-    if (FillByRuns(points, count)) return;
+void Port::Polygon(const Point* points, int count, int) { PolygonPath(points, &count, 1); }
+
+void Port::PolygonPath(const Point* points, const int* counts, int parts) {
+    if (!points || !counts || parts < 1) return;
+    int count = 0;
+    for (int i = 0; i < parts; ++i) count += counts[i];
+    if (count < 1) return;
+    if (FillByRuns(points, counts, parts)) return;
     PortTarget t;
     bool inv = false;
     cairo_t* cr = Begin(t, inv);
@@ -907,11 +918,15 @@ void Port::Polygon(const Point* points, int count, int) {
     const double c = Centre(pen_ && !pen_->IsInvisible() ? pen_->Width() : 1);
     const std::array<int, 4> extent = PointsBox(points, count);
     const double box[4] = {extent[0] + c, extent[1] + c, extent[2] + c, extent[3] + c};
-    cairo_move_to(cr, points[0].x + c, points[0].y + c);
-    for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x + c, points[i].y + c);
-    cairo_close_path(cr);
+    for (int i = 0, at = 0; i < parts; at += counts[i], ++i) {
+        if (counts[i] < 1) continue;
+        const Point* q = points + at;
+        cairo_move_to(cr, q[0].x + c, q[0].y + c);
+        for (int k = 1; k < counts[i]; ++k) cairo_line_to(cr, q[k].x + c, q[k].y + c);
+        cairo_close_path(cr);
+    }
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    FillPath(cr, inv, pattern_, FillsFarFromClip(points, count) ? box : nullptr);
+    FillPath(cr, inv, pattern_, parts == 1 && FillsFarFromClip(points, count) ? box : nullptr);
     StrokePath(cr, inv, box);
     End(cr, inv);
 }

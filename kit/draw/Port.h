@@ -109,6 +109,11 @@ public:
     // each drawn as Polygon draws it, in one pass over the surface, the same
     // pixels as `polygons` calls of Polygon.
     void Polygons(const Point* points, const int* counts, int polygons);
+    // Part i has counts[i] points, following those of part i - 1: the parts,
+    // each closed on its own, as one path filled by the even-odd rule (a
+    // shape of separate pieces, each filled within its own outline) and
+    // framed with the pen; one call, however many parts.
+    void PolygonPath(const Point* points, const int* counts, int parts);
     void Text(int x, int y, const std::string& text);
     void MultiLineText(const std::string& text, const Rect& r, int flags);
     std::int16_t TextWidth(const std::string& text) const;
@@ -140,10 +145,11 @@ private:
     // and painted through the clip.  userBox, when given, bounds the path in
     // user space (x0, y0, x1, y1) and spares asking Cairo for it.
     void PaintPath(cairo_t* cr, bool stroke, const double* userBox = nullptr) const;
-    // Fills an unframed polygon lying wholly inside a clip of one rectangle
-    // on a window's surface by writing Cairo's pixels (EvenOddRuns) straight
-    // into the surface; false, having drawn nothing, where Cairo must draw.
-    bool FillByRuns(const Point* points, int count);
+    // Fills an unframed path of closed parts (polygon i of counts[i]
+    // points) lying wholly inside a clip of one rectangle on a window's
+    // surface by writing Cairo's pixels (EvenOddRuns) straight into the
+    // surface; false, having drawn nothing, where Cairo must draw.
+    bool FillByRuns(const Point* points, const int* counts, int parts);
 
     TargetProc target_;
     std::vector<Region> clips_;

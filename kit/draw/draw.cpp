@@ -36,6 +36,10 @@ void DRAW_Polygons(kit::Widget* p, const kit::Point* points, const int* counts, 
     PortOf(p)->Polygons(points, counts, polygons);
 }
 
+void DRAW_PolygonPath(kit::Widget* p, const kit::Point* points, const int* counts, int parts) {
+    PortOf(p)->PolygonPath(points, counts, parts);
+}
+
 void DRAW_Polygon(kit::Widget* p, const kit::Point* points, int count, int fillFlags) {
     PortOf(p)->Polygon(points, count, fillFlags);
 }

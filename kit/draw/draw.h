@@ -44,6 +44,10 @@ void DRAW_Polygon(kit::Widget* p, const kit::Point* points, int count, int fillF
 // `polygons` polygons, polygon i of counts[i] points following polygon
 // i - 1's: the pixels of as many DRAW_Polygon calls, drawn in one pass.
 void DRAW_Polygons(kit::Widget* p, const kit::Point* points, const int* counts, int polygons);
+// `parts` closed parts, part i of counts[i] points following part i - 1's,
+// as one path filled by the even-odd rule and framed with the pen: a shape
+// of separate pieces (a mesh's elements of one colour) in one call.
+void DRAW_PolygonPath(kit::Widget* p, const kit::Point* points, const int* counts, int parts);
 void DRAW_Text(kit::Widget* p, int x, int y, const std::string& text);
 void DRAW_MultiLineText(kit::Widget* p, const std::string& text, const kit::Rect& r, int flags);
 std::int16_t DRAW_QueryTextExt(kit::Widget* p, const std::string& text);

@@ -37,6 +37,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -508,12 +510,14 @@ TEST_F(LayerColourTableTest, AConfirmedTableIsSavedAndClosingAsksFirst) {
     EXPECT_TRUE(lr == pr && lg == pg && lb == pb) << lr << " " << lg << " " << lb;
 }
 
-// The legend shows the steps the drawing colours by.  A table of at most
-// eleven rows, or a range without width, shows each step in the order of its
-// values from the minimum's cell on, its colour beside its bounds, the cells
-// left over empty; a finer scale shows eleven values across the range, as it
-// always has.  Each value of the samples takes the colour of the cell of the
-// label named.
+// The legend shows the steps the drawing colours by, each label beside the
+// colour the drawing gives its values, as the window shows them: the colour
+// is read on the screen in the legend's cell level with the label, and at a
+// point of the data layer valued as the label names.  A table of at most
+// eleven rows, or a range without width, shows each step from the top, the
+// highest first, the labels left over empty and their cells without colour;
+// a finer scale shows eleven values across the range, the maximum at the
+// top, as it always has.
 TEST_F(LayerColourTableTest, TheLegendShowsTheStepsTheDrawingUses) {
     ADataLayer* data = ColouredData();
     ASSERT_NE(data, nullptr);
@@ -529,8 +533,9 @@ TEST_F(LayerColourTableTest, TheLegendShowsTheStepsTheDrawingUses) {
         double minimum, maximum;
         std::int32_t transparent;
         std::vector<AColorRange> table;  // none: the scale's own steps
-        std::vector<std::string> labels;  // from label 10 on
+        std::vector<std::string> labels;  // the lowest first, shown from the top in reverse
         std::vector<Sample> samples;
+        std::string paperStep = {};  // a step without colour: the paper beside it
     } cases[] = {
         {"equal bounds",
          0.004, 0.004, 0,
@@ -538,59 +543,111 @@ TEST_F(LayerColourTableTest, TheLegendShowsTheStepsTheDrawingUses) {
           Range(1, yellow, 0.004, 0, kOpen, 0)},
          {"< 0.0040", "0.0040", "> 0.0040"},
          {{0.001, "< 0.0040"}, {0.004, "0.0040"}, {0.0041, "> 0.0040"}, {50, "> 0.0040"}}},
-        {"a range without width", 5, 5, 0, {}, {"< 5.0000", "5.0000", "> 5.0000"},
-         {{-1, "< 5.0000"}, {5, "5.0000"}, {7, "> 5.0000"}}},
+        {"a range without width", 1500, 1500, 0, {}, {"< 1500.0", "1500.0", "> 1500.0"},
+         {{-1, "< 1500.0"}, {1500, "1500.0"}, {1700, "> 1500.0"}}},
+        {"a range without width, its lowest step yellow",
+         1500, 1500, 0,
+         {Range(1, yellow, -kOpen, 0, 1500, 0), Range(1, magenta, 1500, 1, 1500, 1), Range(1, blue, 1500, 0, kOpen, 0)},
+         {"< 1500.0", "1500.0", "> 1500.0"},
+         {{1400, "< 1500.0"}, {1500, "1500.0"}, {1600, "> 1500.0"}}},
         {"a range without width, nothing outside", 5, 5, 1, {}, {"5.0000"}, {{5, "5.0000"}}},
         {"one step", 0, 10, 1, {Range(1, magenta, 0, 1, 10, 0)}, {"0.00e0 to 10.000"}, {{0, "0.00e0 to 10.000"}, {9.5, "0.00e0 to 10.000"}}},
-        {"open bounds, one without colour, out of order",
+        {"a table of three rows, one without colour, out of order",
          0, 100, 0,
          {Range(1, yellow, 50, 0, kOpen, 1), Range(3, none, 20, 1, 50, 1), Range(1, blue, -kOpen, 0, 20, 0)},
          {"< 20.000", "20.000 to 50.000", "> 50.000"},
-         {{-3, "< 20.000"}, {20, "20.000 to 50.000"}, {50, "20.000 to 50.000"}, {51, "> 50.000"}}},
+         {{-3, "< 20.000"}, {51, "> 50.000"}},
+         "20.000 to 50.000"},
+        // The sum for the maximum's label passes 0.7 by a rounding.
+        {"even steps, nothing outside",
+         0.1, 0.7, 1, {},
+         {"0.1000", "0.1600", "0.2200", "0.2800", "0.3400", "0.4000", "0.4600", "0.5200", "0.5800", "0.6400", "0.7000"},
+         {{0.1, "0.1000"}, {0.4, "0.4000"}, {0.7, "0.7000"}}},
         {"the usual even steps",
          0, 100, 0, {},
          {"0.00e0", "10.000", "20.000", "30.000", "40.000", "50.000", "60.000", "70.000", "80.000", "90.000", "100.00"},
-         {}},
+         {{0, "0.00e0"}, {30, "30.000"}, {50, "50.000"}, {90, "90.000"}, {100, "100.00"}}},
     };
-    const auto labelText = [&](int n) {
-        auto* label = dynamic_cast<ATextArea*>(document->FindNamedWindow("ColorLabel" + std::to_string(n) + "*TArea"));
-        return label != nullptr ? label->GetText() : std::string("no label");
-    };
-    auto* legend = dynamic_cast<AOIPalette*>(document->FindNamedWindow("Colors*Palet"));
-    ASSERT_NE(legend, nullptr);
-    const auto levels = [](const AColor* color) {
-        std::uint16_t r = 0xFFFF, g = 0xFFFF, b = 0xFFFF;  // no colour: the paper
-        if (color != nullptr) COLOR_QueryRgb(color->Get(), &r, &g, &b);
-        return std::uint64_t{r} << 32 | std::uint64_t{g} << 16 | b;
+    kit::Widget* palette = dynamic_cast<AOIPalette*>(document->FindNamedWindow("Colors*Palet"))->GetKitWidget();
+    ASSERT_NE(palette, nullptr);
+    // A widget's box in the window's pixels.
+    const auto inWindow = [this](kit::Widget* widget, kit::Rect box) {
+        return projecttest::WindowBox(*document, widget, box);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // One point of the data layer for each sample, along a row.
+        std::vector<double> xs, ys, values;
+        for (std::size_t i = 0; i < c.samples.size(); ++i) {
+            xs.push_back(1.0 + 2.0 * static_cast<double>(i));
+            ys.push_back(6.0);
+            values.push_back(c.samples[i].value);
+        }
+        const double* columns[] = {values.data()};
+        const std::vector<std::string> names{"A"};
+        data->SetScatteredData(static_cast<std::int32_t>(xs.size()), xs.data(), ys.data(), 1, columns, &names);
         data->SetColorRange(c.minimum, c.maximum, c.transparent);
         if (!c.table.empty()) {
             AColorRangeBlock rows;
             for (const AColorRange& row : c.table) rows.InsertAt(row);
             ASSERT_TRUE(data->ApplyColorRanges(rows));
         }
+        const kit::CairoSurface shot = Shot();
+        // Label by label as the window shows them: the text, and the colour
+        // in the cell level with it, just to its left (none: the palette's
+        // own background).
+        std::map<std::string, std::optional<std::uint32_t>> beside;
         const int steps = static_cast<int>(c.labels.size());
+        int above = -1;  // the middle of the label above, in the window
         for (int n = 0; n < ALayer::kLegendLabels; ++n) {
-            const int k = ALayer::kLegendLabels - 1 - n;
-            EXPECT_EQ(labelText(n), k < steps ? c.labels[static_cast<std::size_t>(k)] : "") << n;
-            EXPECT_EQ(LegendCell(n) != kNoCell, k < steps) << n;
-        }
-        for (const Sample& sample : c.samples) {
-            const auto at = std::find(c.labels.begin(), c.labels.end(), sample.label);
-            ASSERT_NE(at, c.labels.end());
-            const int n = ALayer::kLegendLabels - 1 - static_cast<int>(at - c.labels.begin());
-            EXPECT_EQ(LegendCell(n), levels(data->ColorForValue(GeneralValue::Real(sample.value), nullptr)))
-                << sample.value;
-        }
-        if (steps == ALayer::kLegendLabels) {
-            for (int n = 0; n < ALayer::kLegendLabels; ++n) {
-                std::uint16_t r = 0, g = 0, b = 0;
-                ALayer::LegendScaleColor(n, r, g, b);
-                EXPECT_EQ(LegendCell(n), std::uint64_t{r} << 32 | std::uint64_t{g} << 16 | b) << n;
+            SCOPED_TRACE(n);
+            auto* label = dynamic_cast<ATextArea*>(document->FindNamedWindow("ColorLabel" + std::to_string(n) + "*TArea"));
+            ASSERT_NE(label, nullptr);
+            const int k = steps - 1 - n;
+            const std::string text = label->GetText();
+            EXPECT_EQ(text, k >= 0 ? c.labels[static_cast<std::size_t>(k)] : "");
+            const kit::Rect place = inWindow(label->GetKitWidget(), kit::Rect{0, 0, WGT_GetBox(label->GetKitWidget()).w,
+                                                                              WGT_GetBox(label->GetKitWidget()).h});
+            const int middle = place.y + place.h / 2;
+            EXPECT_GT(middle, above) << "label " << n << " is not below label " << n - 1;
+            above = middle;
+            std::optional<kit::Rect> cell;
+            for (int e = 0; e < PALET_GetNumElt(palette); ++e) {
+                const kit::Rect r = inWindow(palette, PALET_IndexQueryEltNfy(palette, e).rect);
+                if (r.y <= middle && middle < r.y + r.h && r.x + r.w <= place.x && place.x - (r.x + r.w) < 10) cell = r;
             }
+            ASSERT_TRUE(cell.has_value()) << "no cell beside the label";
+            const std::uint32_t colour = shot.Pixel(cell->x + cell->w / 2, middle);
+            const std::uint32_t background = shot.Pixel(inWindow(palette, kit::Rect{}).x, middle);
+            EXPECT_EQ(colour != background, k >= 0) << std::hex << colour;
+            if (colour != background) beside[text] = colour;
         }
+        // Each sample's point takes the colour beside its label.
+        for (std::size_t i = 0; i < c.samples.size(); ++i) {
+            SCOPED_TRACE(c.samples[i].value);
+            const kit::Point point = projecttest::WindowPixel(*document, *data, xs[i], ys[i]);
+            ASSERT_TRUE(beside.count(c.samples[i].label) != 0) << c.samples[i].label;
+            EXPECT_EQ(shot.Pixel(point.x, point.y), beside[c.samples[i].label]) << std::hex << shot.Pixel(point.x, point.y);
+        }
+        if (!c.paperStep.empty()) {
+            EXPECT_EQ(beside[c.paperStep], std::optional<std::uint32_t>(0xFFFFFFFFu));
+        }
+    }
+    // A layer coloured by no parameter shows the scale beside empty labels,
+    // blue at the minimum's label, red at the maximum's.
+    data->ApplyColoringChoice("None", "");
+    const kit::CairoSurface plain = Shot();
+    for (const int n : {10, 0}) {
+        std::uint16_t r = 0, g = 0, b = 0;
+        ALayer::LegendScaleColor(n, r, g, b);
+        EXPECT_EQ(n == 10 ? b > r : r > b, true) << n;
+        auto* label = dynamic_cast<ATextArea*>(document->FindNamedWindow("ColorLabel" + std::to_string(n) + "*TArea"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetText(), "");
+        const kit::Rect cell = inWindow(palette, PALET_IndexQueryEltNfy(palette, n).rect);
+        const std::uint32_t pixel = plain.Pixel(cell.x + cell.w / 2, cell.y + cell.h / 2);
+        const auto level = [](std::uint16_t v) { return static_cast<std::uint32_t>(v >> 8u); };
+        EXPECT_EQ(pixel & 0xFFFFFFu, level(r) << 16 | level(g) << 8 | level(b)) << std::hex << pixel;
     }
 }
 

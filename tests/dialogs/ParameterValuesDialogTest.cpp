@@ -11,6 +11,7 @@
 #include "expression/ExpressionValues.h"
 #include "framework/ADialogBox.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "kit/dialogs/answers.h"
 #include "kit/objects/win.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
@@ -177,6 +178,72 @@ TEST_F(ParameterValuesDialogTest, ClearingAValueWhoseEvaluationFailsShowsTheFail
     const Shown cleared = ShownAgain("Ratio");
     EXPECT_EQ(cleared.value, "$NaN");
     EXPECT_EQ(cleared.overridden, 0);
+}
+
+// What a value cell cannot hold it refuses, naming why, and the row stays as
+// it was: a formula where a number is wanted, a text that is no number, a
+// number that is not finite (a project cannot save it), a real or a too
+// large number where a whole one is wanted.  Numbers written whole, however
+// large, and "$N/A" are taken.
+TEST_F(ParameterValuesDialogTest, ATextTheRowCannotHoldIsRefusedNamingWhy) {
+    AddParameter("Count", "", ADataHandlerManager::FindByCode(valuetype::kInteger), "4");
+    const std::string head = "The value of \"Head\" stays as it was: ";
+    const std::string count = "The value of \"Count\" stays as it was: ";
+    const std::string formula = " is a formula, and the value is a number. Type the number itself, or give the "
+                                "parameter the formula as its expression in the Layers dialog.";
+    const std::string notFinite = " is not a finite number, and a project cannot save it.";
+    const struct {
+        const char* row;
+        const char* typed;
+        std::string alert;  // empty: taken
+        const char* shown;  // the row's value afterwards
+    } cases[] = {
+        {"Head", "1/0", head + "\"1/0\"" + formula, "10."},
+        {"Head", "2 * Head", head + "\"2 * Head\"" + formula, "10."},
+        {"Head", "sqrt(2)", head + "\"sqrt(2)\"" + formula, "10."},
+        {"Head", "abc", head + "\"abc\" is not a number.", "10."},
+        {"Head", "12abc", head + "\"12abc\" is not a number.", "10."},
+        {"Head", "1e400", head + "\"1e400\"" + notFinite, "10."},
+        {"Head", "-1e400", head + "\"-1e400\"" + notFinite, "10."},
+        {"Head", "nan", head + "\"nan\"" + notFinite, "10."},
+        {"Head", "inf", head + "\"inf\"" + notFinite, "10."},
+        {"Count", "1.5", count + "\"1.5\" is not a whole number from -2147483648 to 2147483647.", "4"},
+        {"Count", "3000000000", count + "\"3000000000\" is not a whole number from -2147483648 to 2147483647.",
+         "4"},
+        {"Count", "1/0", count + "\"1/0\"" + formula, "4"},
+        {"Count", "1e400", count + "\"1e400\"" + notFinite, "4"},
+        {"Head", " 7 ", "", "7."},
+        {"Head", "1e300", "", nullptr},
+        {"Head", "$N/A", "", "$N/A"},
+        {"Count", "-12", "", "-12"},
+        {"Count", "2147483647", "", "2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        kit::dialogs::ClearRecords();
+        if (!c.alert.empty()) kit::testing::AnswerAlert(1);
+        std::string shown;
+        int overridden = -1;
+        GeneralValue value;
+        EditValues({[&] {
+            AInfoDialog* dialog = Dialog();
+            const int row = Row(dialog, c.row);
+            EXPECT_TRUE(TypeIntoCell(List(dialog), AInfoDialog::kValueColumn, row, c.typed, kit::kKeyTab));
+            shown = dialog->ValueText(row);
+            overridden = dialog->IsOverridden(row);
+            value = dialog->CopyValue(row);
+            Press(dialog, "Cancel*TButton");
+        }});
+        std::vector<std::string> alerts;
+        for (const auto& alert : kit::testing::Alerts()) alerts.push_back(alert.text);
+        EXPECT_EQ(alerts, c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert});
+        EXPECT_EQ(overridden, c.alert.empty() ? 1 : 0);
+        if (c.shown != nullptr) {
+            EXPECT_EQ(shown, c.shown);
+        } else {
+            EXPECT_EQ(value.RealValue(), 1e300);
+        }
+    }
 }
 
 TEST_F(ParameterValuesDialogTest, CancelLeavesTheValuesAsTheyWere) {

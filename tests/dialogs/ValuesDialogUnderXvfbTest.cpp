@@ -14,6 +14,8 @@
 #include "infolayers/AContourLayer.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/widgets/lbox.h"
+#include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "tests/dialogs/ListCellTyping.h"
 #include "tests/document/ProjectUnderXvfb.h"
@@ -23,6 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace {
@@ -49,22 +55,30 @@ protected:
         kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), button));
         kit::testing::Drain();
     }
+    // The density layer current and shown, with a square contour, the
+    // project window shown.
+    AGraphicContour* DensitySquare(AContourLayer*& layer) {
+        ALayerManager* manager = document->GetLayerManager();
+        layer = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
+        if (layer == nullptr) return nullptr;
+        manager->SetCurrentLayer(layer);
+        layer->SetVisible(1);
+        layer->SetShowContourValues(1);
+        static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+        AGraphicContour* square = layer->NewContour(contourtest::Square(2, 2, 4));
+        layer->AddContour(square, true);
+        if (kit::Window* layers = WIN_FindOpen("LayersWindow")) WIN_Minimize(layers);
+        document->GetMainWindow()->Show();
+        manager->InvalidateDrawing();
+        ProcessQueue();
+        return square;
+    }
 };
 
 TEST_F(ValuesDialogUnderXvfb, AValueTypedAfterADoubleClickOnAContourIsItsLabel) {
-    ALayerManager* manager = document->GetLayerManager();
-    auto* layer = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
-    ASSERT_NE(layer, nullptr);
-    manager->SetCurrentLayer(layer);
-    layer->SetVisible(1);
-    layer->SetShowContourValues(1);
-    static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-    AGraphicContour* square = layer->NewContour(contourtest::Square(2, 2, 4));
-    layer->AddContour(square, true);
-    if (kit::Window* layers = WIN_FindOpen("LayersWindow")) WIN_Minimize(layers);
-    document->GetMainWindow()->Show();
-    manager->InvalidateDrawing();
-    ProcessQueue();
+    AContourLayer* layer = nullptr;
+    AGraphicContour* square = DensitySquare(layer);
+    ASSERT_NE(square, nullptr);
     const std::string labelBefore = square->GetLabelText(layer);
     const kit::CairoSurface before = Screen();
 
@@ -105,6 +119,87 @@ TEST_F(ValuesDialogUnderXvfb, AValueTypedAfterADoubleClickOnAContourIsItsLabel) 
         after.WritePng(std::string(keep) + "/values-after.png");
         dialogShot.WritePng(std::string(keep) + "/values-dialog.png");
     }
+}
+
+// Texts a contour's value cell cannot take, typed and left with Tab: an
+// alert on the screen names why, and once it is answered the cell shows the
+// value it had, the row not overridden.
+TEST_F(ValuesDialogUnderXvfb, ATextTheValueCellRefusesIsNamedAndTheCellKeepsItsValue) {
+    AContourLayer* layer = nullptr;
+    AGraphicContour* square = DensitySquare(layer);
+    ASSERT_NE(square, nullptr);
+    const struct {
+        const char* typed;
+        const char* why;
+    } cases[] = {{"1/0",
+                  "\"1/0\" is a formula, and the value is a number. Type the number itself, or give the parameter "
+                  "the formula as its expression in the Layers dialog."},
+                 {"1e400", "\"1e400\" is not a finite number, and a project cannot save it."},
+                 {"nan", "\"nan\" is not a finite number, and a project cannot save it."}};
+    // The dialog's steps; an alert is looked at while it is up.
+    struct User : editortest::Steps {
+        std::function<kit::CairoSurface()> look;
+        std::vector<std::pair<std::string, kit::CairoSurface>> alerts;
+        bool Supply(kit::Need need) override {
+            if (need != kit::Need::Alert) return Steps::Supply(need);
+            alerts.emplace_back(kit::testing::Alerts().empty() ? std::string() : kit::testing::Alerts().back().text,
+                                look());
+            kit::testing::AnswerAlert(1);
+            return true;
+        }
+    } user;
+    user.look = [this] { return WholeScreen(); };
+    kit::CairoSurface shown, dialogBefore, dialogAfter;
+    kit::Rect cell{};
+    std::string valueBefore, value;
+    int overridden = -1;
+    user.steps = {[&] {
+        auto* dialog = dynamic_cast<AInfoDialog*>(OpenDialog("dGetValuesDBox1"));
+        ASSERT_NE(dialog, nullptr);
+        kit::Widget* list = dialog->GetList()->GetKitWidget();
+        // The value cell in the dialog window's pixels.
+        LBOX_GoColRow(list, AInfoDialog::kValueColumn, 1);
+        kit::Rect clip{};
+        LBOX_CurQueryRects(list, cell, clip);
+        kit::Point at{}, origin{};
+        WGT_ConvertWgtToAbs(list, at);
+        WGT_ConvertWgtToAbs(dialog->GetKitWindow(), origin);
+        cell.x = static_cast<std::int16_t>(cell.x + at.x - origin.x);
+        cell.y = static_cast<std::int16_t>(cell.y + at.y - origin.y);
+        LBOX_GoColRow(list, AInfoDialog::kNameColumn, 1);
+        kit::testing::Drain();
+        valueBefore = dialog->ValueText(1);
+        shown = WholeScreen();
+        dialogBefore = kit::testing::CaptureWindow(dialog->GetKitWindow());
+        for (const auto& c : cases) {
+            ASSERT_TRUE(TypeIntoCell(list, AInfoDialog::kValueColumn, 1, c.typed, kit::kKeyTab));
+        }
+        LBOX_GoColRow(list, AInfoDialog::kNameColumn, 1);
+        kit::testing::Drain();
+        dialogAfter = kit::testing::CaptureWindow(dialog->GetKitWindow());
+        value = dialog->ValueText(1);
+        overridden = dialog->IsOverridden(1);
+        Press(dialog, "Ok*TButton");
+    }};
+    kit::SetInputSupplier(&user);
+    layer->GetContourFamily()->EditContourValues(layer, square, nullptr);
+    kit::SetInputSupplier(nullptr);
+    ASSERT_TRUE(user.AllTaken());
+    ASSERT_EQ(user.alerts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].typed);
+        EXPECT_EQ(user.alerts[i].first, std::string("The value of \"Density\" stays as it was: ") + cases[i].why);
+        // The alert is on the screen.
+        EXPECT_GT(Differing(user.alerts[i].second, shown,
+                            kit::Rect{0, 0, static_cast<std::int16_t>(shown.Width()), static_cast<std::int16_t>(shown.Height())}),
+                  0);
+    }
+    EXPECT_FALSE(valueBefore.empty());
+    EXPECT_EQ(value, valueBefore);
+    EXPECT_EQ(overridden, 0);
+    // The cell shows what it showed before.
+    ASSERT_GT(cell.w, 0);
+    EXPECT_EQ(Differing(dialogAfter, dialogBefore, cell), 0);
 }
 
 TEST_F(ValuesDialogUnderXvfb, TheTimeTableTakesTwoPeriodsAndTheCurrentTimeListsTheirSteps) {

@@ -7,6 +7,8 @@
 #include "document/project/ALoomwrightWindow.h"
 #include "document/project/AMeshDocument.h"
 #include "document/layers/AScaleManager.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "tests/framework/WindowsTestSupport.h"
@@ -26,6 +28,26 @@ inline ALocalPoint PortPointOf(ALayer& layer, double x, double y) {
     kit::Rect port;
     layer.LocalRectToPort(ALocalRect{p.x, p.y, 1, 1}, port);
     return ALocalPoint{port.x, port.y};
+}
+
+// A box of a widget (in the widget's coordinates) in the pixels of the
+// project's window as its capture holds them: from the frame's corner, its
+// menu bar included.
+inline kit::Rect WindowBox(AMeshDocument& document, kit::Widget* widget, kit::Rect box) {
+    kit::Point at{};
+    WGT_ConvertWgtToAbs(widget, at);
+    const kit::Rect frame = WIN_QueryAbsFrame(document.GetMainWindow()->GetKitWindow());
+    box.x = static_cast<std::int16_t>(box.x + at.x - frame.x);
+    box.y = static_cast<std::int16_t>(box.y + at.y - frame.y);
+    return box;
+}
+
+// The window pixel of a real point of the layer.
+inline kit::Point WindowPixel(AMeshDocument& document, ALayer& layer, double x, double y) {
+    const ALocalPoint port = PortPointOf(layer, x, y);
+    const kit::Rect box = WindowBox(document, layer.GetPort(),
+                                    kit::Rect{static_cast<std::int16_t>(port.x), static_cast<std::int16_t>(port.y), 1, 1});
+    return kit::Point{box.x, box.y};
 }
 
 class NewProjectTest : public windows_test::WindowsTest {

@@ -78,11 +78,17 @@ protected:
     }
     // Runs the main loop until it ends or would wait for input.
     bool RunLoop() {
+        return RunLoopOf([this] { app.MainLoop(); });
+    }
+    // Runs what enters the main loop: true when the loop ended, false when
+    // it still runs, waiting for the user.
+    template <class Start>
+    static bool RunLoopOf(Start start) {
         try {
-            app.MainLoop();
-            return true;  // the loop ended
+            start();
+            return true;
         } catch (const kit::NoInput&) {
-            return false;  // still running, waiting for the user
+            return false;
         }
     }
 
@@ -218,6 +224,36 @@ TEST_F(ApplicationTest, StartWithAnExistingProjectFileOpensIt) {
     std::remove(path.c_str());
 }
 
+// A project named at the start that cannot be opened (a folder, a named
+// pipe, a damaged file) is told of, and then the program goes on with a new
+// project, as it does when the file is missing, instead of ending.  A
+// project that fails to open while another is open leaves that one alone.
+TEST_F(ApplicationTest, AStartProjectThatCannotBeOpenedIsToldAndANewOneFollows) {
+    const std::string path = testing::TempDir() + "unopenable.lwb";
+    std::ofstream(path) << "x";
+    setenv("VELMO_FILE_NAME", path.c_str(), 1);
+    app.nextScript.openSeverity = 3;
+    app.nextScript.openCode = -50;
+    velmo_test::TakeAlertTexts();
+    EXPECT_FALSE(RunLoopOf([this] { app.Run(); }));
+    EXPECT_FALSE(app.IsQuitting());
+    EXPECT_EQ(app.documentKinds, (std::vector<std::int32_t>{1510, 1520}));
+    EXPECT_EQ(velmo_test::TakeAlertTexts().size(), 1u);
+    ASSERT_EQ(app.Documents().size(), 1u);
+    EXPECT_EQ(static_cast<TestDocument*>(app.Documents().front())->Name(), "untitled");
+
+    // Opened from the menu beside that project: the alert, and nothing else.
+    auto* file = new TestFile;
+    file->SetName(path);
+    app.PostCommand(new AOpenDocCommand(1510, file));
+    EXPECT_FALSE(RunLoop());
+    EXPECT_EQ(velmo_test::TakeAlertTexts().size(), 1u);
+    EXPECT_EQ(app.documentKinds, (std::vector<std::int32_t>{1510, 1520, 1510}));
+    EXPECT_EQ(app.Documents().size(), 1u);
+    EXPECT_TRUE(app.QueueIsEmpty());
+    std::remove(path.c_str());
+}
+
 TEST_F(ApplicationTest, NewDocumentThatFailsIsDeletedAndItsErrorReported) {
     struct Case {
         int severity;
@@ -258,6 +294,10 @@ TEST_F(ApplicationTest, OpenFailureNamesTheFileInMessage7UnlessItHasItsOwn) {
         EXPECT_EQ(AErrorState::Argument(3), c.argument3);
         EXPECT_TRUE(app.Documents().empty());
         AErrorState::Clear();
+        // The new project that takes the place of the first one, gone again.
+        app.Drain();
+        ASSERT_EQ(app.Documents().size(), 1u);
+        delete app.Documents().front();
         app.Drain();
     }
 }

@@ -206,6 +206,55 @@ TEST(AContourFamilyTest, AllowingIntersectionKeepsAreaOrder) {
     EXPECT_FALSE(family.NoCrossingsAmong(none, none, c));
 }
 
+// A family whose points never cross: a point contour lies on a contour, in
+// it or apart from it.  A well on an outline's corner, on its side or within
+// the tolerance of it crosses nothing in every crossing check, nor does a
+// contour drawn through a well; contours of more points that meet still
+// cross.  A family of the plain rule takes a point on a contour as crossing
+// it.
+TEST(AContourFamilyTest, APointOnAContourCrossesNothingWherePointsNeverCross) {
+    struct WellFamily : AContourFamily {
+        bool PointsNeverCross() const override { return true; }
+    };
+    const APolygon tip{{0, 0}, {1000, 0}, {400, 2000}, {0, 3500}, {0, 0}};
+    for (const ARealPoint well : {ARealPoint(0, 3500), ARealPoint(0.00013, 3500), ARealPoint(0.00026, 3499.999),
+                                  ARealPoint(200, 2750), ARealPoint(0, 1000), ARealPoint(0.6, 3495)}) {
+        SCOPED_TRACE(testing::Message() << well.x << ", " << well.y);
+        const bool inside = well.x == 0.6;
+        WellFamily family;
+        AContour* outline = Add(family, tip);
+        EXPECT_TRUE(family.NoContourCrossesPolygon(APolygon{well}));
+        AContour* point = new AContour(well);
+        EXPECT_TRUE(family.NoContourCrossesContour(*point));
+        family.AddContour(point, true);
+        EXPECT_TRUE(family.NoContoursCross());
+        EXPECT_TRUE(family.CrossesNoOther(*point));
+        EXPECT_TRUE(family.CrossesNoOther(*outline));
+        AContourBlock none, points, outlines;
+        points.InsertAt(point, -1);
+        outlines.InsertAt(outline, -1);
+        EXPECT_TRUE(family.NoCrossingsAmong(points, outlines, none));
+        EXPECT_TRUE(family.NoCrossingsAmong(none, none, outlines));
+        // A line through the well crosses the outline, not the well.
+        const APolygon through{{well.x - 1, well.y - 1}, well, {well.x + 1, well.y + 1}};
+        WellFamily wellOnly;
+        wellOnly.AddContour(new AContour(well), true);
+        EXPECT_TRUE(wellOnly.NoContourCrossesPolygon(through));
+        // The plain rule: on the outline is crossing it.
+        AContourFamily plain;
+        Add(plain, tip);
+        EXPECT_EQ(plain.NoContourCrossesPolygon(APolygon{well}), inside);
+        plain.AddContour(new AContour(well), true);
+        EXPECT_EQ(plain.NoContoursCross(), inside);
+    }
+    WellFamily family;
+    Add(family, tip);
+    EXPECT_FALSE(family.NoContourCrossesPolygon(APolygon{{-10, 100}, {10, 100}}));
+    EXPECT_FALSE(family.NoContourCrossesPolygon(APolygon{{-10, 100}, {0, 100}}));
+    Add(family, APolygon{{-10, 200}, {10, 200}});
+    EXPECT_FALSE(family.NoContoursCross());
+}
+
 // The part of a convex polygon inside a convex clip polygon (both
 // counter-clockwise), by clipping against each edge.
 std::vector<ARealPoint> Clip(std::vector<ARealPoint> subject, const std::vector<ARealPoint>& clip) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -378,6 +379,27 @@ TEST_F(ContourTextTest, DroppedBlocksAreReportedAndTheOthersLand) {
         kit::dialogs::ClearRecords();
         record->Undo();
     }
+}
+
+// In a domain layer a point crosses no contour: one imported on a square's
+// corner, on its side or within the tolerance of it lands, and so does a
+// line drawn through a point.  (An information layer keeps a point by a
+// contour out, as the test above shows.)
+class DomainContourTextTest : public ContourTextTest {
+protected:
+    bool Domain() const override { return true; }
+};
+
+TEST_F(DomainContourTextTest, APointOnAContourAndALineThroughAPointLand) {
+    Add(Square(0, 0, 10));
+    kit::dialogs::ClearRecords();
+    std::unique_ptr<AImportContourInfo> points(
+        Import(layer, "1\n10 10\n\n1\n10 5\n\n1\n10.000001 5\n\n1\n0 0\n\n1\n30 30\n"));
+    EXPECT_EQ(points->CreatedCount(), 5);
+    std::unique_ptr<AImportContourInfo> line(Import(layer, "2\n25 30\n35 30\n\n2\n-5 5\n5 5\n"));
+    EXPECT_EQ(line->CreatedCount(), 1);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Some of the imported contours were refused by the layer. Contour 2 "
+                                                     "(2 points from (-5, 5)) crosses the contour from (0, 0)."});
 }
 
 // Text where a block's count belongs ends the reading: the contours before

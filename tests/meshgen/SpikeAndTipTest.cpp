@@ -6,15 +6,26 @@
 // no valid quadrilateral could be made, Generate Mesh says how many.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
 #include "framework/Alerts.h"
+#include "framework/Commands.h"
 #include "framework/base/ArgumentText.h"
+#include "kit/draw/color.h"
+#include "kit/objects/wgt.h"
+#include "kit/testing/Capture.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/AQuendMWAMG.h"
+#include "meshlayers/AGraphicElement.h"
 #include "tests/meshgen/GenerateMeshFixture.h"
 #include "tests/meshgen/HardDomainSupport.h"
 #include "tests/meshgen/HardDomains.h"
@@ -139,6 +150,85 @@ TEST_F(GenerateMeshAtTips, AQuadrilateralMeshWithTrianglesSaysHowMany) {
     EXPECT_EQ(TrianglesWarning("2 triangles"),
               "The new quadrilateral mesh holds 2 triangles: no valid quadrilateral could be made there. An export "
               "template that writes four nodes for every element writes each triangle with one of its nodes twice.");
+}
+
+// The spike's mesh on the screen, drawn with opaque elements, the mesh layer
+// alone shown and the whole domain in view: no pixel of the elements' fill
+// lies outside the outline, however thin the elements along the spike
+// (within a pixel of the outline a pixel may go either way).  Both
+// generators, both kinds.
+TEST_F(GenerateMeshAtTips, TheElementsAreFilledWithinTheOutlineOnTheScreen) {
+    const meshgentest::HardDomain d = Spike();
+    Draw(d);
+    ALayerManager* manager = document->GetLayerManager();
+    std::uint16_t r = 0, g = 0, b = 0;
+    COLOR_QueryRgb(AGraphicElement::OpaqueBGColor().Get(), &r, &g, &b);
+    const std::uint32_t fill = 0xFF000000u | (r >> 8u) << 16 | (g >> 8u) << 8 | (b >> 8u);
+    for (const bool crossing : {false, true}) {
+        if (crossing) AllowCrossing();
+        for (AMeshLayer* layer : {mesh, quads}) {
+            SCOPED_TRACE(std::string(crossing ? "crossing generator, " : "plain generator, ") + layer->GetName());
+            ASSERT_TRUE(GenerateWith(layer, &plainGenerator, &crossingGenerator)) << AErrorState::MessageId();
+            for (ALayer* other : {static_cast<ALayer*>(mesh), static_cast<ALayer*>(quads), static_cast<ALayer*>(domain)}) {
+                other->SetVisible(other == layer ? 1 : 0);
+            }
+            for (const char* name : {"Density", "Data", "Grid", "Maps"}) {
+                if (ALayer* other = manager->FindLayerByName(name)) other->SetVisible(0);
+            }
+            manager->SetCurrentLayer(layer);
+            layer->SetSetting(AMeshLayer::kOpaqueElements, 1);
+            static_cast<AScaleManager*>(document->GetScaleManager())
+                ->ScaleToRect(ARealRect(-100.0, -100.0, 4500.0, 1400.0));
+            document->GetMainWindow()->Show();
+            document->DoMenuCommand(cmd::kZoomToFit);
+            while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
+            manager->InvalidateDrawing();
+            kit::testing::Drain();
+            const kit::CairoSurface shot = kit::testing::CaptureWindow(document->GetMainWindow()->GetKitWindow());
+            if (const char* keep = std::getenv("VELMO_TEST_SHOTS")) {
+                shot.WritePng(std::string(keep) + "/spike-" + (crossing ? "crossing-" : "plain-") + layer->GetName() +
+                              ".png");
+            }
+            // The outline and the drawing area in the window's pixels.
+            std::vector<ARealPoint> outline;
+            for (const ARealPoint& p : d.outline) {
+                const kit::Point at = projecttest::WindowPixel(*document, *layer, p.x, p.y);
+                outline.push_back(ARealPoint(at.x, at.y));
+            }
+            // The paper (the drawing area) where the drawing view shows it.
+            kit::Widget* port = layer->GetPort();
+            const kit::Rect view =
+                projecttest::WindowBox(*document, port, kit::Rect{0, 0, WGT_GetBox(port).w, WGT_GetBox(port).h});
+            const ARealRect paper = static_cast<AScaleManager*>(document->GetScaleManager())->GetDrawingArea();
+            const kit::Point corner = projecttest::WindowPixel(*document, *layer, paper.x, paper.y);
+            const kit::Point across =
+                projecttest::WindowPixel(*document, *layer, paper.x + paper.width, paper.y + paper.height);
+            const int left = std::max({0, int{view.x}, std::min<int>(corner.x, across.x)});
+            const int right = std::min({shot.Width(), view.x + view.w, std::max<int>(corner.x, across.x)});
+            const int top = std::max({0, int{view.y}, std::min<int>(corner.y, across.y)});
+            const int bottom = std::min({shot.Height(), view.y + view.h, std::max<int>(corner.y, across.y)});
+            int inside = 0;
+            int outside = 0;
+            for (int y = top; y < bottom; ++y) {
+                for (int x = left; x < right; ++x) {
+                    if (shot.Pixel(x, y) != fill) continue;
+                    const ARealPoint centre(x, y);
+                    double nearest = std::numeric_limits<double>::infinity();
+                    for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+                        nearest = std::min(nearest, meshgentest::harddomain::SegmentDistance(centre, outline[i], outline[i + 1]));
+                    }
+                    if (meshgentest::harddomain::Inside(outline, centre) || nearest <= 1.5) {
+                        ++inside;
+                    } else if (++outside <= 10) {
+                        ADD_FAILURE() << "a pixel of the elements' fill at (" << x << ", " << y << "), " << nearest
+                                      << " pixels outside the outline";
+                    }
+                }
+            }
+            EXPECT_GT(inside, 1000);
+            EXPECT_EQ(outside, 0);
+        }
+    }
 }
 
 enum class Shape { Spike, WellOnTip };

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "framework/Alerts.h"
+#include "infolayers/AImportContourInfo.h"
+#include "kit/dialogs/answers.h"
 #include "meshgen/WellsOnLines.h"
 #include "tests/meshgen/GenerateMeshFixture.h"
 #include "tests/meshgen/MeshgenTestSupport.h"
@@ -209,5 +213,75 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(AtTheDialogsDefaults, WellOnLineCases,
                          ::testing::Combine(::testing::ValuesIn(kWellCases), ::testing::Bool(), ::testing::Bool()),
                          CaseName);
+
+// A well imported into the domain layer (File > Import Layer) with the
+// outline whose tip it marks: on the tip's vertex, off it or inside it by
+// less than the drawing's tolerance, on a side, or well inside.  The layer
+// takes it (a point crosses no contour) without a word, and Generate Mesh
+// makes it a node: where it lies within the tolerance of the outline, at
+// the outline.
+struct ImportedWell {
+    const char* where;
+    ARealPoint well;
+};
+
+const ImportedWell kImportedWells[] = {
+    {"OnTheTip", {0, 3500}},
+    {"OffTheTipWithinTheTolerance", {0.00013, 3500}},
+    {"AMillimetreInsideTheTip", {0.00026, 3499.999}},
+    {"OnTheSlopedSide", {200, 2750}},
+    {"FiveMetresInside", {0.6, 3495}},
+};
+
+using ImportedCase = std::tuple<ImportedWell, bool /*crossing generator*/>;
+
+class ImportedWellCases : public WellOnLineTest, public ::testing::WithParamInterface<ImportedCase> {};
+
+TEST_P(ImportedWellCases, TheLayerTakesTheWellAndTheMeshHoldsItAsANode) {
+    const auto [c, crossing] = GetParam();
+    if (crossing) AllowCrossing();
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text.precision(17);
+    text << "## Name:Tip\n# Points Count\tValue\n5\t" << kDensity
+         << "\n# X pos\tY pos\n0\t0\n1000\t0\n400\t2000\n0\t3500\n0\t0\n\n"
+         << "## Name:Well1\n# Points Count\tValue\n1\t" << kWellSize << "\n# X pos\tY pos\n"
+         << c.well.x << "\t" << c.well.y << "\n";
+    std::istringstream in(text.str());
+    in.imbue(std::locale::classic());
+    ARealRect extent(0.0, 0.0, -1.0, -1.0);
+    kit::dialogs::ClearRecords();
+    const std::unique_ptr<AImportContourInfo> record(domain->ImportContours(in, extent, 0, 0));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->CreatedCount(), 2);
+    EXPECT_TRUE(kit::testing::Alerts().empty()) << kit::testing::Alerts().front().text;
+
+    ASSERT_TRUE(Generate(mesh)) << AErrorState::Code() << " " << AErrorState::MessageId();
+    const AGraphicMesh& m = mesh->GetGraphicMesh();
+    EXPECT_GT(m.ElementCount(), 100);
+    // The node nearest the well, within the tolerance.
+    const AGraphicNode* nearest = nullptr;
+    double distance = 0.0;
+    for (const AGraphicNode* node : m.Nodes()) {
+        const double d = std::hypot(node->Position().x - c.well.x, node->Position().y - c.well.y);
+        if (nearest == nullptr || d < distance) {
+            nearest = node;
+            distance = d;
+        }
+    }
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_LE(distance, 0.002);
+    meshvalidity::Domain checked;
+    checked.outline = {{0, 0}, {1000, 0}, {400, 2000}, {0, 3500}, {0, 0}};
+    ExpectValidWithWells(m, checked, {nearest->Position()});
+}
+
+std::string ImportedCaseName(const ::testing::TestParamInfo<ImportedCase>& info) {
+    const auto [c, crossing] = info.param;
+    return std::string(c.where) + (crossing ? "Crossing" : "Plain");
+}
+
+INSTANTIATE_TEST_SUITE_P(IntoTheDomainLayer, ImportedWellCases,
+                         ::testing::Combine(::testing::ValuesIn(kImportedWells), ::testing::Bool()), ImportedCaseName);
 
 }  // namespace

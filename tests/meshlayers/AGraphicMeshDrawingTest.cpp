@@ -77,13 +77,22 @@ public:
         if (draws) AMeshLayer::DrawLines(ends);
     }
     void DrawPolygons(const std::vector<ALocalPoint>& points, const std::vector<int>& counts) override {
+        RecordParts(points, counts);
+        if (draws) AMeshLayer::DrawPolygons(points, counts);
+    }
+    // A path of parts: each part a polygon; the calls' part counts apart.
+    void DrawPolygonPath(const std::vector<ALocalPoint>& points, const std::vector<int>& counts) override {
+        RecordParts(points, counts);
+        paths.push_back(counts.size());
+        if (draws) AMeshLayer::DrawPolygonPath(points, counts);
+    }
+    void RecordParts(const std::vector<ALocalPoint>& points, const std::vector<int>& counts) {
         std::size_t at = 0;
         for (const int count : counts) {
             const auto first = points.begin() + static_cast<std::ptrdiff_t>(at);
             polygons.emplace_back(first, first + count);
             at += static_cast<std::size_t>(count);
         }
-        if (draws) AMeshLayer::DrawPolygons(points, counts);
     }
     void DrawMarker(const ALocalPoint& point, std::int32_t size, std::int32_t filled) override {
         markers.push_back(point);
@@ -116,6 +125,7 @@ public:
     }
     void Forget() {
         polygons.clear();
+        paths.clear();
         lines.clear();
         markers.clear();
         rects.clear();
@@ -123,6 +133,7 @@ public:
     }
 
     std::vector<std::vector<ALocalPoint>> polygons;
+    std::vector<std::size_t> paths;
     std::vector<std::pair<ALocalPoint, ALocalPoint>> lines;
     std::vector<ALocalPoint> markers;
     std::vector<ALocalRect> rects;
@@ -226,31 +237,30 @@ TEST_F(MeshDrawingTest, OutlinesFollowOpacityAndTheOutlineSetting) {
         layer->Forget();
         mesh->DrawMesh(*layer, 0, kEverything);
         EXPECT_EQ(!layer->lines.empty(), c.edges);
-        // Six triangles of one bucket: one polygon.
-        EXPECT_EQ(layer->polygons.size(), 1u);
+        // Six triangles of one bucket: one path of six parts.
+        EXPECT_EQ(layer->paths, (std::vector<std::size_t>{6}));
+        EXPECT_EQ(layer->polygons.size(), 6u);
     }
 }
 
 TEST_F(MeshDrawingTest, ABucketIsDrawnOnceItsPathPassesAThousandPoints) {
     layer->draws = false;
-    // 275 apart triangles of one bucket: 1 099 counted points in all.
-    for (int k = 0; k < 275; ++k) {
+    // 350 apart triangles of one bucket: 1 050 points in all.
+    std::vector<std::vector<ALocalPoint>> corners;
+    for (int k = 0; k < 350; ++k) {
         const double x = 1 + (k % 25) * 0.4;
-        const double y = 1 + (k / 25) * 0.9;
-        mesh->AddElement(Tri(Node(x, y), Node(x + 0.3, y), Node(x, y + 0.3)));
+        const double y = 1 + (k / 25) * 0.6;
+        AGraphicElement* handle = Tri(Node(x, y), Node(x + 0.3, y), Node(x, y + 0.3));
+        mesh->AddElement(handle);
+        corners.emplace_back();
+        for (std::int16_t i = 0; i < 3; ++i) corners.back().push_back(handle->GetGraphicNode(i)->GetScreenPoint(layer));
     }
     mesh->DrawMesh(*layer, 0, kEverything);
-    ASSERT_EQ(layer->polygons.size(), 2u);
-    // The first path holds 251 triangles: 3 points, the first again and,
-    // from the second on, the return to the origin.
-    EXPECT_EQ(layer->polygons[0].size(), 4u + 250u * 5u);
-    EXPECT_EQ(layer->polygons[1].size(), 4u + 23u * 5u);
-    // The next element starts a new origin, to which the path returns
-    // after the second element.
-    const ALocalPoint origin = layer->polygons[1].front();
-    EXPECT_EQ(layer->polygons[1][3], origin);
-    EXPECT_NE(layer->polygons[1][4], origin);
-    EXPECT_EQ(layer->polygons[1][8], origin);
+    // The first path is drawn once its 334th triangle takes it past a
+    // thousand points; each triangle is a part of its own, its three
+    // corners and no more (no leg joins it to another).
+    EXPECT_EQ(layer->paths, (std::vector<std::size_t>{334, 16}));
+    EXPECT_EQ(layer->polygons, corners);
 }
 
 // A pass over a part of the map after a whole pass (which keeps the screen

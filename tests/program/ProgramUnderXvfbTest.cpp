@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/kit/backend/Xvfb.h"
+#include "tests/support/StoredSnapshots.h"
 #include "tests/support/NeededTools.h"
 
 extern char** environ;
@@ -64,12 +66,14 @@ protected:
     kit::testsupport::XvfbServer server;
 };
 
-// The program played by a script on the server, with the settings added;
-// its exit status.
+// The program played by a script on the server (a file of
+// tests/data/program, or one named by its whole path), with the settings
+// added; its exit status.
 int RunScript(const std::string& display, const std::string& script, std::string* said,
               const std::vector<std::string>& more = {}) {
     std::vector<std::string> settings = {
-        "DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "KIT_SCRIPT=" VELMO_SOURCE_DIR "/tests/data/program/" + script,
+        "DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+        "KIT_SCRIPT=" + (script.front() == '/' ? script : VELMO_SOURCE_DIR "/tests/data/program/" + script),
         "ND_PATH=" VELMO_SOURCE_DIR "/resources", "VELMO_PIE_FOLDER=" VELMO_BINARY_DIR "/no-plug-ins",
         "LSAN_OPTIONS=suppressions=" VELMO_SOURCE_DIR "/tests/program/lsan.supp:print_suppressions=0"};
     settings.insert(settings.end(), more.begin(), more.end());
@@ -121,6 +125,43 @@ TEST_F(ProgramUnderXvfb, AHelpPageNothingCanShowIsTold) {
     EXPECT_EQ(said, "");
     server.Stop();
     std::filesystem::remove_all(bin);
+}
+
+// A project named at the start (VELMO_FILE_NAME) that is a named pipe or a
+// folder: its alert comes up, and once it is answered the program goes on
+// with a new project, its window as a start without a project shows it.
+TEST_F(ProgramUnderXvfb, AStartProjectThatIsAPipeOrAFolderIsToldAndANewProjectFollows) {
+    if (!kit::testsupport::HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed";
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "velmo-start-project";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.lwb");
+    ASSERT_EQ(mkfifo((dir / "pipe.lwb").c_str(), 0600), 0);
+    std::string why;
+    if (!server.StartDesktop(1024, 768, &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
+    // The script: the alert when one is named, then the window's picture
+    // and File > Quit.
+    const auto play = [&](const std::string& named, const std::string& picture) {
+        const std::filesystem::path script = dir / (picture + ".kit");
+        std::ofstream(script) << (named.empty() ? "" : "wait window Alert 15000\nkey Alert Return\n")
+                              << "wait window MainWin 15000\nwait 500\nsnapshot MainWin \""
+                              << (dir / (picture + ".png")).string() << "\"\nmenu MainWin 999\n";
+        std::string said;
+        std::vector<std::string> settings;
+        if (!named.empty()) settings.push_back("VELMO_FILE_NAME=" + named);
+        EXPECT_EQ(RunScript(server.Display(), script.string(), &said, settings), 0) << said;
+        EXPECT_EQ(said, "");
+        return testsupport::ReadPng((dir / (picture + ".png")).string());
+    };
+    const kit::CairoSurface fresh = play("", "fresh");
+    ASSERT_FALSE(fresh.IsNull());
+    for (const char* named : {"pipe.lwb", "folder.lwb"}) {
+        SCOPED_TRACE(named);
+        const kit::CairoSurface after = play((dir / named).string(), std::string("after-") + named);
+        ASSERT_FALSE(after.IsNull());
+        EXPECT_EQ(after.CountDifferences(fresh), 0);
+    }
+    server.Stop();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

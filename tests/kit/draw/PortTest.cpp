@@ -221,6 +221,82 @@ TEST_F(PortTest, ABitmapWithoutBitsFillsInTheOffColour) {
     kit::Unref(none);
 }
 
+// A path of closed parts (a mesh's elements of one colour in one call) is
+// Cairo's even-odd fill of those parts, each closed on its own: written from
+// Cairo's runs inside a clip of one rectangle, or by Cairo under a clip of
+// two, in a plain pattern and in the off colour of a bitmap without bits.
+// The parts: small scattered triangles and quadrilaterals, and a fan of thin
+// triangles from one corner (elements along a narrow spike).
+TEST_F(PortTest, APathOfPartsIsCairosFillOfItsParts) {
+    std::uint32_t seed = 9;
+    const auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - 5);
+    };
+    std::vector<Point> points;
+    std::vector<int> counts;
+    for (int i = 0; i < 120; ++i) {
+        const Point a{next(66), next(46)};
+        const int corners = 3 + i % 2;
+        for (int k = 0; k < corners; ++k) {
+            points.push_back(k == 0 ? a
+                                    : Point{static_cast<std::int16_t>(a.x + next(5) + 5),
+                                            static_cast<std::int16_t>(a.y + next(5) + 5)});
+        }
+        counts.push_back(corners);
+    }
+    for (int i = 0; i < 30; ++i) {
+        points.insert(points.end(), {Point{2, 2}, Point{57, static_cast<std::int16_t>(30 + i / 3)},
+                                     Point{57, static_cast<std::int16_t>(31 + i / 3)}});
+        counts.push_back(3);
+    }
+    kit::Color* ink = COLOR_Create();
+    COLOR_SetRgb(ink, 0x3000, 0x9000, 0xC000);
+    kit::Pattern* none = PATT_CreateBitmap({0, 0, 0, 0, 0, 0, 0, 0});
+    Noise();
+    kit::CairoSurface painted = surface;
+    {
+        cairo_t* cr = cairo_create(painted.Get());
+        cairo_rectangle(cr, 10, 20, 60, 40);
+        cairo_clip(cr);
+        cairo_translate(cr, 10, 20);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        for (std::size_t i = 0, at = 0; i < counts.size(); at += static_cast<std::size_t>(counts[i]), ++i) {
+            cairo_move_to(cr, points[at].x + 0.5, points[at].y + 0.5);
+            for (int k = 1; k < counts[i]; ++k) cairo_line_to(cr, points[at + k].x + 0.5, points[at + k].y + 0.5);
+            cairo_close_path(cr);
+        }
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_source_rgb(cr, 0x3000 / 65535.0, 0x9000 / 65535.0, 0xC000 / 65535.0);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
+    const kit::CairoSurface noise = surface;
+    const struct {
+        const char* name;
+        kit::Pattern* pattern;
+        std::vector<Rect> clip;
+    } cases[] = {{"plain, one clip", PATT_Plain(), {Rect{0, 0, 60, 40}}},
+                 {"plain, two clips", PATT_Plain(), {Rect{0, 0, 30, 40}, Rect{30, 0, 30, 40}}},
+                 {"no bits, one clip", none, {Rect{0, 0, 60, 40}}},
+                 {"no bits, two clips", none, {Rect{0, 0, 30, 40}, Rect{30, 0, 30, 40}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface = noise;
+        port.SetPen(PEN_Invisible());
+        port.SetPattern(c.pattern);
+        port.SetColors(c.pattern == none ? COLOR_Black : ink, ink);
+        ASSERT_TRUE(port.ClipRects(c.clip));
+        port.PolygonPath(points.data(), counts.data(), static_cast<int>(counts.size()));
+        port.ClipEnd();
+        EXPECT_TRUE(surface.SamePixels(painted)) << surface.CountDifferences(painted) << " pixels differ";
+    }
+    port.SetPen(nullptr);
+    port.SetPattern(nullptr);
+    kit::Unref(none);
+    kit::Unref(ink);
+}
+
 TEST_F(PortTest, LineDrawsBothEndsAndDashAlternates) {
     port.Line(Point{5, 5}, Point{14, 5});
     for (int x = 5; x <= 14; ++x) EXPECT_EQ(surface.Pixel(10 + x, 25), kBlack) << x;

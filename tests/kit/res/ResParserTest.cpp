@@ -214,7 +214,7 @@ TEST_F(ResRegistry, FindsTheFileAlongNdPath) {
 
 TEST_F(ResRegistry, ProgramResourceFileOpensAndHoldsTheMessagePools) {
     kit::res::OpenLibrary("Loomwright", "Velmo.dat");
-    EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "VelmoMessages"), 9);
+    EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "VelmoMessages"), 12);
     EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "Pool2Messages"), 31);
     EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "Pool3Messages"), 16);
     EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "Pool4Messages"), 2);
