@@ -26,6 +26,7 @@
 #include "meshlayers/AGraphicNode.h"
 #include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/AGraphicTriElement.h"
+#include "meshlayers/AKeptEdges.h"
 #include "meshlayers/AMeshLayer.h"
 
 namespace {
@@ -309,6 +310,15 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
     ANodePtrBlock smoothed;
     for (AGraphicNode* node : parts.nodes) smoothed.InsertAt(node);
     const bool enhanced = s.input.prefs != nullptr && s.input.prefs->enhancedCleanup != 0;
+    // The drawn lines the clean-ups merge nothing across, when the pairing
+    // found them.
+    AKeptEdges kept;
+    for (const auto& [a, b] : s.keptEdges) {
+        const AGraphicNode* from = nodeAt(a);
+        const AGraphicNode* to = nodeAt(b);
+        if (from != nullptr && to != nullptr) kept.Add(from, to);
+    }
+    const AKeptEdges* keptEdges = s.keptEdgesKnown ? &kept : nullptr;
     const auto broken = [&] { return !parts.Kept() && StepMeshProgress(s, n) != 0; };
     for (std::int32_t pass = 0; pass < passes; ++pass) {
         if (broken()) return kCancelled;
@@ -319,11 +329,11 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
         } else if (pass == 0) {
             if (enhanced) {
                 parts.Keep();
-                mesh.CleanUpBoundaryQuads();
+                mesh.CleanUpBoundaryQuads(keptEdges);
             }
         } else {
             parts.Keep();
-            mesh.CleanUpQuads(s.quadriClear);
+            mesh.CleanUpQuads(s.quadriClear, keptEdges);
         }
         EndSmoothingPass(s);
     }
