@@ -336,17 +336,20 @@ std::string ElementFault(const View& mesh, typename View::Element e) {
         distinct = mesh.Valid(mesh.Corner(e, i));
         for (int j = 0; j < i && distinct; ++j) distinct = mesh.Corner(e, i) != mesh.Corner(e, j);
     }
-    const ARealPoint centre = Centre(mesh, e);
-    if (!distinct) return "the element at " + Where(centre) + " has no " + std::to_string(n == 4 ? 4 : 3) + " distinct nodes";
+    if (!distinct) {
+        return "the element at " + Where(Centre(mesh, e)) + " has no " + std::to_string(n == 4 ? 4 : 3) +
+               " distinct nodes";
+    }
     if (n == 3) {
         const std::array<ARealPoint, 3> c{mesh.At(mesh.Corner(e, 0)), mesh.At(mesh.Corner(e, 1)), mesh.At(mesh.Corner(e, 2))};
-        return geo::TurnsStrictly(c, 1) ? std::string() : "the triangle at " + Where(centre) + " is inverted or flat";
+        if (geo::TurnsStrictly(c, 1)) return std::string();
+        return "the triangle at " + Where(Centre(mesh, e)) + " is inverted or flat";
     }
     const std::array<ARealPoint, 4> c{mesh.At(mesh.Corner(e, 0)), mesh.At(mesh.Corner(e, 1)), mesh.At(mesh.Corner(e, 2)),
                                       mesh.At(mesh.Corner(e, 3))};
-    return geo::IsValidQuadrilateral(c, 1) ? std::string()
-                                           : "the quadrilateral at " + Where(centre) +
-                                                 " is not convex, straight at a corner or collapsed along an edge";
+    if (geo::IsValidQuadrilateral(c, 1)) return std::string();
+    return "the quadrilateral at " + Where(Centre(mesh, e)) +
+           " is not convex, straight at a corner or collapsed along an edge";
 }
 
 // The longest edge at the node, 0 when no element holds it.

@@ -33,24 +33,10 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using meshgentest::harddomain::kPi;
 
-// The generators without the element-count question.
-template <class Generator>
-class Unasked : public Generator {
-public:
-    std::int32_t ConfirmElementCount(AMGState&, std::int32_t, std::int32_t) override { return AQuendAMG::kDone; }
-};
-
-// OK in the all-domains dialog and in every alert.
-class OkToAll : public meshgentest::AllDomainsOk {
-public:
-    bool Supply(kit::Need need) override {
-        if (need != kit::Need::Alert) return AllDomainsOk::Supply(need);
-        kit::testing::AnswerAlert(1);
-        return true;
-    }
-};
+using meshgentest::OkToAll;
+using meshgentest::Unasked;
 
 // A wedge of the given angle at the origin, its sides 1 500 m long, at a
 // density of 20 m; with a share, a well of that share of the density on
@@ -65,25 +51,6 @@ meshgentest::HardDomain Wedge(double degrees, double wellShare) {
         d.wells = {{0, 0}};
         d.wellSizes = {d.size * wellShare};
     }
-    return d;
-}
-
-// A 2 000 x 1 200 m rectangle with a spike of the given angle, 40 m wide
-// at its foot, out of its right side; each side of the spike digitised in
-// steps of about `step` metres.
-meshgentest::HardDomain Spike(double degrees, double step) {
-    meshgentest::HardDomain d;
-    d.name = "Spike";
-    d.size = 23.66;
-    const double half = 20.0;
-    const double length = half / std::tan(degrees * kPi / 360.0);
-    const int steps = static_cast<int>(std::lround(length / step));
-    d.outline = {{0.0, 0.0}, {2000.0, 0.0}};
-    for (int i = 0; i <= steps; ++i) d.outline.push_back({2000.0 + length * i / steps, 580.0 + half * i / steps});
-    for (int i = steps - 1; i >= 0; --i) d.outline.push_back({2000.0 + length * i / steps, 620.0 - half * i / steps});
-    d.outline.push_back({2000.0, 1200.0});
-    d.outline.push_back({0.0, 1200.0});
-    d.outline.push_back(d.outline.front());
     return d;
 }
 
@@ -225,8 +192,8 @@ TEST_P(QuadShapeFamily, EveryQuadrilateralIsAValidElementAndEveryTriangleIsCount
     const auto [shape, wellShare, map, regions] = GetParam();
     const double degrees[] = {1.0, 2.0, 5.0, 10.0, 15.0, 2.0, 1.0};
     const double angle = degrees[static_cast<int>(shape)];
-    meshgentest::HardDomain d = shape == Shape::Spike2Every10   ? Spike(angle, 10.0)
-                                : shape == Shape::Spike1Every50 ? Spike(angle, 50.0)
+    meshgentest::HardDomain d = shape == Shape::Spike2Every10   ? meshgentest::SpikeDomain(angle, 10.0, 23.66)
+                                : shape == Shape::Spike1Every50 ? meshgentest::SpikeDomain(angle, 50.0, 23.66)
                                                                 : Wedge(angle, wellShare);
     if (regions) AddDensitySquare(d);
     if (map) d = Moved(d, meshgentest::kMapX, meshgentest::kMapY);

@@ -130,6 +130,21 @@ TEST(WorstAnglePass, AStraightCornerOnTheBoundaryIsSplitAway) {
     }
 }
 
+// The nodes of an n x n grid of unit squares, the inner ones jittered and
+// free, the boundary fixed; node (i, j) at j (n + 1) + i.
+Mesh JitteredGrid(int n, std::mt19937& random) {
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    Mesh mesh;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            const bool edge = i == 0 || j == 0 || i == n || j == n;
+            mesh.nodes.push_back({i + (edge ? 0.0 : jitter(random)), j + (edge ? 0.0 : jitter(random))});
+            mesh.fixed.push_back(edge ? 1 : 0);
+        }
+    }
+    return mesh;
+}
+
 // A quadrilateral that is no valid element (geo::IsValidQuadrilateral)
 // measures nothing, and an edge nearly gone counts like a small angle: a
 // quadrilateral with a node slid onto its neighbour is a triangle with a
@@ -163,18 +178,10 @@ TEST(WorstAnglePass, AQuadrilateralIsMeasuredByItsEdgesBesideItsCorners) {
 // of their quadrilateral's longest near narrow tips, its angles fine).
 TEST(WorstAnglePass, ACollapsedQuadrilateralIsMendedAndNoneIsMade) {
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
     const int n = 6;
     const auto at = [n](int i, int j) { return j * (n + 1) + i; };
     for (int round = 0; round < 20; ++round) {
-        Mesh mesh;
-        for (int j = 0; j <= n; ++j) {
-            for (int i = 0; i <= n; ++i) {
-                const bool edge = i == 0 || j == 0 || i == n || j == n;
-                mesh.nodes.push_back({i + (edge ? 0.0 : jitter(random)), j + (edge ? 0.0 : jitter(random))});
-                mesh.fixed.push_back(edge ? 1 : 0);
-            }
-        }
+        Mesh mesh = JitteredGrid(n, random);
         for (int j = 0; j < n; ++j) {
             for (int i = 0; i < n; ++i) mesh.elements.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
         }
@@ -198,17 +205,9 @@ TEST(WorstAnglePass, ACollapsedQuadrilateralIsMendedAndNoneIsMade) {
 TEST(WorstAnglePass, TheWorstAngleNeverFallsAndNothingTurns) {
     // Jittered grids of right triangles, the boundary fixed.
     std::mt19937 random(123);
-    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
     for (int round = 0; round < 20; ++round) {
         const int n = 8;
-        Mesh mesh;
-        for (int j = 0; j <= n; ++j) {
-            for (int i = 0; i <= n; ++i) {
-                const bool edge = i == 0 || j == 0 || i == n || j == n;
-                mesh.nodes.push_back({i + (edge ? 0.0 : jitter(random)), j + (edge ? 0.0 : jitter(random))});
-                mesh.fixed.push_back(edge ? 1 : 0);
-            }
-        }
+        Mesh mesh = JitteredGrid(n, random);
         const auto at = [n](int i, int j) { return j * (n + 1) + i; };
         for (int j = 0; j < n; ++j) {
             for (int i = 0; i < n; ++i) {
