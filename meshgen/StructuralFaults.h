@@ -193,6 +193,7 @@ public:
         return static_cast<std::int32_t>(std::clamp(std::floor((y - extent_.y0) / side_), 0.0, double(rows_ - 1)));
     }
     std::int32_t Columns() const { return columns_; }
+    std::int32_t Rows() const { return rows_; }
     // Calls f with each item of the cell.
     template <class F>
     void ForCell(std::int32_t column, std::int32_t row, F&& f) const {
@@ -250,12 +251,26 @@ public:
         });
         return best <= reach ? best : kInfinity;
     }
-    // How many more times the segments cross a horizontal ray to the right
-    // of the point upwards than downwards; each crossing counted in the
-    // cell that holds it.
+    // How many more times the segments wind counter-clockwise than
+    // clockwise around the point: the signed crossings of a ray from it to
+    // the right, or upwards where the grid has fewer rows than columns (the
+    // shorter walk through its cells); each crossing counted in the cell
+    // that holds it.
     int Winding(const ARealPoint& p) const {
         if (!grid_.Covers(p)) return 0;
         int winding = 0;
+        if (grid_.Rows() < grid_.Columns()) {
+            const std::int32_t column = grid_.Column(p.x);
+            for (std::int32_t row = grid_.Row(p.y); row < grid_.Rows(); ++row) {
+                grid_.ForCell(column, row, [&](std::int32_t i) {
+                    const auto& [a, b] = segments_[static_cast<std::size_t>(i)];
+                    if ((a.x > p.x) == (b.x > p.x)) return;
+                    const double y = a.y + (b.y - a.y) * (p.x - a.x) / (b.x - a.x);
+                    if (y > p.y && grid_.Row(y) == row) winding += b.x < a.x ? 1 : -1;
+                });
+            }
+            return winding;
+        }
         const std::int32_t row = grid_.Row(p.y);
         for (std::int32_t column = grid_.Column(p.x); column < grid_.Columns(); ++column) {
             grid_.ForCell(column, row, [&](std::int32_t i) {
@@ -352,22 +367,6 @@ std::string ElementFault(const View& mesh, typename View::Element e) {
            " is not convex, straight at a corner or collapsed along an edge";
 }
 
-// The longest edge at the node, 0 when no element holds it.
-template <class View>
-double LongestEdgeAt(const View& mesh, typename View::Node node) {
-    double longest = 0.0;
-    mesh.ForElementsAt(node, [&](typename View::Element e) {
-        const int n = mesh.CornerCount(e);
-        for (int k = 0; k < n; ++k) {
-            if (mesh.Corner(e, k) != node) continue;
-            const ARealPoint& p = mesh.At(node);
-            longest = std::max({longest, Distance(p, mesh.At(mesh.Corner(e, (k + 1) % n))),
-                                Distance(p, mesh.At(mesh.Corner(e, (k + n - 1) % n)))});
-        }
-    });
-    return longest;
-}
-
 // The structural faults of the mesh (MeshValidity.h, StructuralFaults).
 // View reads the mesh as it is held: its Element and Node handles,
 // ForEachElement, CornerCount, Corner, Valid (a corner that is a node),
@@ -388,51 +387,103 @@ std::vector<std::string> FindStructuralFaults(const View& mesh, const Domain& do
     });
     if (!faults.Empty()) return faults.Take();
 
-    // Every edge in at most two elements, from its two sides; the others
-    // make the boundary, with the element beside each and its corner.
+    // Node by node, its fan of elements: every edge from the node lies in
+    // at most two elements, which meet it from its two sides (the element
+    // with the edge running out of the node, and the one with it running
+    // in); an edge out of the node that no element runs in is the
+    // boundary's, kept with the element beside it and its corner.  The
+    // node lies inside the outline and outside the islands, by a quarter
+    // of its longest edge and the slack, and holds the wells at it.
     struct BoundaryEdge {
         Node a;
         Node b;
         Element element;
         int corner;
     };
+    struct FanCorner {
+        Element element;
+        int corner;
+        Node next;
+        Node previous;
+    };
     std::vector<BoundaryEdge> boundary;
-    double longestSquared = 0.0;
-    mesh.ForEachElement([&](Element e) {
-        const int n = mesh.CornerCount(e);
-        for (int k = 0; k < n && !faults.Full(); ++k) {
-            const Node a = mesh.Corner(e, k);
-            const Node b = mesh.Corner(e, (k + 1) % n);
-            const double dx = mesh.At(b).x - mesh.At(a).x;
-            const double dy = mesh.At(b).y - mesh.At(a).y;
-            longestSquared = std::max(longestSquared, dx * dx + dy * dy);
-            int same = 0;
-            int opposite = 0;
-            Element twin = e;
-            mesh.ForElementsAt(a, [&](Element f) {
-                if (f == e) return;
-                const int m = mesh.CornerCount(f);
-                for (int j = 0; j < m; ++j) {
-                    if (mesh.Corner(f, j) != a) continue;
-                    if (mesh.Corner(f, (j + 1) % m) == b) {
-                        ++same;
-                        twin = f;
-                    }
-                    if (mesh.Corner(f, (j + m - 1) % m) == b) ++opposite;
+    std::vector<FanCorner> fan;
+    FaultList placeFaults(most);
+    std::vector<const std::vector<ARealPoint>*> closed{&domain.outline};
+    for (const auto& island : domain.islands) closed.push_back(&island);
+    std::vector<SegmentIndex> rings;
+    rings.reserve(closed.size());
+    for (const auto* ring : closed) rings.emplace_back(SegmentsOf(*ring));
+    // The wells by place, when there are any.
+    std::vector<char> held(domain.wells.size(), 0);
+    std::optional<PackedGrid> wells;
+    if (!domain.wells.empty()) {
+        wells.emplace(BoxOf(domain.wells), domain.wells.size());
+        for (const ARealPoint& well : domain.wells) wells->Count(BoxOf(well, well));
+        wells->Seal();
+        for (std::size_t w = 0; w < domain.wells.size(); ++w) {
+            wells->Place(static_cast<std::int32_t>(w), BoxOf(domain.wells[w], domain.wells[w]));
+        }
+    }
+    mesh.ForEachNode([&](Node node) {
+        if (faults.Full()) return;
+        const ARealPoint& p = mesh.At(node);
+        fan.clear();
+        double longestSquared = 0.0;
+        mesh.ForElementsAt(node, [&](Element e) {
+            const int n = mesh.CornerCount(e);
+            for (int k = 0; k < n; ++k) {
+                if (mesh.Corner(e, k) != node) continue;
+                const Node next = mesh.Corner(e, (k + 1) % n);
+                const Node previous = mesh.Corner(e, (k + n - 1) % n);
+                fan.push_back({e, k, next, previous});
+                for (const Node other : {next, previous}) {
+                    const double dx = mesh.At(other).x - p.x;
+                    const double dy = mesh.At(other).y - p.y;
+                    longestSquared = std::max(longestSquared, dx * dx + dy * dy);
                 }
-            });
-            if (same > 0) {
-                if (std::less<Element>{}(e, twin)) {
-                    faults.Add("the elements at " + Where(Centre(mesh, e)) + " and " + Where(Centre(mesh, twin)) +
-                               " overlap: the edge " + Where(mesh.At(a)) + " - " + Where(mesh.At(b)) +
-                               " runs the same way in both");
-                }
-            } else if (opposite > 1) {
-                faults.Add("the edge " + Where(mesh.At(a)) + " - " + Where(mesh.At(b)) + " lies in more than two elements");
-            } else if (opposite == 0) {
-                boundary.push_back({a, b, e, k});
+            }
+        });
+        for (std::size_t i = 0; i < fan.size(); ++i) {
+            int in = 0;
+            const FanCorner* twin = nullptr;
+            for (std::size_t j = 0; j < fan.size(); ++j) {
+                if (j == i) continue;
+                if (fan[j].previous == fan[i].next) ++in;
+                if (j > i && fan[j].next == fan[i].next) twin = &fan[j];
+            }
+            if (twin != nullptr) {
+                faults.Add("the elements at " + Where(Centre(mesh, fan[i].element)) + " and " +
+                           Where(Centre(mesh, twin->element)) + " overlap: the edge " + Where(p) + " - " +
+                           Where(mesh.At(fan[i].next)) + " runs the same way in both");
+            } else if (in > 1) {
+                faults.Add("the edge " + Where(p) + " - " + Where(mesh.At(fan[i].next)) + " lies in more than two elements");
+            } else if (in == 0) {
+                boundary.push_back({node, fan[i].next, fan[i].element, fan[i].corner});
             }
         }
+        const double local = std::sqrt(longestSquared);
+        for (std::size_t c = 0; c < closed.size() && !placeFaults.Full(); ++c) {
+            if (closed[c]->size() < 4) continue;  // no ring: nothing lies inside or outside it
+            const bool inside = rings[c].Holds(p);
+            if (inside == (c == 0)) continue;  // inside the outline, outside an island
+            const double reach = std::max(kStructuralShare * local, outsideSlack);
+            // Most such nodes lie on the ring, within the reach.
+            if (rings[c].Nearest(p, reach) <= reach) continue;
+            const double away = rings[c].Nearest(p, std::max(1e3 * local, 2.0 * reach));
+            if (away <= reach) continue;
+            placeFaults.Add("the node at " + Where(p) +
+                            (c == 0 ? " lies outside the outline" : " lies inside island " + std::to_string(c)) + ", " +
+                            std::to_string(local > 0.0 ? away / local : kInfinity) + " of its longest edge from it");
+            break;
+        }
+        if (!wells) return;
+        const double reach = kWellShare * local;
+        Box near;
+        near.Widen(p);
+        wells->ForItems(near.Grown(reach), [&](std::int32_t w) {
+            if (Distance(p, domain.wells[static_cast<std::size_t>(w)]) <= reach) held[static_cast<std::size_t>(w)] = 1;
+        });
     });
     if (!faults.Empty()) return faults.Take();
 
@@ -516,53 +567,8 @@ std::vector<std::string> FindStructuralFaults(const View& mesh, const Domain& do
     }
     if (!faults.Empty()) return faults.Take();
 
-    // Nodes outside the outline or inside an island, and wells that are
-    // no node.
-    std::vector<const std::vector<ARealPoint>*> closed{&domain.outline};
-    for (const auto& island : domain.islands) closed.push_back(&island);
-    std::vector<SegmentIndex> rings;
-    rings.reserve(closed.size());
-    for (const auto* ring : closed) rings.emplace_back(SegmentsOf(*ring));
-    // The wells by place, when there are any.
-    std::vector<char> held(domain.wells.size(), 0);
-    std::optional<PackedGrid> wells;
-    if (!domain.wells.empty()) {
-        wells.emplace(BoxOf(domain.wells), domain.wells.size());
-        for (const ARealPoint& well : domain.wells) wells->Count(BoxOf(well, well));
-        wells->Seal();
-        for (std::size_t w = 0; w < domain.wells.size(); ++w) {
-            wells->Place(static_cast<std::int32_t>(w), BoxOf(domain.wells[w], domain.wells[w]));
-        }
-    }
-    const double wellReach = kWellShare * std::sqrt(longestSquared);
-    mesh.ForEachNode([&](Node node) {
-        if (faults.Full()) return;
-        const ARealPoint& p = mesh.At(node);
-        for (std::size_t c = 0; c < closed.size(); ++c) {
-            if (closed[c]->size() < 4) continue;  // no ring: nothing lies inside or outside it
-            const bool inside = rings[c].Holds(p);
-            if (inside == (c == 0)) continue;  // inside the outline, outside an island
-            const double local = LongestEdgeAt(mesh, node);
-            const double reach = std::max(kStructuralShare * local, outsideSlack);
-            const double away = rings[c].Nearest(p, std::max(1e3 * local, 2.0 * reach));
-            if (away <= reach) continue;
-            faults.Add("the node at " + Where(p) +
-                       (c == 0 ? " lies outside the outline" : " lies inside island " + std::to_string(c)) + ", " +
-                       std::to_string(local > 0.0 ? away / local : kInfinity) + " of its longest edge from it");
-            break;
-        }
-        if (!wells) return;
-        Box near;
-        near.Widen(p);
-        double local = -1.0;
-        wells->ForItems(near.Grown(wellReach), [&](std::int32_t w) {
-            if (held[static_cast<std::size_t>(w)] != 0) return;
-            const double gap = Distance(p, domain.wells[static_cast<std::size_t>(w)]);
-            if (gap > wellReach) return;
-            if (local < 0.0) local = LongestEdgeAt(mesh, node);
-            if (gap <= kWellShare * local) held[static_cast<std::size_t>(w)] = 1;
-        });
-    });
+    // Then the nodes' places and the wells.
+    for (const std::string& fault : placeFaults.Take()) faults.Add(fault);
     for (std::size_t w = 0; w < domain.wells.size(); ++w) {
         if (held[w] == 0) faults.Add("the well at " + Where(domain.wells[w]) + " is no node");
     }
