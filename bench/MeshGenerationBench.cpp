@@ -51,6 +51,7 @@
 #include "kit/res/res.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/AQuendMWAMG.h"
+#include "meshgen/GeneratedMeshCheck.h"
 #include "meshgen/MeshValidity.h"
 #include "meshgen/RegionPreprocessor.h"
 #include "meshgen/SizeGrid.h"
@@ -685,6 +686,11 @@ void BM_GmshFrontalDelaunayForQuads(benchmark::State& state) { GmshQuads(state, 
 // the run began.  Every run is on one thread, so its time is the child's
 // processor time (user and system), which a machine shared with other work
 // disturbs far less than the wall clock; wallSeconds stands beside it.
+// BM_VelmoHardPlainQuads and BM_VelmoHardCrossingQuads mesh the same
+// domains in quadrilaterals: counters quads, the triangles left where none
+// fits, the quadrilaterals' smallest and largest corners (minAngle,
+// maxAngle) and the triangles' smallest angle.  checkSeconds is the part
+// of a run's time that the check of the generated mesh takes.
 
 // A few numbers a child hands back to its parent.
 using Numbers = std::map<std::string, double>;
@@ -770,21 +776,61 @@ meshgentest::HardDomain HardDomainAt(int kind, int scale) {
 // Velmo's run on the hard domain into the project's layer (emptied
 // first): whether it worked.
 template <class Generator>
-bool RunHard(Generator& g, const meshgentest::HardDomain& d, bool removePoints = true) {
+bool RunHard(Generator& g, const meshgentest::HardDomain& d, bool removePoints = true, bool quads = false) {
     benchsupport::TriMeshProject& project = TheProject();
     project.layer->GetGraphicMesh().RemoveAll();
     meshgentest::HardLists lists(d);
     APreferences defaults;
     defaults.removePoints = removePoints ? 1 : 0;
     const AAMGInput input = lists.Input(project.layer, &defaults);
-    return kit::CatchFrame([&] { g.MeshTriangles(input); });
+    return kit::CatchFrame([&] {
+        if (quads) {
+            g.MeshQuads(input);
+        } else {
+            g.MeshTriangles(input);
+        }
+    });
+}
+
+// The seconds of the check every generated mesh passes before its layer
+// takes it (generatedmesh::FirstFault), run again on the layer's mesh: what
+// Generate Mesh would take less without it.
+double CheckSeconds(const meshgentest::HardDomain& d) {
+    benchsupport::TriMeshProject& project = TheProject();
+    meshgentest::HardLists lists(d);
+    APreferences defaults;
+    const AAMGInput input = lists.Input(project.layer, &defaults);
+    std::vector<const AElement*> elements;
+    for (const AGraphicElement* handle : project.layer->GetGraphicMesh().Elements()) {
+        elements.push_back(handle->GetElement());
+    }
+    const auto start = Clock::now();
+    const std::string fault = generatedmesh::FirstFault(elements, input);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(fault);
+    return seconds;
 }
 
 void Count(Numbers& numbers, const Quality& q) {
     numbers["triangles"] = q.count;
     numbers["minAngle"] = q.minAngle;
+    numbers["maxAngle"] = q.maxAngle;
     numbers["rrP1"] = q.ratioP1;
     numbers["inverted"] = q.bad;
+}
+
+// A quadrilateral mesh's elements and corners: its quadrilaterals, the
+// triangles left where none fits, their smallest angle and the
+// quadrilaterals' smallest and largest corners.
+void CountQuads(Numbers& numbers) {
+    const meshvalidity::Mesh mesh = meshvalidity::FromMesh(TheProject().layer->GetGraphicMesh());
+    double quads = 0.0;
+    for (const auto& element : mesh.elements) quads += element.size() == 4 ? 1.0 : 0.0;
+    numbers["quads"] = quads;
+    numbers["triangles"] = static_cast<double>(mesh.elements.size()) - quads;
+    numbers["minTriangleAngle"] = meshvalidity::SmallestTriangleAngle(mesh);
+    numbers["minAngle"] = meshvalidity::SmallestQuadrilateralAngle(mesh);
+    numbers["maxAngle"] = meshvalidity::LargestQuadrilateralAngle(mesh);
 }
 
 void ReportNumbers(benchmark::State& state, const Numbers& numbers) {
@@ -820,6 +866,12 @@ void VelmoHard(benchmark::State& state) {
         begin();
         out["ok"] = RunHard(g, d) ? 1.0 : 0.0;
         end();
+        for (const auto& [stage, seconds] : g.seconds) {
+            std::string key = "stage_" + stage;
+            std::replace(key.begin(), key.end(), ' ', '_');
+            out[key] = seconds;
+        }
+        out["checkSeconds"] = CheckSeconds(d);
         const TriangleSet mesh = LayerTriangles();
         Count(out, QualityOf(mesh));
         CountFaults(out, d);
@@ -829,6 +881,26 @@ void VelmoHard(benchmark::State& state) {
 
 void BM_VelmoHardPlain(benchmark::State& state) { VelmoHard<TimedGenerator>(state); }
 void BM_VelmoHardCrossing(benchmark::State& state) { VelmoHard<TimedCrossingGenerator>(state); }
+
+// The same domains in quadrilaterals.
+template <class Generator>
+void VelmoHardQuads(benchmark::State& state) {
+    const meshgentest::HardDomain d = HardDomainAt(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    TheProject();
+    const Numbers numbers = InChild([&](Numbers& out, auto begin, auto end) {
+        Generator g;
+        begin();
+        out["ok"] = RunHard(g, d, true, true) ? 1.0 : 0.0;
+        end();
+        out["checkSeconds"] = CheckSeconds(d);
+        CountQuads(out);
+        CountFaults(out, d);
+    });
+    ReportNumbers(state, numbers);
+}
+
+void BM_VelmoHardPlainQuads(benchmark::State& state) { VelmoHardQuads<TimedGenerator>(state); }
+void BM_VelmoHardCrossingQuads(benchmark::State& state) { VelmoHardQuads<TimedCrossingGenerator>(state); }
 
 // The second generator without its size grid's variant: the first
 // generator's scan lines in both directions over the density contours.
@@ -983,6 +1055,8 @@ void CrossingVariant(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_VelmoHardPlain)->Apply(HardPlain);
 BENCHMARK(BM_VelmoHardCrossing)->Apply(HardCrossing);
+BENCHMARK(BM_VelmoHardPlainQuads)->Apply(HardPlain);
+BENCHMARK(BM_VelmoHardCrossingQuads)->Apply(HardCrossing);
 BENCHMARK(BM_VelmoHardCrossingWithoutVariant)->Apply(CrossingVariant);
 #ifdef VELMO_HAVE_GMSH
 BENCHMARK(BM_GmshHard)->Apply(HardCrossing);

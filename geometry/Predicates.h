@@ -13,6 +13,7 @@
 // construction agree with each other.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -305,6 +306,56 @@ bool TurnsStrictly(const std::array<Point, N>& corners, int turn) {
         if (OrientationSign(previous.x, previous.y, at.x, at.y, next.x, next.y) != turn) return false;
     }
     return true;
+}
+
+// A quadrilateral is a valid element for a solver only when its Jacobian
+// stays away from zero at every corner: no corner is nearly straight and no
+// edge nearly vanishes beside the others (such a quadrilateral is a
+// triangle with a node doubled or laid on one of its sides).
+// How many degrees every inner angle of a valid quadrilateral stays below
+// 180.
+inline constexpr double kLeastQuadrilateralTurn = 1.0;
+// tan(kLeastQuadrilateralTurn degrees).
+inline constexpr double kLeastQuadrilateralTurnTangent = 0.017455064928217585;
+// The shortest edge of a valid quadrilateral as a share of its longest.
+inline constexpr double kShortestQuadrilateralEdge = 0.01;
+
+// Whether the corner at (x, y), between the corner before it (px, py) and
+// the one after it (nx, ny) of a polygon turning the given way (1
+// counter-clockwise, -1 clockwise), turns that way by at least
+// kLeastQuadrilateralTurn degrees: its inner angle lies strictly between 0
+// and 180 - kLeastQuadrilateralTurn.  Decided by the angle, whose rounding
+// stays far below that margin, not by the sign of a rounded product.
+inline bool TurnsClearly(double px, double py, double x, double y, double nx, double ny, int turn) {
+    const double ux = nx - x;
+    const double uy = ny - y;
+    const double vx = px - x;
+    const double vy = py - y;
+    const double cross = turn * (ux * vy - uy * vx);
+    const double dot = ux * vx + uy * vy;
+    return cross > 0.0 && (dot >= 0.0 || cross > kLeastQuadrilateralTurnTangent * -dot);
+}
+
+// Whether the four corners make a valid quadrilateral element turning the
+// given way (1 counter-clockwise, -1 clockwise): every corner turns clearly
+// (TurnsClearly) and no edge is shorter than kShortestQuadrilateralEdge of
+// the longest.  Point has x and y.
+template <class Point>
+bool IsValidQuadrilateral(const std::array<Point, 4>& q, int turn) {
+    double shortest = std::numeric_limits<double>::infinity();
+    double longest = 0.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Point& previous = q[(i + 3) % 4];
+        const Point& at = q[i];
+        const Point& next = q[(i + 1) % 4];
+        if (!TurnsClearly(previous.x, previous.y, at.x, at.y, next.x, next.y, turn)) return false;
+        const double dx = next.x - at.x;
+        const double dy = next.y - at.y;
+        const double squared = dx * dx + dy * dy;
+        shortest = std::min(shortest, squared);
+        longest = std::max(longest, squared);
+    }
+    return shortest >= kShortestQuadrilateralEdge * kShortestQuadrilateralEdge * longest;
 }
 
 }  // namespace geo

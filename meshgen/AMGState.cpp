@@ -26,6 +26,9 @@ void AMGState::FreeResultArrays() {
     neighbourOverflow.clear();
     joinedMesh.reset();
     triangleRegions.clear();
+    keptEdges.clear();
+    keptEdges.shrink_to_fit();
+    keptEdgesKnown = false;
 }
 
 bool AMGState::HoldsAnyTable() const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geometry/ARealPoint.h"
@@ -239,6 +240,13 @@ struct AMGState {
     // one region's): an edge between two regions' triangles lies along a
     // region's boundary.
     std::vector<std::int32_t> triangleRegions;
+    // The inner edges between fixed nodes that lie along drawn lines (a
+    // slit, a region's boundary), as pairs of node indices, once the
+    // quadrilateral pairing has found them; the layer's clean-ups merge
+    // nothing across them.  Without `keptEdgesKnown` every inner edge
+    // between fixed nodes counts as one.
+    std::vector<std::pair<std::int32_t, std::int32_t>> keptEdges;
+    bool keptEdgesKnown = false;
 
     // Frees every table of the work group: the boundary, front, contour,
     // bridge, well and size-grid tables.

@@ -7,6 +7,7 @@
 // raised while the layer takes an element) or a break takes each of them
 // out of the layer's mesh again and deletes it once, so the layer is left
 // as it was.
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include "meshlayers/AGraphicNode.h"
 #include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/AGraphicTriElement.h"
+#include "meshlayers/AKeptEdges.h"
 #include "meshlayers/AMeshLayer.h"
 
 namespace {
@@ -191,10 +193,11 @@ void RaiseWorstAngles(const std::vector<AGraphicElement*>& elements,
     }
 }
 
-// Every quadrilateral of the list that is no valid element, its corners not
-// all turning counter-clockwise (a corner of 180 degrees or more), becomes
-// the two triangles on either side of the diagonal that gives two valid
-// ones; one that neither diagonal divides so stays.
+// Every quadrilateral of the list that is no valid element
+// (geo::IsValidQuadrilateral: a corner straight or nearly so, or an edge
+// nearly gone) becomes the two triangles on either side of a diagonal that
+// gives two valid ones, the one whose smaller triangle is the better
+// shaped; one that neither diagonal divides so stays.
 void SplitInvalidQuadrilaterals(AMeshLayer& layer, AGraphicMesh& mesh, const std::vector<AGraphicElement*>& elements) {
     for (AGraphicElement* handle : elements) {
         const AElement* element = handle->GetElement();
@@ -205,7 +208,9 @@ void SplitInvalidQuadrilaterals(AMeshLayer& layer, AGraphicMesh& mesh, const std
             corner[i] = handle->GetGraphicNode(i);
             p[static_cast<std::size_t>(i)] = corner[i]->Position();
         }
-        if (geo::TurnsStrictly(p, 1)) continue;
+        if (geo::IsValidQuadrilateral(p, 1)) continue;
+        int chosen = -1;
+        double best = 0.0;
         for (int a = 0; a < 2; ++a) {
             const int b = a + 1;
             const int c = a + 2;
@@ -213,13 +218,21 @@ void SplitInvalidQuadrilaterals(AMeshLayer& layer, AGraphicMesh& mesh, const std
             const std::array<ARealPoint, 3> first{p[a], p[b], p[c]};
             const std::array<ARealPoint, 3> second{p[a], p[c], p[d]};
             if (!geo::TurnsStrictly(first, 1) || !geo::TurnsStrictly(second, 1)) continue;
-            // The triangles first, so that no node leaves the mesh between.
-            layer.AddElement(new AGraphicTriElement(corner[a], corner[b], corner[c]));
-            layer.AddElement(new AGraphicTriElement(corner[a], corner[c], corner[d]));
-            mesh.RemoveElement(handle);
-            handle->DeleteElement();
-            break;
+            const double smallest =
+                std::min(frontgeometry::SmallestAngle(p[a].x, p[a].y, p[b].x, p[b].y, p[c].x, p[c].y),
+                         frontgeometry::SmallestAngle(p[a].x, p[a].y, p[c].x, p[c].y, p[d].x, p[d].y));
+            if (chosen < 0 || smallest > best) {
+                chosen = a;
+                best = smallest;
+            }
         }
+        if (chosen < 0) continue;
+        const int a = chosen;
+        // The triangles first, so that no node leaves the mesh between.
+        layer.AddElement(new AGraphicTriElement(corner[a], corner[a + 1], corner[a + 2]));
+        layer.AddElement(new AGraphicTriElement(corner[a], corner[a + 2], corner[(a + 3) % 4]));
+        mesh.RemoveElement(handle);
+        handle->DeleteElement();
     }
 }
 
@@ -309,6 +322,15 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
     ANodePtrBlock smoothed;
     for (AGraphicNode* node : parts.nodes) smoothed.InsertAt(node);
     const bool enhanced = s.input.prefs != nullptr && s.input.prefs->enhancedCleanup != 0;
+    // The drawn lines the clean-ups merge nothing across, when the pairing
+    // found them.
+    AKeptEdges kept;
+    for (const auto& [a, b] : s.keptEdges) {
+        const AGraphicNode* from = nodeAt(a);
+        const AGraphicNode* to = nodeAt(b);
+        if (from != nullptr && to != nullptr) kept.Add(from, to);
+    }
+    const AKeptEdges* keptEdges = s.keptEdgesKnown ? &kept : nullptr;
     const auto broken = [&] { return !parts.Kept() && StepMeshProgress(s, n) != 0; };
     for (std::int32_t pass = 0; pass < passes; ++pass) {
         if (broken()) return kCancelled;
@@ -319,11 +341,11 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
         } else if (pass == 0) {
             if (enhanced) {
                 parts.Keep();
-                mesh.CleanUpBoundaryQuads();
+                mesh.CleanUpBoundaryQuads(keptEdges);
             }
         } else {
             parts.Keep();
-            mesh.CleanUpQuads(s.quadriClear);
+            mesh.CleanUpQuads(s.quadriClear, keptEdges);
         }
         EndSmoothingPass(s);
     }

@@ -8,10 +8,14 @@
 #include <cassert>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "geometry/Predicates.h"
 #include "meshgen/AQuadTable.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/AQuendAMG.h"
@@ -177,6 +181,7 @@ public:
         if (!s_.nodeFlags.IsAllocated() || !s_.triangleNeighbours.IsAllocated()) return AQuendAMG::kNoMemory;
         chain_.assign(static_cast<std::size_t>(s_.triangleCount), -1);
         if (!scans_) IndexTriangles();
+        CollectDrawnEdges();
         ComputeAllTriangleNeighbours();
         if (DivideLoneFixedTriangles() != 0) return AQuendAMG::kNoMemory;
         MarkBadTrianglePairs();
@@ -187,6 +192,7 @@ public:
         if ((r = EmitChainQuads()) != 0) return r;
         if ((r = CarryStrandedPolygons()) != 0) return r;
         FixSplitNodes();
+        CollectKeptEdges();
         return AQuendAMG::kDone;
     }
 
@@ -256,7 +262,7 @@ private:
     }
 
     // The first other triangle in list order that holds both nodes.
-    std::int32_t FindTriangleAcross(std::int32_t t, std::int32_t a, std::int32_t b) {
+    std::int32_t FindTriangleAcross(std::int32_t t, std::int32_t a, std::int32_t b) const {
         if (scans_) {
             for (std::int32_t u = 0; u < s_.triangleCount; ++u) {
                 if (u != t && Holds(u, a) && Holds(u, b)) return u;
@@ -322,8 +328,23 @@ private:
         quadmesh::MakePolygonClockwise(s_, p);
         const std::int32_t q[4] = {p.node[0], p.node[1], p.node[2], p.node[3]};
         // A straight corner makes no quadrilateral either: it would be flat
-        // there, and no smoothing can bend a straight boundary.
-        return quadmesh::QuadAngle(s_, q) >= 180.0F;
+        // there, and no smoothing can bend a straight boundary.  Nor does a
+        // corner at a node that stays where it is and is not clearly a
+        // corner, whatever the rounding of its angle.
+        if (quadmesh::QuadAngle(s_, q) >= 180.0F) return true;
+        for (std::int32_t i = 0; i < 4; ++i) {
+            if (Movable(q[i])) continue;
+            const MeshPoint& previous = s_.Node(q[(i + 3) % 4]);
+            const MeshPoint& at = s_.Node(q[i]);
+            const MeshPoint& next = s_.Node(q[(i + 1) % 4]);
+            if (!geo::TurnsClearly(previous.x, previous.y, at.x, at.y, next.x, next.y, -1)) return true;
+        }
+        return false;
+    }
+    // Whether smoothing may move the node: free, and not put on a line by
+    // a split.
+    bool Movable(std::int32_t node) const {
+        return Free(node) && (s_.nodeFlags.At<std::int32_t>(node) & quadmesh::kSplitNode) == 0;
     }
 
     // A pair gives the same quadrilateral from either side, so a neighbour
@@ -496,16 +517,28 @@ private:
         for (std::int32_t k = 0; k < nb.count; ++k) n += ChainOf(nb.triangle[k]) == chain ? 1 : 0;
         return n;
     }
-    // Whether the edge the two share has a free node.  A node a split made
-    // on a boundary line counts as fixed already: the
-    // two halves of a triangle split there, merged again, would make a
-    // quadrilateral flat at that node, which nothing mends when its other
-    // corners are fixed too.
+    // Whether the two may be merged across the edge they share: it has a
+    // free node, or its two fixed nodes lie along no drawn line (the edge
+    // runs across a channel narrower than an element, whose triangles are
+    // all of fixed nodes and pair only across such edges).  A node a split
+    // made on a boundary line counts as fixed already, and an edge at it
+    // is never merged across: the two halves of a triangle split there,
+    // merged again, would make a quadrilateral flat at that node, which
+    // nothing mends when its other corners are fixed too.
     bool SharesFreeEdge(std::int32_t a, std::int32_t b) const {
+        std::int32_t shared[2] = {-1, -1};
+        std::int32_t count = 0;
         for (const std::int32_t n : Tri(a).node) {
-            if (Holds(b, n) && Free(n) && (s_.nodeFlags.At<std::int32_t>(n) & quadmesh::kSplitNode) == 0) return true;
+            if (!Holds(b, n)) continue;
+            if (Movable(n)) return true;
+            if (count < 2) shared[count] = n;
+            ++count;
         }
-        return false;
+        if (count != 2 || !(linesKnown_ || Regions())) return false;
+        for (const std::int32_t n : shared) {
+            if ((s_.nodeFlags.At<std::int32_t>(n) & quadmesh::kSplitNode) != 0) return false;
+        }
+        return !AlongBoundaryLine(a, b, shared[0], shared[1]);
     }
 
     // Whether every neighbour record is answered by the neighbour's.
@@ -770,11 +803,51 @@ private:
     // region boundaries inside a region is free to move: a fixed midpoint
     // there would leave a flat quadrilateral that nothing can mend when all
     // its corners are fixed, as at a crossing of two density contours.
-    bool AlongBoundaryLine(std::int32_t t, std::int32_t f, std::int32_t a, std::int32_t b) {
+    bool AlongBoundaryLine(std::int32_t t, std::int32_t f, std::int32_t a, std::int32_t b) const {
         if (Free(a) || Free(b)) return false;
-        if (!Regions()) return true;
+        if (!Regions() && !linesKnown_) return true;
         const std::int32_t other = f >= 0 ? f : FindTriangleAcross(t, a, b);
-        return other < 0 || RegionOf(other) != RegionOf(t);
+        if (other < 0) return true;
+        return Regions() ? RegionOf(other) != RegionOf(t) : drawn_.count(EdgeKey(a, b)) != 0;
+    }
+
+    static std::uint64_t EdgeKey(std::int32_t a, std::int32_t b) {
+        const auto lo = static_cast<std::uint32_t>(std::min(a, b));
+        const auto hi = static_cast<std::uint32_t>(std::max(a, b));
+        return (static_cast<std::uint64_t>(hi) << 32) | lo;
+    }
+
+    // The edges along the drawn lines of one region's run: the boundary's
+    // ring as the front began, each ring node taken as the node that the
+    // triangles use at its place (joining made the two sides of a slit or
+    // a bridge one).  Without the ring every edge between fixed nodes
+    // counts as drawn.
+    void CollectDrawnEdges() {
+        drawn_.clear();
+        linesKnown_ = false;
+        const std::int32_t ring = s_.boundaryNodeCount;
+        if (Regions() || ring < 3 || ring > s_.nodeCount) return;
+        std::vector<char> used(static_cast<std::size_t>(s_.nodeCount), 0);
+        for (std::int32_t t = 0; t < s_.triangleCount; ++t) {
+            for (const std::int32_t n : Tri(t).node) {
+                if (n >= 0 && n < s_.nodeCount) used[static_cast<std::size_t>(n)] = 1;
+            }
+        }
+        std::map<std::pair<double, double>, std::int32_t> at;
+        for (std::int32_t i = 0; i < ring; ++i) {
+            if (used[static_cast<std::size_t>(i)] != 0) at.emplace(std::make_pair(s_.Node(i).x, s_.Node(i).y), i);
+        }
+        const auto kept = [&](std::int32_t i) {
+            if (used[static_cast<std::size_t>(i)] != 0) return i;
+            const auto found = at.find(std::make_pair(s_.Node(i).x, s_.Node(i).y));
+            return found == at.end() ? -1 : found->second;
+        };
+        for (std::int32_t i = 0; i < ring; ++i) {
+            const std::int32_t a = kept(i);
+            const std::int32_t b = kept((i + 1) % ring);
+            if (a >= 0 && b >= 0 && a != b) drawn_.insert(EdgeKey(a, b));
+        }
+        linesKnown_ = true;
     }
 
     // Splits the triangle (and, when f is not -1, its neighbour f) at the
@@ -795,6 +868,10 @@ private:
         const std::int32_t node = quadmesh::AddMidpointNode(s_, a, b);
         if (node < 0) return -1;
         if (along) s_.nodeFlags.At<std::int32_t>(node) |= quadmesh::kSplitNode;
+        if (along && drawn_.count(EdgeKey(a, b)) != 0) {
+            drawn_.insert(EdgeKey(a, node));
+            drawn_.insert(EdgeKey(node, b));
+        }
         const std::int32_t tAdded = SplitTriangle(t, a, b, node);
         if (tAdded < 0) return -1;
         touched.push_back(tAdded);
@@ -1020,6 +1097,31 @@ private:
         return quadmesh::CarryOddPolygons(s_, quads_, stranded_, staysOnEdge);
     }
 
+    // The inner edges between fixed nodes that lie along drawn lines, for
+    // the layer's clean-ups: the drawn edges of one region's run (their
+    // halves where a split put a node on them), or in a mesh joined from
+    // regions every edge between two regions' triangles.
+    void CollectKeptEdges() {
+        s_.keptEdges.clear();
+        s_.keptEdgesKnown = linesKnown_ || Regions();
+        if (!Regions()) {
+            for (const std::uint64_t key : drawn_) {
+                s_.keptEdges.emplace_back(static_cast<std::int32_t>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFU));
+            }
+            return;
+        }
+        for (std::int32_t t = 0; t < s_.triangleCount; ++t) {
+            const TriangleNodes tri = Tri(t);
+            for (std::int32_t e = 0; e < 3; ++e) {
+                const std::int32_t a = tri.node[e];
+                const std::int32_t b = tri.node[(e + 1) % 3];
+                if (Free(a) || Free(b)) continue;
+                const std::int32_t u = FindTriangleAcross(t, a, b);
+                if (u > t && RegionOf(u) != RegionOf(t)) s_.keptEdges.emplace_back(a, b);
+            }
+        }
+    }
+
     void FixSplitNodes() {
         for (std::int32_t i = 0; i < s_.nodeCount; ++i) {
             std::int32_t& flags = s_.nodeFlags.At<std::int32_t>(i);
@@ -1041,6 +1143,9 @@ private:
     std::vector<std::vector<std::int32_t>> members_;
     std::vector<std::size_t> memberCursor_;
     std::vector<MergePolygon> stranded_;
+    // The edges along drawn lines (CollectDrawnEdges), when known.
+    std::unordered_set<std::uint64_t> drawn_;
+    bool linesKnown_ = false;
 };
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "infolayers/AGraphicContour.h"
 #include "geometry/AXformMatrix.h"
 #include "meshgen/AAMGInput.h"
+#include "geometry/AElement.h"
+#include "geometry/ANode.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/StructuralFaults.h"
 #include "meshgen/WellsOnLines.h"
 
 namespace generatedmesh {
@@ -24,6 +27,41 @@ std::vector<ARealPoint> PointsOf(const APolygon& polygon) {
     for (int i = 0; i < polygon.VertexCount(); ++i) points.push_back(polygon.GetVertex(i));
     return points;
 }
+
+// The elements as the structural check reads them: each node's own list
+// of its elements, each node met once through the first element on it.
+class ElementView {
+public:
+    using Element = const AElement*;
+    using Node = const ANode*;
+
+    explicit ElementView(const std::vector<const AElement*>& elements) : elements_(elements) {}
+    template <class F>
+    void ForEachElement(F&& f) const {
+        for (const AElement* element : elements_) f(element);
+    }
+    int CornerCount(Element e) const { return e->NodeCount(); }
+    Node Corner(Element e, int k) const { return e->GetNode(static_cast<std::int16_t>(k)); }
+    bool Valid(Node n) const { return n != nullptr; }
+    const ARealPoint& At(Node n) const { return n->Position(); }
+    template <class F>
+    void ForElementsAt(Node n, F&& f) const {
+        const std::int32_t count = n->ElementCount();
+        for (std::int32_t i = 0; i < count; ++i) f(static_cast<Element>(n->GetElement(i)));
+    }
+    template <class F>
+    void ForEachNode(F&& f) const {
+        for (const AElement* element : elements_) {
+            for (std::int16_t k = 0; k < element->NodeCount(); ++k) {
+                const ANode* node = element->GetNode(k);
+                if (node != nullptr && node->ElementCount() > 0 && node->GetElement(0) == element) f(node);
+            }
+        }
+    }
+
+private:
+    const std::vector<const AElement*>& elements_;
+};
 
 bool CarriesDensity(const AAMGInput& input, const AGraphicContour* contour) {
     if (input.densityContours == nullptr) return false;
@@ -99,7 +137,7 @@ double OutsideSlack(const AAMGInput& input) {
 
 std::string FirstFault(const std::vector<const AElement*>& elements, const AAMGInput& input) {
     const std::vector<std::string> faults =
-        meshvalidity::StructuralFaults(meshvalidity::FromElements(elements), DomainOf(input), OutsideSlack(input), 1);
+        meshvalidity::detail::FindStructuralFaults(ElementView(elements), DomainOf(input), OutsideSlack(input), 1);
     return faults.empty() ? std::string() : faults.front();
 }
 

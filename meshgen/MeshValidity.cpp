@@ -1,6 +1,7 @@
 #include "meshgen/MeshValidity.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,189 +10,75 @@
 #include <utility>
 
 #include "geometry/AMesh.h"
-#include "geometry/Predicates.h"
 #include "meshgen/FrontGeometry.h"
+#include "meshgen/StructuralFaults.h"
 
 namespace meshvalidity {
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using detail::Box;
+using detail::BoxOf;
+using detail::Distance;
+using detail::FaultList;
+using detail::kInfinity;
+using detail::PackedGrid;
+using detail::SegmentIndex;
+using detail::SegmentsOf;
+using detail::Where;
+
 // Two elements overlap when they share more than this share of an edge's
 // length along every axis that could part them.
 constexpr double kOverlapShare = 1e-9;
-// A slit crosses an element when a piece of it lies this share of the
-// local size inside the element.
-constexpr double kCrossingShare = 1e-6;
-// A well is a node when one lies this share of the local size from it.
-constexpr double kWellShare = 1e-6;
-// How far outside its domain a node of a mesh may lie at least, as a share
-// of the longest edge at it, where no size asked for is known.
-constexpr double kStructuralShare = 0.25;
 
-struct Box {
-    double x0 = kInfinity;
-    double y0 = kInfinity;
-    double x1 = -kInfinity;
-    double y1 = -kInfinity;
-    void Widen(const ARealPoint& p) {
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    Box Grown(double r) const { return {x0 - r, y0 - r, x1 + r, y1 + r}; }
-    bool Empty() const { return !(x1 >= x0 && y1 >= y0); }
-};
-
-double Cross(const ARealPoint& a, const ARealPoint& b, const ARealPoint& c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-double Distance(const ARealPoint& a, const ARealPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-ARealPoint NearestOn(const ARealPoint& p, const ARealPoint& a, const ARealPoint& b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double l2 = dx * dx + dy * dy;
-    const double t = l2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-    return {a.x + t * dx, a.y + t * dy};
-}
-
-double SegmentDistance(const ARealPoint& p, const ARealPoint& a, const ARealPoint& b) {
-    return Distance(p, NearestOn(p, a, b));
-}
-
-std::string Where(const ARealPoint& p) {
-    std::ostringstream text;
-    text.precision(10);
-    text << "(" << p.x << ", " << p.y << ")";
-    return text.str();
-}
-
-// A uniform grid of buckets over boxes of items.
-class BucketGrid {
+// A mesh of index lists as the structural check reads it, with the
+// elements at each node packed in one list.
+class IndexView {
 public:
-    BucketGrid(const Box& extent, std::size_t items) : extent_(extent) {
-        const double width = std::max(extent.x1 - extent.x0, 1e-300);
-        const double height = std::max(extent.y1 - extent.y0, 1e-300);
-        const double cells = std::clamp(static_cast<double>(items) / 2.0, 1.0, 4.0e6);
-        side_ = std::sqrt(width * height / cells);
-        if (!(side_ > 0.0)) side_ = std::max(width, height);
-        columns_ = static_cast<std::int32_t>(std::min(width / side_ + 1.0, 4.0e6));
-        rows_ = static_cast<std::int32_t>(std::min(height / side_ + 1.0, 4.0e6));
-        while (static_cast<double>(columns_) * rows_ > 8.0e6) {
-            side_ *= 2.0;
-            columns_ = static_cast<std::int32_t>(width / side_ + 1.0);
-            rows_ = static_cast<std::int32_t>(height / side_ + 1.0);
-        }
-        buckets_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
-    }
-    // Whether the point lies in the grid's extent, its edges included.
-    bool Covers(const ARealPoint& p) const {
-        return p.x >= extent_.x0 && p.x <= extent_.x1 && p.y >= extent_.y0 && p.y <= extent_.y1;
-    }
-    void Add(std::int32_t item, const Box& box) {
-        Visit(box, [&](std::vector<std::int32_t>& bucket) { bucket.push_back(item); });
-    }
-    // Calls f with each item whose box may meet the box; an item can come
-    // more than once.
-    template <class F>
-    void ForItems(const Box& box, F&& f) const {
-        const_cast<BucketGrid*>(this)->Visit(box, [&](std::vector<std::int32_t>& bucket) {
-            for (const std::int32_t item : bucket) f(item);
-        });
-    }
-    std::int32_t Column(double x) const {
-        return static_cast<std::int32_t>(std::clamp(std::floor((x - extent_.x0) / side_), 0.0, double(columns_ - 1)));
-    }
-    std::int32_t Row(double y) const {
-        return static_cast<std::int32_t>(std::clamp(std::floor((y - extent_.y0) / side_), 0.0, double(rows_ - 1)));
-    }
-    std::int32_t Columns() const { return columns_; }
-    const std::vector<std::int32_t>& Bucket(std::int32_t column, std::int32_t row) const {
-        return buckets_[static_cast<std::size_t>(row) * columns_ + column];
-    }
+    using Element = std::int32_t;
+    using Node = std::int32_t;
 
-private:
-    template <class F>
-    void Visit(const Box& box, F&& f) {
-        if (box.Empty()) return;
-        const std::int32_t i0 = Column(box.x0);
-        const std::int32_t i1 = Column(box.x1);
-        const std::int32_t j0 = Row(box.y0);
-        const std::int32_t j1 = Row(box.y1);
-        for (std::int32_t j = j0; j <= j1; ++j) {
-            for (std::int32_t i = i0; i <= i1; ++i) f(buckets_[static_cast<std::size_t>(j) * columns_ + i]);
-        }
-    }
-
-    Box extent_;
-    double side_ = 1.0;
-    std::int32_t columns_ = 1;
-    std::int32_t rows_ = 1;
-    std::vector<std::vector<std::int32_t>> buckets_;
-};
-
-// Segments by place: the nearest one to a point, and whether a closed ring
-// of them holds the point.
-class SegmentIndex {
-public:
-    SegmentIndex(std::vector<std::pair<ARealPoint, ARealPoint>> segments, const Box& extent)
-        : segments_(std::move(segments)), grid_(extent, segments_.size()) {
-        for (std::size_t i = 0; i < segments_.size(); ++i) {
-            Box box;
-            box.Widen(segments_[i].first);
-            box.Widen(segments_[i].second);
-            grid_.Add(static_cast<std::int32_t>(i), box);
-        }
-    }
-    // The distance to the nearest segment within the reach, else infinity.
-    double Nearest(const ARealPoint& p, double reach) const {
-        double best = kInfinity;
-        Box box;
-        box.Widen(p);
-        grid_.ForItems(box.Grown(reach), [&](std::int32_t i) {
-            const auto& [a, b] = segments_[static_cast<std::size_t>(i)];
-            best = std::min(best, SegmentDistance(p, a, b));
-        });
-        return best <= reach ? best : kInfinity;
-    }
-    // Whether a horizontal ray to the right of the point crosses the
-    // segments an odd number of times; each crossing counted in the bucket
-    // that holds it.
-    bool Holds(const ARealPoint& p) const {
-        // Nothing outside the ring's box is inside it.
-        if (!grid_.Covers(p)) return false;
-        bool inside = false;
-        const std::int32_t row = grid_.Row(p.y);
-        for (std::int32_t column = grid_.Column(p.x); column < grid_.Columns(); ++column) {
-            for (const std::int32_t i : grid_.Bucket(column, row)) {
-                const auto& [a, b] = segments_[static_cast<std::size_t>(i)];
-                if ((a.y > p.y) == (b.y > p.y)) continue;
-                const double x = a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y);
-                if (x > p.x && grid_.Column(x) == column) inside = !inside;
+    explicit IndexView(const Mesh& mesh) : mesh_(mesh), first_(mesh.nodes.size() + 1, 0) {
+        for (const auto& element : mesh.elements) {
+            for (const std::int32_t node : element) {
+                if (Valid(node)) ++first_[static_cast<std::size_t>(node) + 1];
             }
         }
-        return inside;
+        for (std::size_t i = 1; i < first_.size(); ++i) first_[i] += first_[i - 1];
+        at_.assign(static_cast<std::size_t>(first_.back()), 0);
+        std::vector<std::int32_t> filled(first_.begin(), first_.end() - 1);
+        for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
+            for (const std::int32_t node : mesh.elements[e]) {
+                if (Valid(node)) at_[static_cast<std::size_t>(filled[static_cast<std::size_t>(node)]++)] = static_cast<std::int32_t>(e);
+            }
+        }
+    }
+    template <class F>
+    void ForEachElement(F&& f) const {
+        for (std::size_t e = 0; e < mesh_.elements.size(); ++e) f(static_cast<Element>(e));
+    }
+    int CornerCount(Element e) const { return static_cast<int>(mesh_.elements[static_cast<std::size_t>(e)].size()); }
+    Node Corner(Element e, int k) const { return mesh_.elements[static_cast<std::size_t>(e)][static_cast<std::size_t>(k)]; }
+    bool Valid(Node n) const { return n >= 0 && static_cast<std::size_t>(n) < mesh_.nodes.size(); }
+    const ARealPoint& At(Node n) const { return mesh_.nodes[static_cast<std::size_t>(n)]; }
+    template <class F>
+    void ForElementsAt(Node n, F&& f) const {
+        for (std::int32_t i = first_[static_cast<std::size_t>(n)]; i < first_[static_cast<std::size_t>(n) + 1]; ++i) {
+            // An element that holds the node twice is met once.
+            const std::int32_t e = at_[static_cast<std::size_t>(i)];
+            if (i == first_[static_cast<std::size_t>(n)] || at_[static_cast<std::size_t>(i) - 1] != e) f(e);
+        }
+    }
+    template <class F>
+    void ForEachNode(F&& f) const {
+        for (std::size_t i = 0; i < mesh_.nodes.size(); ++i) f(static_cast<Node>(i));
     }
 
 private:
-    std::vector<std::pair<ARealPoint, ARealPoint>> segments_;
-    BucketGrid grid_;
+    const Mesh& mesh_;
+    std::vector<std::int32_t> first_;
+    std::vector<std::int32_t> at_;
 };
-
-std::vector<std::pair<ARealPoint, ARealPoint>> SegmentsOf(const std::vector<ARealPoint>& points) {
-    std::vector<std::pair<ARealPoint, ARealPoint>> segments;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) segments.emplace_back(points[i], points[i + 1]);
-    return segments;
-}
-
-Box BoxOf(const std::vector<ARealPoint>& points) {
-    Box box;
-    for (const ARealPoint& p : points) box.Widen(p);
-    return box;
-}
 
 // The corners of an element (at most four), without an allocation.
 class CornerList {
@@ -230,7 +117,7 @@ bool Overlap(const CornerList& a, const CornerList& b) {
                 double lo = kInfinity;
                 double hi = -kInfinity;
                 for (const ARealPoint& r : points) {
-                    const double d = Cross(p, q, r) / length;
+                    const double d = detail::Cross(p, q, r) / length;
                     lo = std::min(lo, d);
                     hi = std::max(hi, d);
                 }
@@ -244,19 +131,14 @@ bool Overlap(const CornerList& a, const CornerList& b) {
     return true;
 }
 
-class FaultList {
-public:
-    explicit FaultList(std::size_t most) : most_(most) {}
-    bool Full() const { return faults_.size() >= most_; }
-    void Add(const std::string& fault) {
-        if (!Full()) faults_.push_back(fault);
-    }
-    std::vector<std::string> Take() { return std::move(faults_); }
-
-private:
-    std::size_t most_;
-    std::vector<std::string> faults_;
-};
+// Items by place in a packed grid: those of the list that have a box.
+PackedGrid GridOf(const Box& extent, const std::vector<Box>& boxes) {
+    PackedGrid grid(extent, boxes.size());
+    for (const Box& box : boxes) grid.Count(box);
+    grid.Seal();
+    for (std::size_t i = 0; i < boxes.size(); ++i) grid.Place(static_cast<std::int32_t>(i), boxes[i]);
+    return grid;
+}
 
 }  // namespace
 
@@ -282,81 +164,9 @@ Mesh FromMesh(const AMesh& source) {
     return mesh;
 }
 
-Mesh FromElements(const std::vector<const AElement*>& elements) {
-    Mesh mesh;
-    std::unordered_map<const ANode*, std::int32_t> index;
-    mesh.elements.reserve(elements.size());
-    for (const AElement* element : elements) {
-        std::vector<std::int32_t> corners;
-        for (std::int16_t k = 0; k < element->NodeCount(); ++k) {
-            const ANode* node = element->GetNode(k);
-            const auto [at, fresh] = index.emplace(node, static_cast<std::int32_t>(mesh.nodes.size()));
-            if (fresh) mesh.nodes.push_back(node->Position());
-            corners.push_back(at->second);
-        }
-        mesh.elements.push_back(std::move(corners));
-    }
-    return mesh;
-}
-
 std::vector<std::string> StructuralFaults(const Mesh& mesh, const Domain& domain, double outsideSlack,
                                           std::size_t most) {
-    // Per node the longest edge at it.
-    std::vector<double> longest(mesh.nodes.size(), 0.0);
-    const auto valid = [&mesh](std::int32_t i) { return i >= 0 && static_cast<std::size_t>(i) < mesh.nodes.size(); };
-    for (const std::vector<std::int32_t>& element : mesh.elements) {
-        const std::size_t n = element.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::int32_t a = element[k];
-            const std::int32_t b = element[(k + 1) % n];
-            if (!valid(a) || !valid(b)) continue;
-            const auto ia = static_cast<std::size_t>(a);
-            const auto ib = static_cast<std::size_t>(b);
-            const double d = Distance(mesh.nodes[ia], mesh.nodes[ib]);
-            longest[ia] = std::max(longest[ia], d);
-            longest[ib] = std::max(longest[ib], d);
-        }
-    }
-    Box extent = BoxOf(domain.outline);
-    for (const ARealPoint& p : mesh.nodes) extent.Widen(p);
-    BucketGrid nodes(extent, mesh.nodes.size());
-    for (std::size_t i = 0; i < mesh.nodes.size(); ++i) {
-        Box box;
-        box.Widen(mesh.nodes[i]);
-        nodes.Add(static_cast<std::int32_t>(i), box);
-    }
-    const double span = std::max(extent.x1 - extent.x0, extent.y1 - extent.y0);
-    // The longest edge at the nearest node, looked for in a box that grows
-    // until it holds one; the extent's span when the mesh has no node.
-    const auto local = [&](const ARealPoint& p, int) {
-        if (mesh.nodes.empty()) return span;
-        double reach = span / std::sqrt(static_cast<double>(mesh.nodes.size()));
-        while (true) {
-            Box box;
-            box.Widen(p);
-            std::int32_t nearest = -1;
-            double best = kInfinity;
-            nodes.ForItems(box.Grown(reach), [&](std::int32_t i) {
-                const double d = Distance(p, mesh.nodes[static_cast<std::size_t>(i)]);
-                if (d < best) {
-                    best = d;
-                    nearest = i;
-                }
-            });
-            // A node nearer than the one found lies within the box.
-            const bool sure = nearest >= 0 && best <= reach;
-            if (sure || !(reach < 2.0 * span)) {
-                return nearest >= 0 ? std::max(longest[static_cast<std::size_t>(nearest)], 1e-300) : span;
-            }
-            reach *= 2.0;
-        }
-    };
-    Limits limits;
-    limits.size = local;
-    limits.boundaryShare = kStructuralShare;
-    limits.outsideSlack = outsideSlack;
-    limits.shape = false;
-    return Faults(mesh, domain, limits, most);
+    return detail::FindStructuralFaults(IndexView(mesh), domain, outsideSlack, most);
 }
 
 std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Limits& limits, std::size_t most) {
@@ -367,33 +177,15 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
     // Elements: corners, area, convexity.
     Box extent = BoxOf(domain.outline);
     for (const ARealPoint& p : mesh.nodes) extent.Widen(p);
+    const IndexView view(mesh);
     std::vector<bool> usable(mesh.elements.size(), false);
     for (std::size_t e = 0; e < mesh.elements.size() && !faults.Full(); ++e) {
-        const std::vector<std::int32_t>& element = mesh.elements[e];
-        const std::size_t n = element.size();
-        bool distinct = n == 3 || n == 4;
-        for (std::size_t i = 0; i < n && distinct; ++i) {
-            distinct = element[i] >= 0 && element[i] < nodeCount;
-            for (std::size_t j = 0; j < i && distinct; ++j) distinct = element[i] != element[j];
+        const std::string fault = detail::ElementFault(view, static_cast<std::int32_t>(e));
+        if (fault.empty()) {
+            usable[e] = true;
+        } else {
+            faults.Add(fault);
         }
-        if (!distinct) {
-            faults.Add("element " + std::to_string(e) + " has no " + std::to_string(n == 4 ? 4 : 3) + " distinct nodes");
-            continue;
-        }
-        const CornerList corners = Corners(mesh, element);
-        bool turned = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const ARealPoint& previous = corners[(i + n - 1) % n];
-            const ARealPoint& at = corners[i];
-            const ARealPoint& next = corners[(i + 1) % n];
-            if (geo::OrientationSign(previous.x, previous.y, at.x, at.y, next.x, next.y) <= 0) turned = true;
-        }
-        if (turned) {
-            faults.Add((n == 3 ? "triangle " : "quadrilateral ") + std::to_string(e) + " near " + Where(corners[0]) +
-                       (n == 3 ? " is inverted or flat" : " is turned, flat or not convex"));
-            continue;
-        }
-        usable[e] = true;
     }
 
     // Edges: each in at most two elements, from its two sides.  Each
@@ -411,8 +203,8 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
         }
     }
     std::sort(directed.begin(), directed.end());
-    std::vector<std::pair<ARealPoint, ARealPoint>> boundary;
-    std::vector<std::pair<ARealPoint, ARealPoint>> edges;
+    std::vector<SegmentIndex::Segment> boundary;
+    std::vector<SegmentIndex::Segment> edges;
     for (std::size_t i = 0; i < directed.size();) {
         std::size_t j = i;
         while (j < directed.size() && directed[j] == directed[i]) ++j;
@@ -447,13 +239,12 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
 
     // Overlaps between elements that touch each other's boxes.
     {
-        BucketGrid elements(extent, mesh.elements.size());
         std::vector<Box> boxes(mesh.elements.size());
         for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
             if (!usable[e]) continue;
             for (const std::int32_t i : mesh.elements[e]) boxes[e].Widen(mesh.nodes[static_cast<std::size_t>(i)]);
-            elements.Add(static_cast<std::int32_t>(e), boxes[e]);
         }
+        const PackedGrid elements = GridOf(extent, boxes);
         for (std::size_t e = 0; e < mesh.elements.size() && !faults.Full(); ++e) {
             if (!usable[e]) continue;
             const CornerList corners = Corners(mesh, mesh.elements[e]);
@@ -465,19 +256,16 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
                 if (Overlap(corners, Corners(mesh, mesh.elements[static_cast<std::size_t>(f)]))) found = f;
             });
             if (found >= 0) {
-                faults.Add("elements " + std::to_string(e) + " and " + std::to_string(found) + " overlap near " +
-                           Where(corners[0]));
+                faults.Add("the elements at " + Where(detail::Centre(view, static_cast<std::int32_t>(e))) + " and " +
+                           Where(detail::Centre(view, found)) + " overlap");
             }
         }
     }
 
     // Wells and drawn vertices against the nodes and the mesh's boundary.
-    BucketGrid nodes(extent, mesh.nodes.size());
-    for (std::int32_t i = 0; i < nodeCount; ++i) {
-        Box box;
-        box.Widen(mesh.nodes[static_cast<std::size_t>(i)]);
-        nodes.Add(i, box);
-    }
+    std::vector<Box> nodeBoxes(mesh.nodes.size());
+    for (std::size_t i = 0; i < mesh.nodes.size(); ++i) nodeBoxes[i].Widen(mesh.nodes[i]);
+    const PackedGrid nodes = GridOf(extent, nodeBoxes);
     const auto nearestNode = [&](const ARealPoint& p, double reach) {
         double best = kInfinity;
         Box box;
@@ -490,10 +278,12 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
     for (const ARealPoint& well : domain.wells) {
         if (faults.Full()) break;
         const double local = size(well, kNoContour);
-        if (!(nearestNode(well, kWellShare * local) <= kWellShare * local)) faults.Add("the well at " + Where(well) + " is no node");
+        if (!(nearestNode(well, detail::kWellShare * local) <= detail::kWellShare * local)) {
+            faults.Add("the well at " + Where(well) + " is no node");
+        }
     }
-    const SegmentIndex onBoundary(boundary, extent);
-    const SegmentIndex onEdges(edges, extent);
+    const SegmentIndex onBoundary(boundary);
+    const SegmentIndex onEdges(edges);
     std::vector<const std::vector<ARealPoint>*> contours{&domain.outline};
     for (const auto& island : domain.islands) contours.push_back(&island);
     const std::size_t closedContours = contours.size();
@@ -516,17 +306,17 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
 
     // Nodes outside the outline or inside an island.
     std::vector<SegmentIndex> rings;
-    for (std::size_t c = 0; c < closedContours; ++c) rings.emplace_back(SegmentsOf(*contours[c]), BoxOf(*contours[c]));
+    for (std::size_t c = 0; c < closedContours; ++c) rings.emplace_back(SegmentsOf(*contours[c]));
 
     // The mesh's boundary runs along the outline and the islands: no hole,
     // no gap, no part cut off.
     if (limits.shape) {
-        std::vector<std::pair<ARealPoint, ARealPoint>> drawn;
+        std::vector<SegmentIndex::Segment> drawn;
         for (std::size_t c = 0; c < closedContours; ++c) {
             const auto segments = SegmentsOf(*contours[c]);
             drawn.insert(drawn.end(), segments.begin(), segments.end());
         }
-        const SegmentIndex along(drawn, extent);
+        const SegmentIndex along(drawn);
         for (const auto& [a, b] : boundary) {
             if (faults.Full()) break;
             const ARealPoint middle{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
@@ -556,47 +346,29 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
     }
 
     // Slits cross no element.
-    {
-        BucketGrid elements(extent, mesh.elements.size());
+    if (!domain.slits.empty()) {
+        std::vector<Box> boxes(mesh.elements.size());
         for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
             if (!usable[e]) continue;
-            Box box;
-            for (const std::int32_t i : mesh.elements[e]) box.Widen(mesh.nodes[static_cast<std::size_t>(i)]);
-            elements.Add(static_cast<std::int32_t>(e), box);
+            for (const std::int32_t i : mesh.elements[e]) boxes[e].Widen(mesh.nodes[static_cast<std::size_t>(i)]);
         }
+        const PackedGrid elements = GridOf(extent, boxes);
         for (const auto& slit : domain.slits) {
             for (std::size_t k = 0; k + 1 < slit.size() && !faults.Full(); ++k) {
                 const ARealPoint& a = slit[k];
                 const ARealPoint& b = slit[k + 1];
-                Box box;
-                box.Widen(a);
-                box.Widen(b);
                 std::int32_t crossed = -1;
-                elements.ForItems(box, [&](std::int32_t e) {
+                elements.ForItems(BoxOf(a, b), [&](std::int32_t e) {
                     if (crossed >= 0) return;
                     const CornerList corners = Corners(mesh, mesh.elements[static_cast<std::size_t>(e)]);
-                    // The piece of the segment inside the element.
-                    double t0 = 0.0;
-                    double t1 = 1.0;
-                    const std::size_t n = corners.size();
-                    for (std::size_t i = 0; i < n && t0 < t1; ++i) {
-                        const ARealPoint& p = corners[i];
-                        const ARealPoint& q = corners[(i + 1) % n];
-                        const double da = Cross(p, q, a);
-                        const double db = Cross(p, q, b);
-                        if (da < 0.0 && db < 0.0) t1 = -1.0;
-                        if (da < 0.0 && db >= 0.0) t0 = std::max(t0, da / (da - db));
-                        if (da >= 0.0 && db < 0.0) t1 = std::min(t1, da / (da - db));
-                    }
-                    if (!(t1 > t0)) return;
-                    const double t = (t0 + t1) / 2.0;
-                    const ARealPoint middle{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-                    double inside = kInfinity;
-                    for (std::size_t i = 0; i < n; ++i) inside = std::min(inside, SegmentDistance(middle, corners[i], corners[(i + 1) % n]));
-                    if (inside > kCrossingShare * size(middle, kNoContour)) crossed = e;
+                    ARealPoint middle;
+                    const double inside =
+                        detail::PieceInside(corners.begin(), static_cast<int>(corners.size()), a, b, middle);
+                    if (inside > detail::kCrossingShare * size(middle, kNoContour)) crossed = e;
                 });
                 if (crossed >= 0) {
-                    faults.Add("a slit crosses element " + std::to_string(crossed) + " near " + Where(a));
+                    faults.Add("a slit crosses the element at " +
+                               Where(detail::Centre(view, static_cast<std::int32_t>(crossed))));
                 }
             }
         }

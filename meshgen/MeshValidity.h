@@ -12,7 +12,6 @@
 
 #include "geometry/ARealPoint.h"
 
-class AElement;
 class AMesh;
 
 namespace meshvalidity {
@@ -58,12 +57,12 @@ struct Mesh {
     std::vector<std::vector<std::int32_t>> elements;
 };
 Mesh FromMesh(const AMesh& mesh);
-// The mesh of the given elements alone, with the nodes they use.
-Mesh FromElements(const std::vector<const AElement*>& elements);
 
-// Up to `most` faults of the mesh, each a sentence; none when it is valid:
-// - every element has distinct corners, positive area and, with four,
-//   is strictly convex (never turned inward);
+// Up to `most` faults of the mesh, each a sentence naming the place; none
+// when it is valid:
+// - every element has distinct corners, positive area and, with four, is
+//   a valid quadrilateral (geo::IsValidQuadrilateral: no corner straight or
+//   nearly so, no edge nearly gone);
 // - every edge lies in at most two elements, which meet it from its two
 //   sides; no two elements overlap;
 // - every well is a node;
@@ -81,13 +80,16 @@ std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Li
 
 // The faults that make a mesh no mesh of its domain, whatever sizes it was
 // made for: elements with repeated corners, turned over, flat or (with
-// four) not strictly convex; an edge in more than two elements or met
-// twice from one side; overlapping elements; a well that is no node; a
-// node outside the outline or inside an island by more than a quarter of
-// the longest edge at it and more than `outsideSlack` (how far the mesh's
-// boundary may cut the drawn corners); a slit across an element.  The local
-// size is the mesh's own: the longest edge at the nearest node.  What a
-// generator checks before it hands a mesh over.
+// four) no valid quadrilateral; an edge in more than two elements or met
+// twice from one side; overlapping elements (found as a boundary that
+// meets itself or winds more than once around the mesh beside it); a well
+// that is no node; a node outside the outline or inside an island by more
+// than a quarter of the longest edge at it and more than `outsideSlack`
+// (how far the mesh's boundary may cut the drawn corners); a slit across an
+// element.  The local size is the mesh's own: the longest edge at the node.
+// What a generator checks before it hands a mesh over
+// (generatedmesh::FirstFault, on the layer's elements themselves); it stops
+// at the first kind of fault it finds.
 std::vector<std::string> StructuralFaults(const Mesh& mesh, const Domain& domain, double outsideSlack,
                                           std::size_t most = 1);
 

@@ -1,11 +1,15 @@
 #include "meshgen/WorstAnglePass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <queue>
 #include <unordered_set>
 #include <utility>
+
+#include "geometry/Predicates.h"
 
 namespace worstangle {
 
@@ -22,6 +26,10 @@ constexpr int kSearchSteps = 32;
 // Work on at most this many elements per element that started below the
 // goal, so that the pass ends whatever the mesh.
 constexpr std::int64_t kWorkPerElement = 30;
+// A quadrilateral's shortest edge over its longest, times this, is the
+// tangent of its edge measure: 45 degrees at a tenth, below the goal
+// shorter than that.
+constexpr double kShortEdgeScale = 10.0;
 
 const double kDirections[8][2] = {{1, 0},
                                   {0.7071067811865476, 0.7071067811865476},
@@ -63,7 +71,20 @@ double MeasureWith(const Mesh& mesh, std::int32_t element, std::int32_t moved, c
     }
     double worst = 180.0;
     for (int i = 0; i < n; ++i) worst = std::min(worst, CornerMeasure(p[(i + n - 1) % n], p[i], p[(i + 1) % n]));
-    return worst;
+    if (n == 3) return worst;
+    // A quadrilateral that is no valid element, nearly straight at a corner
+    // or with an edge nearly gone, measures nothing: no change may make
+    // one.  Its edges count beside its corners, so that no node slides
+    // onto another.
+    if (!geo::IsValidQuadrilateral(std::array<ARealPoint, 4>{p[0], p[1], p[2], p[3]}, 1)) return std::min(worst, 0.0);
+    double shortest = std::numeric_limits<double>::infinity();
+    double longest = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const double length = std::hypot(p[(i + 1) % 4].x - p[i].x, p[(i + 1) % 4].y - p[i].y);
+        shortest = std::min(shortest, length);
+        longest = std::max(longest, length);
+    }
+    return std::min(worst, std::atan(kShortEdgeScale * shortest / longest) * kDegrees);
 }
 
 class Pass {

@@ -37,6 +37,9 @@ constexpr double kQuadGoal = 40.0;
 // An element's measure in degrees: the smallest over its corners of the
 // angle and its supplement (for a triangle, its smallest angle); 0 when a
 // corner is straight, below 0 by as much as a corner bends the wrong way.
+// A quadrilateral's measure is also at most the angle whose tangent is ten
+// times its shortest edge over its longest, and at most 0 when it is no
+// valid element (geo::IsValidQuadrilateral).
 double Measure(const Mesh& mesh, std::int32_t element);
 
 // Works on the elements below the goal, the worst first, until none can be

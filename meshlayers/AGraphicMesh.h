@@ -22,6 +22,7 @@
 #include "meshlayers/ANodeOverrideValues.h"
 
 class AInfoDialog;
+class AKeptEdges;
 class ALayer;
 class ANodeInfoDialogInformationRecord;
 class AMeshDragInformation;
@@ -151,12 +152,15 @@ public:
     // until the next drawing).  Answers 1.  The generator runs it between
     // its smoothing passes, on the layer's elements; the clean-up of its
     // quadrilateral table before the mesh is built is meshgen's
-    // quadmesh::CleanUpQuads.
-    std::int32_t CleanUpQuads(std::int32_t straightCorners);
+    // quadmesh::CleanUpQuads.  No two elements are merged across an inner
+    // edge between two fixed nodes that `kept` holds, or across any such
+    // edge without `kept` (a drawn line the mesh has to keep).
+    std::int32_t CleanUpQuads(std::int32_t straightCorners, const AKeptEdges* kept = nullptr);
     // Re-meshes large corners at boundary nodes with a neighbour into three
     // quadrilaterals around the pair's centre, or, beside a straight ring
-    // node, into four with two new nodes.
-    void CleanUpBoundaryQuads();
+    // node, into four with two new nodes; never across the edges that
+    // CleanUpQuads keeps.
+    void CleanUpBoundaryQuads(const AKeptEdges* kept = nullptr);
     // The clean-up's templates applied to the quadrilateral q, with its
     // large corner, and its neighbour n across edge `edge` (corner + 1 or
     // corner + 2): three quadrilaterals with one new node, or four with two.

@@ -7,6 +7,7 @@
 
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicQuadElement.h"
+#include "meshlayers/AKeptEdges.h"
 #include "meshlayers/QuadCleanUp.h"
 
 namespace {
@@ -20,21 +21,24 @@ constexpr double kLargeBoundaryCosine = -0.766;
 
 AGraphicNode* GraphicNode(ANode* node) { return static_cast<AGraphicNode*>(node); }
 
-// Whether an end of a shared edge holds the neighbour back: fixed and
-// inside the mesh (an inner outline).
-bool HeldBack(const ANode* node) { return node->IsFixed() != 0 && !node->IsOnBoundary(); }
+// Whether the edge of the element from corner `edge` to the next is one
+// the clean-ups keep: an inner edge between two fixed nodes may be a drawn
+// line (a slit, also one that runs from the outline, or an inner outline)
+// the mesh has to keep.  Those `kept` holds are; without it, every one.
+bool KeptEdge(const AElement& element, int edge, const AKeptEdges* kept) {
+    const ANode* from = element.GetNode(static_cast<std::int16_t>(edge % 4));
+    const ANode* to = element.GetNode(static_cast<std::int16_t>((edge + 1) % 4));
+    if (from->IsFixed() == 0 || to->IsFixed() == 0) return false;
+    return kept == nullptr || kept->Holds(from, to);
+}
 
 // The neighbour across an edge of the quadrilateral, when the clean-up may
-// use it: never across an edge between two fixed inner nodes, which may be
-// a drawn line (a slit or an inner outline) the mesh has to keep, even when
-// an earlier step made the neighbour.
-AGraphicElement* Candidate(AGraphicElement* handle, int edge) {
+// use it: never across a kept edge, even when an earlier step made the
+// neighbour.
+AGraphicElement* Candidate(AGraphicElement* handle, int edge, const AKeptEdges* kept) {
     AGraphicElement* neighbour = handle->GetNeighbourHandle(static_cast<std::int16_t>(edge % 4));
     if (neighbour == nullptr || neighbour->GetElement()->NodeCount() != 4) return nullptr;
-    const AElement* element = handle->GetElement();
-    const ANode* from = element->GetNode(static_cast<std::int16_t>(edge % 4));
-    const ANode* to = element->GetNode(static_cast<std::int16_t>((edge + 1) % 4));
-    if (HeldBack(from) && HeldBack(to)) return nullptr;
+    if (KeptEdge(*handle->GetElement(), edge, kept)) return nullptr;
     return neighbour;
 }
 
@@ -53,7 +57,7 @@ struct BoundaryCandidate {
 
 }  // namespace
 
-std::int32_t AGraphicMesh::CleanUpQuads(std::int32_t straightCorners) {
+std::int32_t AGraphicMesh::CleanUpQuads(std::int32_t straightCorners, const AKeptEdges* kept) {
     const std::int32_t count = ElementCount();
     const double largeCosine = std::cos(kLargeAngle);
     for (std::int32_t index = 0; index < count; ++index) {
@@ -71,7 +75,7 @@ std::int32_t AGraphicMesh::CleanUpQuads(std::int32_t straightCorners) {
                 break;
             }
         }
-        AGraphicElement* candidates[2] = {Candidate(handle, corner + 1), Candidate(handle, corner + 2)};
+        AGraphicElement* candidates[2] = {Candidate(handle, corner + 1, kept), Candidate(handle, corner + 2, kept)};
         double three[2] = {kNoCandidate, kNoCandidate};
         double four[2] = {kNoCandidate, kNoCandidate};
         for (int k = 0; k < 2; ++k) {
@@ -135,7 +139,7 @@ void AGraphicMesh::ApplyFourQuads(AGraphicElement* qHandle, AGraphicElement* nHa
     cornerQuad->SetUserFlag(kCleanUpMark);
 }
 
-void AGraphicMesh::CleanUpBoundaryQuads() {
+void AGraphicMesh::CleanUpBoundaryQuads(const AKeptEdges* kept) {
     const std::int32_t count = ElementCount();
     // The second strategy re-meshes whatever the corner's angle, so a pass
     // could meet its own quadrilaterals again and again: it stops after a
@@ -157,8 +161,8 @@ void AGraphicMesh::CleanUpBoundaryQuads() {
             int eligible = -1;
             int excluded = -1;
             for (int edge : {j + 2, j + 1}) {
-                AGraphicElement* neighbour = handle->GetNeighbourHandle(static_cast<std::int16_t>(edge % 4));
-                if (neighbour == nullptr || neighbour->GetElement()->NodeCount() != 4) continue;
+                AGraphicElement* neighbour = Candidate(handle, edge, kept);
+                if (neighbour == nullptr) continue;
                 if (CountCommonNodes(*element, *neighbour->GetElement()) != 2) continue;
                 BoundaryCandidate candidate;
                 candidate.handle = neighbour;

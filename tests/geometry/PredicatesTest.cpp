@@ -204,4 +204,47 @@ TEST(PredicatesTest, AnElementTurnsStrictlyOnlyWhenItIsValid) {
     EXPECT_FALSE(geo::TurnsStrictly(flat, -1));
 }
 
+// A valid quadrilateral element is decided by its angles and edges, not by
+// the sign of a rounded product: a node on a straight side (exactly, or to
+// the rounding of map coordinates, where the exact sign calls it convex)
+// or a corner nearly straight makes none, nor does an edge nearly gone.
+TEST(PredicatesTest, AValidQuadrilateralTurnsClearlyAtEveryCornerAndKeepsItsEdges) {
+    // Short of straight by the given number of degrees at its second corner.
+    const auto bent = [](double degrees) {
+        const double a = degrees * 3.14159265358979323846 / 180.0;
+        return std::array<Point, 4>{{{0, 0}, {1, 0}, {1 + std::cos(a), std::sin(a)}, {0, 1}}};
+    };
+    struct Case {
+        const char* what;
+        std::array<Point, 4> corners;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, true},
+        {"a thin rectangle", {{{0, 0}, {1, 0}, {1, 0.02}, {0, 0.02}}}, true},
+        {"a kite with a corner of 2 degrees", {{{0, 0}, {10, -0.17}, {20, 0}, {10, 0.17}}}, true},
+        {"bent by 1.5 degrees", bent(1.5), true},
+        {"bent by 0.5 degrees", bent(0.5), false},
+        {"straight", bent(0.0), false},
+        {"turned inward", bent(-3.0), false},
+        // A node halfway along a side, rounded at map coordinates: the exact
+        // sign finds it 2e-10 to the left, the angle 180 degrees.
+        {"a node on a side at map coordinates",
+         {{{512000.1, 4100000.37}, {512002.3029, 4100004.0912}, {512004.5058, 4100007.8124}, {511997.1, 4100001.37}}},
+         false},
+        {"an edge of a thousandth", {{{0, 0}, {1, 0}, {1.0007, 0.0007}, {0, 1}}}, false},
+        {"an edge of a twentieth", {{{0, 0}, {1, 0}, {1.035, 0.035}, {0, 1}}}, true},
+        {"a repeated corner", {{{0, 0}, {1, 0}, {1, 0}, {0, 1}}}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(geo::IsValidQuadrilateral(c.corners, 1), c.valid) << c.what;
+        const std::array<Point, 4> reversed{c.corners[3], c.corners[2], c.corners[1], c.corners[0]};
+        EXPECT_EQ(geo::IsValidQuadrilateral(reversed, -1), c.valid) << c.what << ", clockwise";
+        EXPECT_FALSE(geo::IsValidQuadrilateral(reversed, 1)) << c.what << ", the wrong way";
+    }
+    // The straight corner at map coordinates that the exact sign takes
+    // for a convex one.
+    EXPECT_TRUE(geo::TurnsStrictly(cases[7].corners, 1)) << cases[7].what;
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "meshgen/AAMGCommand.h"
+#include "meshgen/AQuendAMG.h"
 #include "meshgen/MeshValidity.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AMeshLayer.h"
@@ -35,6 +36,24 @@ public:
         kit::testing::Click(dialog->FindChild("Ok*TButton")->GetKitWidget());
         return true;
     }
+};
+
+// OK in the all-domains dialog and in every alert (such as the word on the
+// triangles a quadrilateral mesh holds).
+class OkToAll : public AllDomainsOk {
+public:
+    bool Supply(kit::Need need) override {
+        if (need != kit::Need::Alert) return AllDomainsOk::Supply(need);
+        kit::testing::AnswerAlert(1);
+        return true;
+    }
+};
+
+// A generator that asks no element-count question.
+template <class Generator>
+class Unasked : public Generator {
+public:
+    std::int32_t ConfirmElementCount(AMGState&, std::int32_t, std::int32_t) override { return AQuendAMG::kDone; }
 };
 
 // The new project's triangle and quadrilateral mesh layers and its domain

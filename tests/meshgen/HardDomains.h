@@ -488,4 +488,23 @@ struct HardLists {
     GeneratorInputs in;
 };
 
+// A 2 000 x 1 200 m rectangle with a spike of the given angle, 40 m wide
+// at its foot, out of its right side; each side of the spike digitised in
+// steps of about `step` metres; the outline's density `size`.
+inline HardDomain SpikeDomain(double degrees, double step, double size) {
+    HardDomain d;
+    d.name = "Spike";
+    d.size = size;
+    const double half = 20.0;
+    const double length = half / std::tan(degrees * harddomain::kPi / 360.0);
+    const int steps = static_cast<int>(std::lround(length / step));
+    d.outline = {{0.0, 0.0}, {2000.0, 0.0}};
+    for (int i = 0; i <= steps; ++i) d.outline.push_back({2000.0 + length * i / steps, 580.0 + half * i / steps});
+    for (int i = steps - 1; i >= 0; --i) d.outline.push_back({2000.0 + length * i / steps, 620.0 - half * i / steps});
+    d.outline.push_back({2000.0, 1200.0});
+    d.outline.push_back({0.0, 1200.0});
+    d.outline.push_back(d.outline.front());
+    return d;
+}
+
 }  // namespace meshgentest

@@ -131,6 +131,26 @@ TEST(MeshValidity, TheStructuralFaultsNeedNoSizes) {
          "inside island 1", 0.0},
         {"a well that is no node", [](Square& s) { s.domain.wells = {{1.2, 1.1}}; }, "is no node", 0.0},
         {"a slit across an element", [](Square& s) { s.domain.slits = {{{1, 1}, {2, 1.6}}}; }, "a slit crosses", 0.0},
+        {"a quadrilateral with a node on its side",
+         [](Square& s) { s.mesh.elements = {{0, 1, 4}, {1, 5, 2, 4}, {2, 3, 4}, {3, 0, 4}}; }, "straight at a corner", 0.0},
+        {"a quadrilateral with an edge nearly gone",
+         [](Square& s) {
+             s.mesh.nodes[5] = {2.0, 0.002};
+             s.mesh.elements = {{0, 1, 4}, {1, 5, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+         },
+         "collapsed along an edge", 0.0},
+        {"a second mesh lying on the first, sharing no node",
+         [](Square& s) {
+             s.mesh.nodes.insert(s.mesh.nodes.end(), {{0.5, 1.2}, {0.9, 1.2}, {0.7, 1.6}});
+             s.mesh.elements.push_back({6, 7, 8});
+         },
+         "lie over each other", 0.0},
+        {"a flap folded out over the boundary",
+         [](Square& s) {
+             s.mesh.nodes.insert(s.mesh.nodes.end(), {{1.0, -0.05}, {1.0, 0.05}});
+             s.mesh.elements.push_back({0, 6, 7});
+         },
+         "meets itself", 0.5},
         {"a hole", [](Square& s) { s.mesh.elements.erase(s.mesh.elements.begin() + 3); }, nullptr, 0.0},
         {"an outline vertex off the boundary",
          [](Square& s) { s.domain.outline = {{0, 0}, {2, 0}, {2, 2}, {1, 2.5}, {0, 2}, {0, 0}}; }, nullptr, 0.0},
@@ -153,6 +173,31 @@ TEST(MeshValidity, TheStructuralFaultsNeedNoSizes) {
     Square square;
     square.mesh.nodes.push_back({9, 9});
     EXPECT_TRUE(Mentions(meshvalidity::StructuralFaults(square.mesh, square.domain, 0.0, 50), "lies outside"));
+}
+
+// A fault names the place of the element at fault, where the user finds
+// it once the mesh is gone: the element's centre, not its number or the
+// first vertex of the slit across it.
+TEST(MeshValidity, AFaultNamesTheElementsOwnPlace) {
+    struct Case {
+        const char* what;
+        void (*plant)(Square&);
+        const char* fault;
+    } cases[] = {
+        {"a slit across an element", [](Square& s) { s.domain.slits = {{{1, 1}, {2, 1.6}}}; },
+         "a slit crosses the triangle at (1.666666667, 1.333333333)"},
+        {"an inverted triangle", [](Square& s) { s.mesh.elements[0] = {0, 4, 1}; },
+         "the triangle at (1, 0.3333333333) is inverted or flat"},
+        {"an element twice", [](Square& s) { s.mesh.elements.push_back({3, 0, 4}); },
+         "the elements at (0.3333333333, 1) and (0.3333333333, 1) overlap"},
+    };
+    for (const Case& c : cases) {
+        Square square;
+        c.plant(square);
+        const std::vector<std::string> structural = meshvalidity::StructuralFaults(square.mesh, square.domain, 0.0, 5);
+        EXPECT_TRUE(Mentions(structural, c.fault)) << c.what << ": " << (structural.empty() ? "" : structural[0]);
+        EXPECT_FALSE(Mentions(structural, "element 0") || Mentions(structural, "element 4")) << c.what;
+    }
 }
 
 }  // namespace

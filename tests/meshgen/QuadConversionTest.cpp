@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "document/layers/APreferences.h"
+#include "geometry/Predicates.h"
 #include "meshgen/AQuadTable.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicNode.h"
@@ -388,6 +390,61 @@ TEST(QuadConversion, TrianglesThatMeetStraightAreNeverMergedAndNoTriangleIsLeft)
     domain.edges.push_back({{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}, {0, 0, 0}});
     domain.area = 4.0;
     EXPECT_EQ(triangulationcheck::CheckQuads(s, domain), "");
+}
+
+// A channel narrower than an element: two straight sides of n + 1 fixed
+// nodes each, 1 apart along them and `width` across, the triangles between
+// them in a zigzag, the boundary's ring (bottom side, then top side back)
+// given as a run's front leaves it.  The nodes in ring order.
+void LoadChannel(AMGState& s, std::int32_t n, double width) {
+    std::vector<Node> nodes;
+    for (std::int32_t i = 0; i <= n; ++i) nodes.push_back({double(i), 0.0, false});
+    for (std::int32_t i = n; i >= 0; --i) nodes.push_back({double(i), width, false});
+    const auto top = [n](std::int32_t i) { return 2 * n + 1 - i; };
+    std::vector<std::vector<std::int32_t>> triangles;
+    for (std::int32_t i = 0; i < n; ++i) {
+        triangles.push_back({i, top(i), i + 1});
+        triangles.push_back({top(i), top(i + 1), i + 1});
+    }
+    LoadState(s, nodes, triangles);
+    s.boundaryNodeCount = s.nodeCount;
+}
+
+TEST(QuadConversion, AChannelOfFixedNodesIsPairedAcrossIntoTrapezoids) {
+    // Every triangle's nodes are fixed, so a pair could only ever be merged
+    // across an edge of two fixed nodes: each triangle was a chain of its
+    // own, split at the middle of its side, and the quadrilaterals held
+    // three nodes of one straight side (a corner of 180 degrees).  Across
+    // the channel no edge lies along a drawn line, and the triangles pair
+    // into trapezoids between the sides.
+    for (const double width : {0.3, 0.05}) {
+        AMGState s;
+        LoadChannel(s, 8, width);
+        AQuendAMG g;
+        AQuadTable table;
+        ASSERT_EQ(quadmesh::PairTriangles(g, s, table), 0);
+        EXPECT_EQ(s.nodeCount, 18) << "no node added";
+        EXPECT_EQ(table.LiveCount(), 8);
+        for (const auto& q : TableList(table)) {
+            std::int32_t bottom = 0;
+            std::array<MeshPoint, 4> corners;
+            for (std::size_t k = 0; k < 4; ++k) {
+                corners[k] = s.Node(q[k]);
+                bottom += corners[k].y == 0.0 ? 1 : 0;
+            }
+            EXPECT_EQ(bottom, 2) << width;
+            EXPECT_TRUE(geo::IsValidQuadrilateral(corners, -1)) << width;
+        }
+    }
+    // Without the ring no edge between fixed nodes is known to be off the
+    // drawn lines: none is merged across, as a slit's would not be.
+    AMGState s;
+    LoadChannel(s, 4, 0.3);
+    s.boundaryNodeCount = 0;
+    AQuendAMG g;
+    AQuadTable table;
+    ASSERT_EQ(quadmesh::PairTriangles(g, s, table), 0);
+    EXPECT_GT(s.nodeCount, 10) << "each triangle took a midpoint";
 }
 
 // A grid of n x n unit squares, each cut along a diagonal that turns

@@ -33,40 +33,12 @@
 
 namespace {
 
-// The generators without the element-count question: the estimate at a
-// tiny well is no concern here.
-template <class Generator>
-class Unasked : public Generator {
-public:
-    std::int32_t ConfirmElementCount(AMGState&, std::int32_t, std::int32_t) override { return AQuendAMG::kDone; }
-};
-
-// OK in the all-domains dialog and in every alert.
-class OkToAll : public meshgentest::AllDomainsOk {
-public:
-    bool Supply(kit::Need need) override {
-        if (need != kit::Need::Alert) return AllDomainsOk::Supply(need);
-        kit::testing::AnswerAlert(1);
-        return true;
-    }
-};
+using meshgentest::OkToAll;
+using meshgentest::Unasked;
 
 // A 2 000 x 1 200 m rectangle with a spike of 1 degree, 2.29 km long, out
 // of its right side; each side of the spike digitised in 46 steps of 50 m.
-meshgentest::HardDomain Spike() {
-    meshgentest::HardDomain d;
-    d.name = "Spike";
-    d.size = 23.77;
-    const double length = 2291.773002586192;
-    const int steps = 46;
-    d.outline = {{0.0, 0.0}, {2000.0, 0.0}};
-    for (int i = 0; i <= steps; ++i) d.outline.push_back({2000.0 + length * i / steps, 580.0 + 20.0 * i / steps});
-    for (int i = steps - 1; i >= 0; --i) d.outline.push_back({2000.0 + length * i / steps, 620.0 - 20.0 * i / steps});
-    d.outline.push_back({2000.0, 1200.0});
-    d.outline.push_back({0.0, 1200.0});
-    d.outline.push_back(d.outline.front());
-    return d;
-}
+meshgentest::HardDomain Spike() { return meshgentest::SpikeDomain(1.0, 50.0, 23.77); }
 
 // A quadrilateral whose 15-degree tip at (0, 3500) holds a well of a
 // hundred-thousandth of the size.

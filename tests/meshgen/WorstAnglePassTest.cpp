@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/Predicates.h"
 #include "meshgen/WorstAnglePass.h"
 
 namespace {
@@ -129,20 +130,84 @@ TEST(WorstAnglePass, AStraightCornerOnTheBoundaryIsSplitAway) {
     }
 }
 
+// The nodes of an n x n grid of unit squares, the inner ones jittered and
+// free, the boundary fixed; node (i, j) at j (n + 1) + i.
+Mesh JitteredGrid(int n, std::mt19937& random) {
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    Mesh mesh;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            const bool edge = i == 0 || j == 0 || i == n || j == n;
+            mesh.nodes.push_back({i + (edge ? 0.0 : jitter(random)), j + (edge ? 0.0 : jitter(random))});
+            mesh.fixed.push_back(edge ? 1 : 0);
+        }
+    }
+    return mesh;
+}
+
+// A quadrilateral that is no valid element (geo::IsValidQuadrilateral)
+// measures nothing, and an edge nearly gone counts like a small angle: a
+// quadrilateral with a node slid onto its neighbour is a triangle with a
+// node doubled, whatever its angles.
+TEST(WorstAnglePass, AQuadrilateralIsMeasuredByItsEdgesBesideItsCorners) {
+    const struct {
+        const char* what;
+        std::vector<ARealPoint> corners;
+        double low;
+        double high;
+    } cases[] = {
+        {"a square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 84.28, 84.30},
+        {"a rectangle of 1 by 0.05", {{0, 0}, {1, 0}, {1, 0.05}, {0, 0.05}}, 26.56, 26.57},
+        {"a node slid onto the next", {{0, 0}, {1, 0}, {1.0001, 0.0001}, {0, 1}}, -1.0, 0.0},
+        {"straight at a corner to 0.5 degrees", {{0, 0}, {1, 0}, {2, std::tan(0.5 / 57.29577951308232)}, {0, 1}}, -1.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        Mesh mesh;
+        mesh.nodes = c.corners;
+        mesh.fixed = {1, 1, 1, 1};
+        mesh.elements = {{0, 1, 2, 3}};
+        const double measure = worstangle::Measure(mesh, 0);
+        EXPECT_GE(measure, c.low) << c.what;
+        EXPECT_LE(measure, c.high) << c.what;
+    }
+}
+
+// Jittered grids of quadrilaterals, the boundary fixed, with one free node
+// slid to within a two-hundredth of a neighbour: the pass moves it off
+// again, and slides no node onto another (it left edges of a thousandth
+// of their quadrilateral's longest near narrow tips, its angles fine).
+TEST(WorstAnglePass, ACollapsedQuadrilateralIsMendedAndNoneIsMade) {
+    std::mt19937 random(7);
+    const int n = 6;
+    const auto at = [n](int i, int j) { return j * (n + 1) + i; };
+    for (int round = 0; round < 20; ++round) {
+        Mesh mesh = JitteredGrid(n, random);
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < n; ++i) mesh.elements.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+        // A free node next to its right-hand neighbour.
+        const int i = 1 + round % (n - 2);
+        const int j = 1 + (round / 3) % (n - 1);
+        ARealPoint& slid = mesh.nodes[static_cast<std::size_t>(at(i, j))];
+        const ARealPoint& next = mesh.nodes[static_cast<std::size_t>(at(i + 1, j))];
+        slid = {next.x - 0.005 * (next.x - slid.x), next.y - 0.005 * (next.y - slid.y)};
+        EXPECT_LE(Worst(mesh), 0.0);
+        worstangle::Raise(mesh);
+        EXPECT_GT(Worst(mesh), 0.0) << round;
+        for (const auto& e : mesh.elements) {
+            std::array<ARealPoint, 4> corners;
+            for (std::size_t k = 0; k < 4; ++k) corners[k] = mesh.nodes[static_cast<std::size_t>(e[k])];
+            EXPECT_TRUE(geo::IsValidQuadrilateral(corners, 1)) << round;
+        }
+    }
+}
+
 TEST(WorstAnglePass, TheWorstAngleNeverFallsAndNothingTurns) {
     // Jittered grids of right triangles, the boundary fixed.
     std::mt19937 random(123);
-    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
     for (int round = 0; round < 20; ++round) {
         const int n = 8;
-        Mesh mesh;
-        for (int j = 0; j <= n; ++j) {
-            for (int i = 0; i <= n; ++i) {
-                const bool edge = i == 0 || j == 0 || i == n || j == n;
-                mesh.nodes.push_back({i + (edge ? 0.0 : jitter(random)), j + (edge ? 0.0 : jitter(random))});
-                mesh.fixed.push_back(edge ? 1 : 0);
-            }
-        }
+        Mesh mesh = JitteredGrid(n, random);
         const auto at = [n](int i, int j) { return j * (n + 1) + i; };
         for (int j = 0; j < n; ++j) {
             for (int i = 0; i < n; ++i) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "geometry/MeshCheck.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicQuadElement.h"
+#include "meshlayers/AKeptEdges.h"
 #include "tests/meshlayers/MeshTestSupport.h"
 
 using meshtest::Node;
@@ -241,6 +243,46 @@ TEST(QuadCleanUp, MarkedHeldBackOrLonelyElementsStayAsTheyAre) {
         mesh.CleanUpQuads(1);
         EXPECT_EQ(mesh.ElementCount(), 2);
         EXPECT_EQ(mesh.NodeCount(), 6);
+    }
+}
+
+// An edge between two fixed nodes may be a drawn line even where it meets
+// the mesh's boundary: a slit from an outline corner (its first edge was
+// merged across, and the mesh refused).  What the generator knows of its
+// drawn lines decides; without it, no such edge is crossed.
+TEST(QuadCleanUp, AnEdgeBetweenFixedNodesIsCrossedOnlyWhenKnownToBeNoDrawnLine) {
+    struct Case {
+        const char* what;
+        bool fixed;
+        int kept;  // 0 none given, 1 given without the edge, 2 given with it
+        bool remeshed;
+    };
+    const Case cases[] = {
+        {"free ends", false, 0, true},
+        {"fixed ends, no lines known", true, 0, false},
+        {"fixed ends, the edge a drawn line", true, 2, false},
+        {"fixed ends, the edge no drawn line", true, 1, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool boundaryCleanUp : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (boundaryCleanUp ? ", boundary clean-up" : ""));
+            AGraphicMesh mesh;
+            Pair pair = BuildPair(mesh, Corner150(), 1, {1.6, 0.6}, {1.5, 1.4});
+            AGraphicNode* from = pair.nodes[1];
+            AGraphicNode* to = pair.nodes[2];
+            ASSERT_TRUE(from->IsOnBoundary() && to->IsOnBoundary());
+            from->SetFixed(c.fixed ? 1 : 0);
+            to->SetFixed(c.fixed ? 1 : 0);
+            AKeptEdges kept;
+            if (c.kept == 2) kept.Add(to, from);
+            const AKeptEdges* given = c.kept == 0 ? nullptr : &kept;
+            if (boundaryCleanUp) {
+                mesh.CleanUpBoundaryQuads(given);
+            } else {
+                mesh.CleanUpQuads(1, given);
+            }
+            EXPECT_EQ(mesh.ElementCount() > 2, c.remeshed);
+        }
     }
 }
 
