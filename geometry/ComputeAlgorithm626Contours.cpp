@@ -118,7 +118,8 @@ private:
     bool TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc);
     void JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4], const bool reversed[4],
                             double level);
-    void BuildSides(const std::int32_t ipt[], std::int32_t it, EdgeQuintic edge[4], bool reversed[4]) const;
+    void BuildSides(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc, EdgeQuintic edge[4],
+                    bool reversed[4]) const;
     double EvaluateContourPolynomial(double t) const;
     double FindRootInInterval(double ta, double tb, double f1, double f2, double er) const;
     void Plot(double x, double y, std::int32_t pen) { collector_->PlotContourPoint(x, y, pen); }
@@ -403,6 +404,19 @@ public:
     // nodes' own values at the ends.
     void BuildBlended(const double* xd, const double* yd, const double* zd, const double* pdd, std::int32_t a,
                       std::int32_t b, const std::int32_t* first, const std::int32_t* last);
+    // On a blended side on the hull, no level ends but where the nodes of
+    // the blend pass it: a stretch off the side's ends where the samples lie
+    // beyond a level of CN(1..NC), between two crossings of it, stays only
+    // where a node of the blend near the side passes the level too (its own
+    // quadratic at its foot on the side; the node within
+    // kWitnessDepthShare of the stretch's length from the side, its foot
+    // within that length of the stretch).  Elsewhere the stretch's samples
+    // run straight between the samples on either side: the quadratics of
+    // nodes further in, blended along a long side, make bumps there that
+    // the nodes along the hull do not have.
+    void FlattenUnwitnessedStretches(const double* xd, const double* yd, const double* zd, const double* pdd,
+                                     const std::int32_t* first, const std::int32_t* last, const double cn[],
+                                     std::int32_t nc);
     std::int32_t Low() const { return a_; }
     std::int32_t High() const { return b_; }
     double Least() const;
@@ -454,6 +468,10 @@ constexpr int kBlendedNodes = 5;
 constexpr double kSamplesPerNode = 4;
 constexpr int kLeastSamples = 8;
 constexpr int kMostSamples = 512;
+// How deep under a blended hull side a node may lie, for the length of a
+// stretch beyond a level, and still show that the surface passes the level
+// there (FlattenUnwitnessedStretches).
+constexpr double kWitnessDepthShare = 0.25;
 
 // A node of a blend and its squared distance from the place blended at.
 struct ANearNode {
@@ -473,6 +491,15 @@ void KeepNearest(ANearNode nearest[], int& count, const ANearNode& candidate) {
     nearest[k] = candidate;
 }
 
+// The value at (px, py) of the quadratic of a node: its value, slope and
+// curvature there.
+double NodeQuadraticAt(const double* xd, const double* yd, const double* zd, const double* pdd, std::int32_t node,
+                       double px, double py) {
+    const double* g = pdd + 5 * (node - 1);
+    const double dx = px - xd[node], dy = py - yd[node];
+    return zd[node] + dx * g[1] + dy * g[2] + 0.5 * (dx * dx * g[3] + 2 * dx * dy * g[4] + dy * dy * g[5]);
+}
+
 // The value at (px, py) of the blend of the quadratics of the nearest
 // nodes (KeepNearest): each node's value, slope and curvature, weighted by
 // Franke and Little's ((R - d) / (R d))^2 among the kBlendedNodes nearest,
@@ -489,10 +516,7 @@ double BlendNearest(const double* xd, const double* yd, const double* zd, const 
         const std::int32_t node = nearest[k].node;
         const double d = std::sqrt(nearest[k].d2);
         const double w = reach > 0 ? ((reach - d) / (reach * d)) * ((reach - d) / (reach * d)) : 1 / nearest[k].d2;
-        const double* g = pdd + 5 * (node - 1);
-        const double dx = px - xd[node], dy = py - yd[node];
-        const double value = zd[node] + dx * g[1] + dy * g[2] + 0.5 * (dx * dx * g[3] + 2 * dx * dy * g[4] + dy * dy * g[5]);
-        sum += w * value;
+        sum += w * NodeQuadraticAt(xd, yd, zd, pdd, node, px, py);
         weights += w;
     }
     return weights > 0 ? sum / weights : zd[nearest[0].node];
@@ -614,6 +638,71 @@ void EdgeQuintic::BuildBlended(const double* xd, const double* yd, const double*
         for (std::size_t k = from; k < feet.size() && !beyond(feet[k].first - along); ++k) offer(k);
         for (std::size_t k = from; k-- > 0 && !beyond(along - feet[k].first);) offer(k);
         samples_[static_cast<std::size_t>(i)] = BlendNearest(xd, yd, zd, pdd, nearest, count, p.x, p.y);
+    }
+}
+
+void EdgeQuintic::FlattenUnwitnessedStretches(const double* xd, const double* yd, const double* zd,
+                                              const double* pdd, const std::int32_t* first, const std::int32_t* last,
+                                              const double cn[], std::int32_t nc) {
+    if (samples_.size() < 3 || nc <= 0) return;
+    const double length = std::sqrt(pa_.SquaredDistance(pb_));
+    if (!(length > 0)) return;
+    const double ux = (pb_.x - pa_.x) / length, uy = (pb_.y - pa_.y) / length;
+    // The nodes of the blend whose feet lie inside the side: the foot (a
+    // parameter), the depth and the node's quadratic there.
+    struct Witness {
+        double t, depth, value;
+    };
+    std::vector<Witness> witnesses;
+    for (const std::int32_t node : std::span<const std::int32_t>(first, last)) {
+        const double px = xd[node] - pa_.x, py = yd[node] - pa_.y;
+        const double along = px * ux + py * uy;
+        const double foot = along / length;
+        if (!(foot > 0 && foot < 1)) continue;
+        witnesses.push_back({foot, std::abs(px * uy - py * ux),
+                             NodeQuadraticAt(xd, yd, zd, pdd, node, pa_.x + along * ux, pa_.y + along * uy)});
+    }
+    const std::size_t final = samples_.size() - 1;
+    const auto pieces = static_cast<double>(final);
+    // Where samples j and j + 1 cross the level (a parameter).
+    auto crossing = [&](std::size_t j, double level) {
+        const double v1 = samples_[j], v2 = samples_[j + 1];
+        return (static_cast<double>(j) + (level - v1) / (v2 - v1)) / pieces;
+    };
+    // Stretches above each level from the highest down, then stretches below
+    // from the lowest up.  Flattening one changes the crossings of any level
+    // only by pairs and makes no new stretch.
+    for (const bool above : {true, false}) {
+        for (std::int32_t k = 0; k < nc; ++k) {
+            const double level = cn[above ? nc - 1 - k : k];
+            auto beyond = [&](double v) { return above ? v >= level : v < level; };
+            std::size_t j = 1;
+            while (j < final) {
+                if (!beyond(samples_[j]) || beyond(samples_[j - 1])) {
+                    ++j;
+                    continue;
+                }
+                std::size_t end = j;
+                while (end < final && beyond(samples_[end])) ++end;
+                if (end == final) break;
+                // Samples j .. end - 1 lie beyond the level, j - 1 and end
+                // do not.
+                const double ta = crossing(j - 1, level), tb = crossing(end - 1, level);
+                const double span = (tb - ta) * length;
+                const bool witnessed = std::any_of(witnesses.begin(), witnesses.end(), [&](const Witness& w) {
+                    return w.depth <= kWitnessDepthShare * span && (w.t - tb) * length <= span &&
+                           (ta - w.t) * length <= span && beyond(w.value);
+                });
+                if (!witnessed) {
+                    const double from = samples_[j - 1], to = samples_[end];
+                    for (std::size_t i = j; i < end; ++i) {
+                        const double f = static_cast<double>(i - j + 1) / static_cast<double>(end - j + 1);
+                        samples_[i] = from + f * (to - from);
+                    }
+                }
+                j = end + 1;
+            }
+        }
     }
 }
 
@@ -815,8 +904,8 @@ void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& fou
 // node.  Along the sides of a sliver along the hull that it shares with no
 // triangle but slivers (and the hull) they are the blend of its bands'
 // nodes' quadratics; elsewhere the quintics, cubics on the hull.
-void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it, EdgeQuintic edge[4],
-                                       bool reversed[4]) const {
+void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it, const double cn[],
+                                       std::int32_t nc, EdgeQuintic edge[4], bool reversed[4]) const {
     const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
     const std::int32_t sliver = slivers_ != nullptr ? slivers_->sliver[static_cast<std::size_t>(it - 1)] : -1;
     std::vector<std::int32_t> sources;
@@ -841,6 +930,9 @@ void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it
         const auto [first, last] = nodes(0);
         if (bands[1] == bands[0]) {
             edge[side].BuildBlended(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to), first, last);
+            if ((hull_ & (1u << (side - 1))) != 0) {
+                edge[side].FlattenUnwitnessedStretches(xd_, yd_, zd_, pdd_, first, last, cn, nc);
+            }
             continue;
         }
         const auto [otherFirst, otherLast] = nodes(1);
@@ -1264,7 +1356,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     bool reversed[4] = {};
     // A sliver along the hull takes no walks.
     if (slivers_ != nullptr && slivers_->sliver[static_cast<std::size_t>(it - 1)] >= 0) {
-        BuildSides(ipt, it, edge, reversed);
+        BuildSides(ipt, it, cn, nc, edge, reversed);
         TraceStraight(edge, reversed, cn, nc);
         return;
     }
@@ -1288,7 +1380,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     cl_ = 0;
     // The quintic along each side, as its edge has it: split into monotone
     // pieces once, searched for each level's crossings.
-    BuildSides(ipt, it, edge, reversed);
+    BuildSides(ipt, it, cn, nc, edge, reversed);
 
     // Per side: the crossings' parameters along the side (from np1), their
     // points relative to corner 3 and as reported, and their edge names.
