@@ -55,12 +55,22 @@ class EdgeQuintic;
 
 // A level's crossing on a triangle's border: its place around the border
 // (0 to 3, side 3 from corner 1 to 2, side 1 from 2 to 3, side 2 from 3 to
-// 1), its point and its name.
+// 1), its point, its name and its side.
 struct ABorderCrossing {
     double position = 0;
     ARealPoint at;
     AContourCrossing named;
+    int side = 0;
     bool used = false;
+};
+
+// A straight line of a level between two crossings on a triangle's border;
+// with `bent`, through `apex` inside the triangle.
+struct AStraightJoin {
+    std::int32_t level = 0;
+    ABorderCrossing from, to;
+    bool bent = false;
+    ARealPoint apex;
 };
 
 // A piece of a contour line: its points.
@@ -117,7 +127,8 @@ private:
     void TraceStraight(const EdgeQuintic edge[4], const bool reversed[4], const double cn[], std::int32_t nc);
     bool TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc);
     void JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4], const bool reversed[4],
-                            double level);
+                            std::int32_t level, double value, std::vector<AStraightJoin>& joins) const;
+    void BendJoinsAlongOneSide(std::vector<AStraightJoin>& joins) const;
     void BuildSides(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc, EdgeQuintic edge[4],
                     bool reversed[4]) const;
     double EvaluateContourPolynomial(double t) const;
@@ -472,6 +483,9 @@ constexpr int kMostSamples = 512;
 // stretch beyond a level, and still show that the surface passes the level
 // there (FlattenUnwitnessedStretches).
 constexpr double kWitnessDepthShare = 0.25;
+// How many times the height of lines bent off a side may be halved
+// (BendJoinsAlongOneSide).
+constexpr int kBendHalvings = 20;
 
 // A node of a blend and its squared distance from the place blended at.
 struct ANearNode {
@@ -873,7 +887,8 @@ double BorderPosition(int side, double t) { return side == 3 ? t : side == 1 ? 2
 // two levels apart: a stretch below a level lies within one below any
 // higher level.
 void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4],
-                                               const bool reversed[4], double level) {
+                                               const bool reversed[4], std::int32_t level, double value,
+                                               std::vector<AStraightJoin>& joins) const {
     std::erase_if(found, [](const ABorderCrossing& c) { return c.used; });
     const auto count = found.size();
     if (count < 2) return;
@@ -891,12 +906,83 @@ void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& fou
         double end = found[next].position;
         if (next == 0) end += 3;
         const double middle = std::fmod(0.5 * (found[k].position + end), 3.0);
-        if (!(border(middle) < level)) continue;
+        if (!(border(middle) < value)) continue;
         found[k].used = found[next].used = true;
-        Plot(found[k].at.x, found[k].at.y, AContourPieceCollector::kPenUp);
-        collector_->MarkCrossing(found[k].named, true);
-        Plot(found[next].at.x, found[next].at.y, AContourPieceCollector::kPenDown);
-        collector_->MarkCrossing(found[next].named, false);
+        joins.push_back({level, found[k], found[next], false, {}});
+    }
+}
+
+// Two crossings of a level on one side, joined straight, would draw the
+// line along the side, over the crossings of every other level between
+// them (a side whose values rise and fall across several levels, in a long
+// thin triangle).  Such lines are bent instead through a point over the
+// middle of their two crossings, inside the triangle, as high as a fixed
+// share of their length: those of nested pairs of crossings nest, and
+// those of pairs apart stay apart.  The share is held under the slopes of
+// the triangle's other sides at the side's ends, and halved until no bent
+// line meets another line of the triangle; where none is found, the lines
+// stay straight.
+void TriangleContourTracer::BendJoinsAlongOneSide(std::vector<AStraightJoin>& joins) const {
+    for (int side = 1; side <= 3; ++side) {
+        std::vector<std::size_t> along;
+        for (std::size_t k = 0; k < joins.size(); ++k) {
+            const AStraightJoin& join = joins[k];
+            if (join.from.side == side && join.to.side == side && !(join.from.at == join.to.at)) along.push_back(k);
+        }
+        if (along.empty()) continue;
+        int np1 = 0, np2 = 0;
+        SideCorners(side, np1, np2);
+        const int apex = 6 - np1 - np2;
+        const ARealPoint a{x_[np1], y_[np1]}, b{x_[np2], y_[np2]}, c{x_[apex], y_[apex]};
+        const double length = std::sqrt(a.SquaredDistance(b));
+        if (!(length > 0)) continue;
+        const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+        const double height = (c.x - a.x) * -uy + (c.y - a.y) * ux;
+        const double nx = height >= 0 ? -uy : uy, ny = height >= 0 ? ux : -ux;
+        const double foot = (c.x - a.x) * ux + (c.y - a.y) * uy;
+        double slope = HUGE_VAL;
+        if (foot > 0) slope = std::min(slope, std::abs(height) / foot);
+        if (foot < length) slope = std::min(slope, std::abs(height) / (length - foot));
+        if (!(slope > 0) || !std::isfinite(slope)) continue;
+        auto segments = [](const AStraightJoin& join, ARealPoint out[3]) {
+            out[0] = join.from.at;
+            if (!join.bent) {
+                out[1] = join.to.at;
+                return 1;
+            }
+            out[1] = join.apex;
+            out[2] = join.to.at;
+            return 2;
+        };
+        bool apart = false;
+        for (int halving = 0; halving < kBendHalvings && !apart; ++halving) {
+            const double share = std::ldexp(0.5 * slope, -halving);
+            for (const std::size_t k : along) {
+                AStraightJoin& join = joins[k];
+                const double half = 0.5 * std::sqrt(join.from.at.SquaredDistance(join.to.at));
+                const ARealPoint middle{0.5 * (join.from.at.x + join.to.at.x), 0.5 * (join.from.at.y + join.to.at.y)};
+                join.bent = true;
+                join.apex = {middle.x + share * half * nx, middle.y + share * half * ny};
+            }
+            apart = true;
+            for (std::size_t i = 0; i < along.size() && apart; ++i) {
+                ARealPoint p[3];
+                const int np = segments(joins[along[i]], p);
+                for (std::size_t k = 0; k < joins.size() && apart; ++k) {
+                    if (k == along[i]) continue;
+                    ARealPoint q[3];
+                    const int nq = segments(joins[k], q);
+                    for (int u = 0; u < np && apart; ++u) {
+                        for (int w = 0; w < nq && apart; ++w) {
+                            apart = !ContourSegmentsTouch(p[u], p[u + 1], q[w], q[w + 1]);
+                        }
+                    }
+                }
+            }
+        }
+        if (!apart) {
+            for (const std::size_t k : along) joins[k].bent = false;
+        }
     }
 }
 
@@ -1248,9 +1334,9 @@ void TriangleContourTracer::TraceStraight(const EdgeQuintic edge[4], const bool 
                                           std::int32_t nc) {
     if (TraceLadder(edge, cn, nc)) return;
     std::vector<ABorderCrossing> found;
+    std::vector<AStraightJoin> joins;
     std::vector<double> t;
     for (std::int32_t level = 1; level <= nc; ++level) {
-        collector_->BeginContourLevel(level);
         const double value = cn[level - 1];
         found.clear();
         for (int side = 1; side <= 3; ++side) {
@@ -1260,7 +1346,7 @@ void TriangleContourTracer::TraceStraight(const EdgeQuintic edge[4], const bool 
             for (std::size_t r = 0; r < t.size(); ++r) {
                 const double along = reversed[side] ? 1 - t[r] : t[r];
                 found.push_back({BorderPosition(side, along), e.PointAt(t[r]),
-                                 {e.Low(), e.High(), static_cast<std::int32_t>(r)}});
+                                 {e.Low(), e.High(), static_cast<std::int32_t>(r)}, side});
             }
         }
         if (found.size() < 2) continue;
@@ -1269,14 +1355,20 @@ void TriangleContourTracer::TraceStraight(const EdgeQuintic edge[4], const bool 
         for (std::size_t i = 0; i < found.size(); ++i) {
             for (std::size_t j = i + 1; j < found.size() && !found[i].used; ++j) {
                 if (found[j].used || !(found[i].at == found[j].at)) continue;
-                Plot(found[i].at.x, found[i].at.y, AContourPieceCollector::kPenUp);
-                collector_->MarkCrossing(found[i].named, true);
-                Plot(found[j].at.x, found[j].at.y, AContourPieceCollector::kPenDown);
-                collector_->MarkCrossing(found[j].named, false);
+                joins.push_back({level, found[i], found[j], false, {}});
                 found[i].used = found[j].used = true;
             }
         }
-        JoinAroundStraight(found, edge, reversed, value);
+        JoinAroundStraight(found, edge, reversed, level, value, joins);
+    }
+    BendJoinsAlongOneSide(joins);
+    for (const AStraightJoin& join : joins) {
+        collector_->BeginContourLevel(join.level);
+        Plot(join.from.at.x, join.from.at.y, AContourPieceCollector::kPenUp);
+        collector_->MarkCrossing(join.from.named, true);
+        if (join.bent) Plot(join.apex.x, join.apex.y, AContourPieceCollector::kPenDown);
+        Plot(join.to.at.x, join.to.at.y, AContourPieceCollector::kPenDown);
+        collector_->MarkCrossing(join.to.named, false);
     }
 }
 

@@ -182,8 +182,10 @@ TEST(SmoothLinesAtTheHull, EndWhereTheFieldCrossesTheLevel) {
 // The smallest node sets found where lines crossed or met: one level drawn
 // straight across four others (8 nodes of a hill), two levels ending at one
 // hull point and a closed loop crossing its own level (20 nodes of Franke's
-// function).  Each file holds the node count n, n lines "x y z", then the
-// levels as "first last step".
+// function), and two levels drawn along one side of a long thin triangle,
+// over each other (6 nodes on a hull 86 long and 0.94 wide).  Each file
+// holds the node count n, n lines "x y z", then the levels as "first last
+// step".
 class SmallSets : public testing::TestWithParam<const char*> {};
 
 TEST_P(SmallSets, DrawNoCrossingOrMeeting) {
@@ -209,7 +211,8 @@ TEST_P(SmallSets, DrawNoCrossingOrMeeting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SmallSets,
-                         testing::Values("smooth-hill-8.txt", "smooth-franke-20a.txt", "smooth-franke-20b.txt"),
+                         testing::Values("smooth-hill-8.txt", "smooth-franke-20a.txt", "smooth-franke-20b.txt",
+                                         "smooth-thin-hull-6.txt"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              name = name.substr(0, name.find('.'));
