@@ -26,6 +26,7 @@
 #include "geometry/ComputeAlgorithm626Contours.h"
 #include "geometry/ContourSourceTopology.h"
 #include "tests/support/ContourLevels.h"
+#include "tests/support/ContourShape.h"
 #include "tests/support/NeededTools.h"
 #include "tests/support/PythonModule.h"
 #include "tests/support/SmoothFields.h"
@@ -83,21 +84,8 @@ DrawnSet ReadAndDraw(const std::string& name) {
     return set;
 }
 
-struct HullSide {
-    ARealPoint a, b;
-};
-
-std::vector<HullSide> HullSides(const XTopologyHandler& topology) {
-    std::vector<HullSide> sides;
-    for (std::int32_t t = 0; t < topology.TriangleCount(); ++t) {
-        for (std::int32_t k = 0; k < 3; ++k) {
-            if (topology.TriangleNeighbour(t, k) >= 0) continue;
-            sides.push_back({topology.VertexPoint(topology.TriangleVertex(t, (k + 1) % 3)),
-                             topology.VertexPoint(topology.TriangleVertex(t, (k + 2) % 3))});
-        }
-    }
-    return sides;
-}
+using testsupport::HullSide;
+using testsupport::HullSides;
 
 // The hull side p lies on, and where along it (0 at a, 1 at b).
 std::optional<std::pair<std::size_t, double>> SideOf(const std::vector<HullSide>& sides, const ARealPoint& p) {
