@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/ComputeAlgorithm626Contours.h"
@@ -30,6 +31,7 @@
 #include "tests/support/NeededTools.h"
 #include "tests/support/PythonModule.h"
 #include "tests/support/SmoothFields.h"
+#include "tests/support/SmoothLines.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TriangulatedNodes.h"
 
@@ -48,16 +50,10 @@ struct DrawnSet {
 };
 
 void DrawSet(DrawnSet& set, double first, double last, double step) {
-    std::size_t next = 0;
-    set.topology = testsupport::DelaunayTopology(set.nodes, [&](double, double) { return set.values[next++]; });
-    ASSERT_NE(set.topology, nullptr);
-    ContourSourceTopology = set.topology.get();
-    APtrBlock result;
-    EXPECT_EQ(ComputeAlgorithm626Contours(first, last + 1e-6 * step, step, result, 1, testsupport::AcceptAllValues(),
-                                          nullptr),
-              kSmoothContoursDone);
-    ContourSourceTopology = nullptr;
-    set.lines = testsupport::TakeContourLevels(result);
+    testsupport::SmoothLines drawn = testsupport::DrawSmoothLines(set.nodes, set.values, first, last, step);
+    ASSERT_NE(drawn.topology, nullptr);
+    set.topology = std::move(drawn.topology);
+    set.lines = std::move(drawn.levels);
     for (std::size_t j = 0; j < set.lines.size(); ++j) set.levels.push_back(first + static_cast<double>(j) * step);
 }
 

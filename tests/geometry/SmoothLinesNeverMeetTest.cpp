@@ -27,6 +27,7 @@
 #include "tests/support/ContourLevels.h"
 #include "tests/support/ContourShape.h"
 #include "tests/support/SmoothFields.h"
+#include "tests/support/SmoothLines.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TriangulatedNodes.h"
 
@@ -36,25 +37,11 @@ using testsupport::ContourLevel;
 using testsupport::ContourLine;
 using Field = std::function<double(double, double)>;
 
-struct Drawn {
-    std::vector<ContourLevel> levels;
-    std::unique_ptr<ATopologyHandler> topology;
-};
+using Drawn = testsupport::SmoothLines;
 
 // The smooth lines of the nodes at min, min + step, ... up to max.
 Drawn Draw(const testsupport::NodeSet& nodes, const std::vector<double>& values, double min, double max, double step) {
-    Drawn drawn;
-    std::size_t next = 0;
-    drawn.topology = testsupport::DelaunayTopology(nodes, [&](double, double) { return values[next++]; });
-    if (!drawn.topology) return drawn;
-    ContourSourceTopology = drawn.topology.get();
-    APtrBlock result;
-    EXPECT_EQ(ComputeAlgorithm626Contours(min, max + 1e-6 * step, step, result, 1, testsupport::AcceptAllValues(),
-                                          nullptr),
-              kSmoothContoursDone);
-    ContourSourceTopology = nullptr;
-    drawn.levels = testsupport::TakeContourLevels(result);
-    return drawn;
+    return testsupport::DrawSmoothLines(nodes, values, min, max, step);
 }
 
 Drawn Draw(const testsupport::NodeSet& nodes, const Field& field, double min, double max, double step) {
