@@ -55,12 +55,22 @@ class EdgeQuintic;
 
 // A level's crossing on a triangle's border: its place around the border
 // (0 to 3, side 3 from corner 1 to 2, side 1 from 2 to 3, side 2 from 3 to
-// 1), its point and its name.
+// 1), its point, its name and its side.
 struct ABorderCrossing {
     double position = 0;
     ARealPoint at;
     AContourCrossing named;
+    int side = 0;
     bool used = false;
+};
+
+// A straight line of a level between two crossings on a triangle's border;
+// with `bent`, through `apex` inside the triangle.
+struct AStraightJoin {
+    std::int32_t level = 0;
+    ABorderCrossing from, to;
+    bool bent = false;
+    ARealPoint apex;
 };
 
 // A piece of a contour line: its points.
@@ -117,8 +127,10 @@ private:
     void TraceStraight(const EdgeQuintic edge[4], const bool reversed[4], const double cn[], std::int32_t nc);
     bool TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc);
     void JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4], const bool reversed[4],
-                            double level);
-    void BuildSides(const std::int32_t ipt[], std::int32_t it, EdgeQuintic edge[4], bool reversed[4]) const;
+                            std::int32_t level, double value, std::vector<AStraightJoin>& joins) const;
+    void BendJoinsAlongOneSide(std::vector<AStraightJoin>& joins) const;
+    void BuildSides(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc, EdgeQuintic edge[4],
+                    bool reversed[4]) const;
     double EvaluateContourPolynomial(double t) const;
     double FindRootInInterval(double ta, double tb, double f1, double f2, double er) const;
     void Plot(double x, double y, std::int32_t pen) { collector_->PlotContourPoint(x, y, pen); }
@@ -403,6 +415,19 @@ public:
     // nodes' own values at the ends.
     void BuildBlended(const double* xd, const double* yd, const double* zd, const double* pdd, std::int32_t a,
                       std::int32_t b, const std::int32_t* first, const std::int32_t* last);
+    // On a blended side on the hull, no level ends but where the nodes of
+    // the blend pass it: a stretch off the side's ends where the samples lie
+    // beyond a level of CN(1..NC), between two crossings of it, stays only
+    // where a node of the blend near the side passes the level too (its own
+    // quadratic at its foot on the side; the node within
+    // kWitnessDepthShare of the stretch's length from the side, its foot
+    // within that length of the stretch).  Elsewhere the stretch's samples
+    // run straight between the samples on either side: the quadratics of
+    // nodes further in, blended along a long side, make bumps there that
+    // the nodes along the hull do not have.
+    void FlattenUnwitnessedStretches(const double* xd, const double* yd, const double* zd, const double* pdd,
+                                     const std::int32_t* first, const std::int32_t* last, const double cn[],
+                                     std::int32_t nc);
     std::int32_t Low() const { return a_; }
     std::int32_t High() const { return b_; }
     double Least() const;
@@ -454,6 +479,13 @@ constexpr int kBlendedNodes = 5;
 constexpr double kSamplesPerNode = 4;
 constexpr int kLeastSamples = 8;
 constexpr int kMostSamples = 512;
+// How deep under a blended hull side a node may lie, for the length of a
+// stretch beyond a level, and still show that the surface passes the level
+// there (FlattenUnwitnessedStretches).
+constexpr double kWitnessDepthShare = 0.25;
+// How many times the height of lines bent off a side may be halved
+// (BendJoinsAlongOneSide).
+constexpr int kBendHalvings = 20;
 
 // A node of a blend and its squared distance from the place blended at.
 struct ANearNode {
@@ -473,6 +505,15 @@ void KeepNearest(ANearNode nearest[], int& count, const ANearNode& candidate) {
     nearest[k] = candidate;
 }
 
+// The value at (px, py) of the quadratic of a node: its value, slope and
+// curvature there.
+double NodeQuadraticAt(const double* xd, const double* yd, const double* zd, const double* pdd, std::int32_t node,
+                       double px, double py) {
+    const double* g = pdd + 5 * (node - 1);
+    const double dx = px - xd[node], dy = py - yd[node];
+    return zd[node] + dx * g[1] + dy * g[2] + 0.5 * (dx * dx * g[3] + 2 * dx * dy * g[4] + dy * dy * g[5]);
+}
+
 // The value at (px, py) of the blend of the quadratics of the nearest
 // nodes (KeepNearest): each node's value, slope and curvature, weighted by
 // Franke and Little's ((R - d) / (R d))^2 among the kBlendedNodes nearest,
@@ -489,10 +530,7 @@ double BlendNearest(const double* xd, const double* yd, const double* zd, const 
         const std::int32_t node = nearest[k].node;
         const double d = std::sqrt(nearest[k].d2);
         const double w = reach > 0 ? ((reach - d) / (reach * d)) * ((reach - d) / (reach * d)) : 1 / nearest[k].d2;
-        const double* g = pdd + 5 * (node - 1);
-        const double dx = px - xd[node], dy = py - yd[node];
-        const double value = zd[node] + dx * g[1] + dy * g[2] + 0.5 * (dx * dx * g[3] + 2 * dx * dy * g[4] + dy * dy * g[5]);
-        sum += w * value;
+        sum += w * NodeQuadraticAt(xd, yd, zd, pdd, node, px, py);
         weights += w;
     }
     return weights > 0 ? sum / weights : zd[nearest[0].node];
@@ -614,6 +652,71 @@ void EdgeQuintic::BuildBlended(const double* xd, const double* yd, const double*
         for (std::size_t k = from; k < feet.size() && !beyond(feet[k].first - along); ++k) offer(k);
         for (std::size_t k = from; k-- > 0 && !beyond(along - feet[k].first);) offer(k);
         samples_[static_cast<std::size_t>(i)] = BlendNearest(xd, yd, zd, pdd, nearest, count, p.x, p.y);
+    }
+}
+
+void EdgeQuintic::FlattenUnwitnessedStretches(const double* xd, const double* yd, const double* zd,
+                                              const double* pdd, const std::int32_t* first, const std::int32_t* last,
+                                              const double cn[], std::int32_t nc) {
+    if (samples_.size() < 3 || nc <= 0) return;
+    const double length = std::sqrt(pa_.SquaredDistance(pb_));
+    if (!(length > 0)) return;
+    const double ux = (pb_.x - pa_.x) / length, uy = (pb_.y - pa_.y) / length;
+    // The nodes of the blend whose feet lie inside the side: the foot (a
+    // parameter), the depth and the node's quadratic there.
+    struct Witness {
+        double t, depth, value;
+    };
+    std::vector<Witness> witnesses;
+    for (const std::int32_t node : std::span<const std::int32_t>(first, last)) {
+        const double px = xd[node] - pa_.x, py = yd[node] - pa_.y;
+        const double along = px * ux + py * uy;
+        const double foot = along / length;
+        if (!(foot > 0 && foot < 1)) continue;
+        witnesses.push_back({foot, std::abs(px * uy - py * ux),
+                             NodeQuadraticAt(xd, yd, zd, pdd, node, pa_.x + along * ux, pa_.y + along * uy)});
+    }
+    const std::size_t final = samples_.size() - 1;
+    const auto pieces = static_cast<double>(final);
+    // Where samples j and j + 1 cross the level (a parameter).
+    auto crossing = [&](std::size_t j, double level) {
+        const double v1 = samples_[j], v2 = samples_[j + 1];
+        return (static_cast<double>(j) + (level - v1) / (v2 - v1)) / pieces;
+    };
+    // Stretches above each level from the highest down, then stretches below
+    // from the lowest up.  Flattening one changes the crossings of any level
+    // only by pairs and makes no new stretch.
+    for (const bool above : {true, false}) {
+        for (std::int32_t k = 0; k < nc; ++k) {
+            const double level = cn[above ? nc - 1 - k : k];
+            auto beyond = [&](double v) { return above ? v >= level : v < level; };
+            std::size_t j = 1;
+            while (j < final) {
+                if (!beyond(samples_[j]) || beyond(samples_[j - 1])) {
+                    ++j;
+                    continue;
+                }
+                std::size_t end = j;
+                while (end < final && beyond(samples_[end])) ++end;
+                if (end == final) break;
+                // Samples j .. end - 1 lie beyond the level, j - 1 and end
+                // do not.
+                const double ta = crossing(j - 1, level), tb = crossing(end - 1, level);
+                const double span = (tb - ta) * length;
+                const bool witnessed = std::any_of(witnesses.begin(), witnesses.end(), [&](const Witness& w) {
+                    return w.depth <= kWitnessDepthShare * span && (w.t - tb) * length <= span &&
+                           (ta - w.t) * length <= span && beyond(w.value);
+                });
+                if (!witnessed) {
+                    const double from = samples_[j - 1], to = samples_[end];
+                    for (std::size_t i = j; i < end; ++i) {
+                        const double f = static_cast<double>(i - j + 1) / static_cast<double>(end - j + 1);
+                        samples_[i] = from + f * (to - from);
+                    }
+                }
+                j = end + 1;
+            }
+        }
     }
 }
 
@@ -784,7 +887,8 @@ double BorderPosition(int side, double t) { return side == 3 ? t : side == 1 ? 2
 // two levels apart: a stretch below a level lies within one below any
 // higher level.
 void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4],
-                                               const bool reversed[4], double level) {
+                                               const bool reversed[4], std::int32_t level, double value,
+                                               std::vector<AStraightJoin>& joins) const {
     std::erase_if(found, [](const ABorderCrossing& c) { return c.used; });
     const auto count = found.size();
     if (count < 2) return;
@@ -802,12 +906,83 @@ void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& fou
         double end = found[next].position;
         if (next == 0) end += 3;
         const double middle = std::fmod(0.5 * (found[k].position + end), 3.0);
-        if (!(border(middle) < level)) continue;
+        if (!(border(middle) < value)) continue;
         found[k].used = found[next].used = true;
-        Plot(found[k].at.x, found[k].at.y, AContourPieceCollector::kPenUp);
-        collector_->MarkCrossing(found[k].named, true);
-        Plot(found[next].at.x, found[next].at.y, AContourPieceCollector::kPenDown);
-        collector_->MarkCrossing(found[next].named, false);
+        joins.push_back({level, found[k], found[next], false, {}});
+    }
+}
+
+// Two crossings of a level on one side, joined straight, would draw the
+// line along the side, over the crossings of every other level between
+// them (a side whose values rise and fall across several levels, in a long
+// thin triangle).  Such lines are bent instead through a point over the
+// middle of their two crossings, inside the triangle, as high as a fixed
+// share of their length: those of nested pairs of crossings nest, and
+// those of pairs apart stay apart.  The share is held under the slopes of
+// the triangle's other sides at the side's ends, and halved until no bent
+// line meets another line of the triangle; where none is found, the lines
+// stay straight.
+void TriangleContourTracer::BendJoinsAlongOneSide(std::vector<AStraightJoin>& joins) const {
+    for (int side = 1; side <= 3; ++side) {
+        std::vector<std::size_t> along;
+        for (std::size_t k = 0; k < joins.size(); ++k) {
+            const AStraightJoin& join = joins[k];
+            if (join.from.side == side && join.to.side == side && !(join.from.at == join.to.at)) along.push_back(k);
+        }
+        if (along.empty()) continue;
+        int np1 = 0, np2 = 0;
+        SideCorners(side, np1, np2);
+        const int apex = 6 - np1 - np2;
+        const ARealPoint a{x_[np1], y_[np1]}, b{x_[np2], y_[np2]}, c{x_[apex], y_[apex]};
+        const double length = std::sqrt(a.SquaredDistance(b));
+        if (!(length > 0)) continue;
+        const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+        const double height = (c.x - a.x) * -uy + (c.y - a.y) * ux;
+        const double nx = height >= 0 ? -uy : uy, ny = height >= 0 ? ux : -ux;
+        const double foot = (c.x - a.x) * ux + (c.y - a.y) * uy;
+        double slope = HUGE_VAL;
+        if (foot > 0) slope = std::min(slope, std::abs(height) / foot);
+        if (foot < length) slope = std::min(slope, std::abs(height) / (length - foot));
+        if (!(slope > 0) || !std::isfinite(slope)) continue;
+        auto segments = [](const AStraightJoin& join, ARealPoint out[3]) {
+            out[0] = join.from.at;
+            if (!join.bent) {
+                out[1] = join.to.at;
+                return 1;
+            }
+            out[1] = join.apex;
+            out[2] = join.to.at;
+            return 2;
+        };
+        bool apart = false;
+        for (int halving = 0; halving < kBendHalvings && !apart; ++halving) {
+            const double share = std::ldexp(0.5 * slope, -halving);
+            for (const std::size_t k : along) {
+                AStraightJoin& join = joins[k];
+                const double half = 0.5 * std::sqrt(join.from.at.SquaredDistance(join.to.at));
+                const ARealPoint middle{0.5 * (join.from.at.x + join.to.at.x), 0.5 * (join.from.at.y + join.to.at.y)};
+                join.bent = true;
+                join.apex = {middle.x + share * half * nx, middle.y + share * half * ny};
+            }
+            apart = true;
+            for (std::size_t i = 0; i < along.size() && apart; ++i) {
+                ARealPoint p[3];
+                const int np = segments(joins[along[i]], p);
+                for (std::size_t k = 0; k < joins.size() && apart; ++k) {
+                    if (k == along[i]) continue;
+                    ARealPoint q[3];
+                    const int nq = segments(joins[k], q);
+                    for (int u = 0; u < np && apart; ++u) {
+                        for (int w = 0; w < nq && apart; ++w) {
+                            apart = !ContourSegmentsTouch(p[u], p[u + 1], q[w], q[w + 1]);
+                        }
+                    }
+                }
+            }
+        }
+        if (!apart) {
+            for (const std::size_t k : along) joins[k].bent = false;
+        }
     }
 }
 
@@ -815,8 +990,8 @@ void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& fou
 // node.  Along the sides of a sliver along the hull that it shares with no
 // triangle but slivers (and the hull) they are the blend of its bands'
 // nodes' quadratics; elsewhere the quintics, cubics on the hull.
-void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it, EdgeQuintic edge[4],
-                                       bool reversed[4]) const {
+void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it, const double cn[],
+                                       std::int32_t nc, EdgeQuintic edge[4], bool reversed[4]) const {
     const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
     const std::int32_t sliver = slivers_ != nullptr ? slivers_->sliver[static_cast<std::size_t>(it - 1)] : -1;
     std::vector<std::int32_t> sources;
@@ -841,6 +1016,9 @@ void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it
         const auto [first, last] = nodes(0);
         if (bands[1] == bands[0]) {
             edge[side].BuildBlended(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to), first, last);
+            if ((hull_ & (1u << (side - 1))) != 0) {
+                edge[side].FlattenUnwitnessedStretches(xd_, yd_, zd_, pdd_, first, last, cn, nc);
+            }
             continue;
         }
         const auto [otherFirst, otherLast] = nodes(1);
@@ -1156,9 +1334,9 @@ void TriangleContourTracer::TraceStraight(const EdgeQuintic edge[4], const bool 
                                           std::int32_t nc) {
     if (TraceLadder(edge, cn, nc)) return;
     std::vector<ABorderCrossing> found;
+    std::vector<AStraightJoin> joins;
     std::vector<double> t;
     for (std::int32_t level = 1; level <= nc; ++level) {
-        collector_->BeginContourLevel(level);
         const double value = cn[level - 1];
         found.clear();
         for (int side = 1; side <= 3; ++side) {
@@ -1168,7 +1346,7 @@ void TriangleContourTracer::TraceStraight(const EdgeQuintic edge[4], const bool 
             for (std::size_t r = 0; r < t.size(); ++r) {
                 const double along = reversed[side] ? 1 - t[r] : t[r];
                 found.push_back({BorderPosition(side, along), e.PointAt(t[r]),
-                                 {e.Low(), e.High(), static_cast<std::int32_t>(r)}});
+                                 {e.Low(), e.High(), static_cast<std::int32_t>(r)}, side});
             }
         }
         if (found.size() < 2) continue;
@@ -1177,14 +1355,20 @@ void TriangleContourTracer::TraceStraight(const EdgeQuintic edge[4], const bool 
         for (std::size_t i = 0; i < found.size(); ++i) {
             for (std::size_t j = i + 1; j < found.size() && !found[i].used; ++j) {
                 if (found[j].used || !(found[i].at == found[j].at)) continue;
-                Plot(found[i].at.x, found[i].at.y, AContourPieceCollector::kPenUp);
-                collector_->MarkCrossing(found[i].named, true);
-                Plot(found[j].at.x, found[j].at.y, AContourPieceCollector::kPenDown);
-                collector_->MarkCrossing(found[j].named, false);
+                joins.push_back({level, found[i], found[j], false, {}});
                 found[i].used = found[j].used = true;
             }
         }
-        JoinAroundStraight(found, edge, reversed, value);
+        JoinAroundStraight(found, edge, reversed, level, value, joins);
+    }
+    BendJoinsAlongOneSide(joins);
+    for (const AStraightJoin& join : joins) {
+        collector_->BeginContourLevel(join.level);
+        Plot(join.from.at.x, join.from.at.y, AContourPieceCollector::kPenUp);
+        collector_->MarkCrossing(join.from.named, true);
+        if (join.bent) Plot(join.apex.x, join.apex.y, AContourPieceCollector::kPenDown);
+        Plot(join.to.at.x, join.to.at.y, AContourPieceCollector::kPenDown);
+        collector_->MarkCrossing(join.to.named, false);
     }
 }
 
@@ -1264,7 +1448,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     bool reversed[4] = {};
     // A sliver along the hull takes no walks.
     if (slivers_ != nullptr && slivers_->sliver[static_cast<std::size_t>(it - 1)] >= 0) {
-        BuildSides(ipt, it, edge, reversed);
+        BuildSides(ipt, it, cn, nc, edge, reversed);
         TraceStraight(edge, reversed, cn, nc);
         return;
     }
@@ -1288,7 +1472,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     cl_ = 0;
     // The quintic along each side, as its edge has it: split into monotone
     // pieces once, searched for each level's crossings.
-    BuildSides(ipt, it, edge, reversed);
+    BuildSides(ipt, it, cn, nc, edge, reversed);
 
     // Per side: the crossings' parameters along the side (from np1), their
     // points relative to corner 3 and as reported, and their edge names.

@@ -37,6 +37,7 @@
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/TriangleNeighbourhood.h"
 #include "tests/support/ContourLevels.h"
+#include "tests/support/ContourShape.h"
 #include "tests/support/NeededTools.h"
 #include "tests/support/PythonModule.h"
 #include "tests/support/SmoothFields.h"
@@ -160,21 +161,8 @@ double DistanceToLevel(const Field& field, double level, double px, double py) {
     return std::hypot(x - px, y - py);
 }
 
-struct HullSide {
-    ARealPoint a, b;
-};
-
-std::vector<HullSide> HullSides(const XTopologyHandler& topology) {
-    std::vector<HullSide> sides;
-    for (std::int32_t t = 0; t < topology.TriangleCount(); ++t) {
-        for (std::int32_t k = 0; k < 3; ++k) {
-            if (topology.TriangleNeighbour(t, k) >= 0) continue;
-            sides.push_back({topology.VertexPoint(topology.TriangleVertex(t, (k + 1) % 3)),
-                             topology.VertexPoint(topology.TriangleVertex(t, (k + 2) % 3))});
-        }
-    }
-    return sides;
-}
+using testsupport::HullSide;
+using testsupport::HullSides;
 
 double DistanceToSide(const HullSide& side, const ARealPoint& p) {
     const double ex = side.b.x - side.a.x, ey = side.b.y - side.a.y;

@@ -27,6 +27,7 @@
 #include "tests/support/ContourLevels.h"
 #include "tests/support/ContourShape.h"
 #include "tests/support/SmoothFields.h"
+#include "tests/support/SmoothLines.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TriangulatedNodes.h"
 
@@ -36,25 +37,11 @@ using testsupport::ContourLevel;
 using testsupport::ContourLine;
 using Field = std::function<double(double, double)>;
 
-struct Drawn {
-    std::vector<ContourLevel> levels;
-    std::unique_ptr<ATopologyHandler> topology;
-};
+using Drawn = testsupport::SmoothLines;
 
 // The smooth lines of the nodes at min, min + step, ... up to max.
 Drawn Draw(const testsupport::NodeSet& nodes, const std::vector<double>& values, double min, double max, double step) {
-    Drawn drawn;
-    std::size_t next = 0;
-    drawn.topology = testsupport::DelaunayTopology(nodes, [&](double, double) { return values[next++]; });
-    if (!drawn.topology) return drawn;
-    ContourSourceTopology = drawn.topology.get();
-    APtrBlock result;
-    EXPECT_EQ(ComputeAlgorithm626Contours(min, max + 1e-6 * step, step, result, 1, testsupport::AcceptAllValues(),
-                                          nullptr),
-              kSmoothContoursDone);
-    ContourSourceTopology = nullptr;
-    drawn.levels = testsupport::TakeContourLevels(result);
-    return drawn;
+    return testsupport::DrawSmoothLines(nodes, values, min, max, step);
 }
 
 Drawn Draw(const testsupport::NodeSet& nodes, const Field& field, double min, double max, double step) {
@@ -182,8 +169,10 @@ TEST(SmoothLinesAtTheHull, EndWhereTheFieldCrossesTheLevel) {
 // The smallest node sets found where lines crossed or met: one level drawn
 // straight across four others (8 nodes of a hill), two levels ending at one
 // hull point and a closed loop crossing its own level (20 nodes of Franke's
-// function).  Each file holds the node count n, n lines "x y z", then the
-// levels as "first last step".
+// function), and two levels drawn along one side of a long thin triangle,
+// over each other (6 nodes on a hull 86 long and 0.94 wide).  Each file
+// holds the node count n, n lines "x y z", then the levels as "first last
+// step".
 class SmallSets : public testing::TestWithParam<const char*> {};
 
 TEST_P(SmallSets, DrawNoCrossingOrMeeting) {
@@ -209,7 +198,8 @@ TEST_P(SmallSets, DrawNoCrossingOrMeeting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SmallSets,
-                         testing::Values("smooth-hill-8.txt", "smooth-franke-20a.txt", "smooth-franke-20b.txt"),
+                         testing::Values("smooth-hill-8.txt", "smooth-franke-20a.txt", "smooth-franke-20b.txt",
+                                         "smooth-thin-hull-6.txt"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              name = name.substr(0, name.find('.'));

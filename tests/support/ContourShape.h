@@ -36,18 +36,28 @@ struct Segment {
 
 }  // namespace contourshape
 
-inline ContourShape InspectContours(const std::vector<ContourLevel>& levels, const XTopologyHandler& topology) {
-    using contourshape::Segment;
-    ContourShape shape;
-    // The hull: edges without a neighbour.
-    std::vector<std::pair<ARealPoint, ARealPoint>> hull;
+// The sides of a topology's hull: the triangles' sides without a
+// neighbour.
+struct HullSide {
+    ARealPoint a, b;
+};
+
+inline std::vector<HullSide> HullSides(const XTopologyHandler& topology) {
+    std::vector<HullSide> sides;
     for (std::int32_t t = 0; t < topology.TriangleCount(); ++t) {
         for (std::int32_t k = 0; k < 3; ++k) {
             if (topology.TriangleNeighbour(t, k) >= 0) continue;
-            hull.emplace_back(topology.VertexPoint(topology.TriangleVertex(t, (k + 1) % 3)),
-                              topology.VertexPoint(topology.TriangleVertex(t, (k + 2) % 3)));
+            sides.push_back({topology.VertexPoint(topology.TriangleVertex(t, (k + 1) % 3)),
+                             topology.VertexPoint(topology.TriangleVertex(t, (k + 2) % 3))});
         }
     }
+    return sides;
+}
+
+inline ContourShape InspectContours(const std::vector<ContourLevel>& levels, const XTopologyHandler& topology) {
+    using contourshape::Segment;
+    ContourShape shape;
+    const std::vector<HullSide> hull = HullSides(topology);
     auto onHull = [&hull](const ARealPoint& p) {
         for (const auto& [a, b] : hull) {
             const double length = std::sqrt(a.SquaredDistance(b));
