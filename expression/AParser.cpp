@@ -252,17 +252,26 @@ struct GiveUp {};
 
 const char* const AParser::kNoMemoryLine = "* There is not enough memory for a formula this long.\n";
 
+// The record of a parse that ran out of memory carries the memory line as
+// its last argument too, which the message does not show: the operator
+// levels leave their own line for the failure.
+constexpr int kMemoryMarkArg = 3;
+
 bool AParser::RanOutOfMemory(const kit::ErrorRecord& error) {
-    return error.messageId == kParseFailedMessage && error.args[0] == kNoMemoryLine;
+    return error.messageId == kParseFailedMessage &&
+           (error.args[0] == kNoMemoryLine || error.args[kMemoryMarkArg] == kNoMemoryLine);
 }
 
 namespace {
 
 std::int32_t gOperandsBeforeFailure = -1;
+std::int32_t gOperatorsBeforeFailure = -1;
 
 }  // namespace
 
 void AParser::FailAllocationAfterOperandsForTesting(std::int32_t operands) { gOperandsBeforeFailure = operands; }
+
+void AParser::FailOperatorAfterForTesting(std::int32_t operators) { gOperatorsBeforeFailure = operators; }
 
 bool AParser::WithinTokenBound() {
     std::int32_t tokens = 0;
@@ -299,6 +308,7 @@ AParseNode* AParser::Parse(ADataHandler* wanted, std::int32_t* /*dollarNames*/) 
         fMessages.clear();
         fMessages.shrink_to_fit();
         Collect(kNoMemoryLine);
+        fRanOutOfMemory = true;
     } catch (const kit::Failure&) {
         ERR_Catched();
         tree.reset();
@@ -312,6 +322,7 @@ AParseNode* AParser::Parse(ADataHandler* wanted, std::int32_t* /*dollarNames*/) 
         error.code = kErrorCode;
         error.messageId = kParseFailedMessage;
         error.args[0] = fMessages;
+        if (fRanOutOfMemory) error.args[kMemoryMarkArg] = kNoMemoryLine;
         return nullptr;
     }
     return tree.release();
@@ -411,6 +422,7 @@ AParseNode* AParser::ParseAdditive() {
             left.reset(MakeTyped(op, left.release(), right.release(), op == kPlus));
         } catch (const std::bad_alloc&) {
             left.reset();
+            fRanOutOfMemory = true;
             Collect(std::string("* Bad operands for operator '") + static_cast<char>(op) + "'.\n");
             if (GivingUp()) throw GiveUp{};
         }
@@ -438,6 +450,7 @@ AParseNode* AParser::ParseMultiplicative() {
             }
         } catch (const std::bad_alloc&) {
             left.reset();
+            fRanOutOfMemory = true;
             Collect(std::string("* Bad operands for operator '") + static_cast<char>(op) + "'.\n");
             if (GivingUp()) throw GiveUp{};
         }
@@ -449,6 +462,7 @@ AParseNode* AParser::MakeTyped(std::int32_t op, AParseNode* leftNode, AParseNode
                                bool stringsAllowed) {
     std::unique_ptr<AParseNode> left(leftNode);
     std::unique_ptr<AParseNode> right(rightNode);
+    if (gOperatorsBeforeFailure >= 0 && gOperatorsBeforeFailure-- == 0) throw std::bad_alloc();
     const std::int32_t l = left->ResultType();
     const std::int32_t r = right->ResultType();
     std::int32_t kind;

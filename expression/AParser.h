@@ -79,6 +79,9 @@ public:
     // For tests: the parse runs out of memory after this many more
     // operands (negative: never).
     static void FailAllocationAfterOperandsForTesting(std::int32_t operands);
+    // For tests: the node of the operator after this many more typed
+    // operators finds no memory (negative: never).
+    static void FailOperatorAfterForTesting(std::int32_t operators);
 
     AParser(std::string text, XFunctionAware* owner, std::int32_t initialFlags);
     ~AParser() override;
@@ -155,6 +158,9 @@ private:
     std::int32_t fTokenStart = 0;
     std::string fMessages;
     std::int32_t fMessageCount = 0;
+    // Whether an allocation failed anywhere in the parse, whatever line
+    // the failure left among the messages.
+    bool fRanOutOfMemory = false;
     std::vector<std::int32_t> fFlags;
     std::int32_t fNesting = 0;
 };

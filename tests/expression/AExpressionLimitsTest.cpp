@@ -139,36 +139,49 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileText, testing::ValuesIn(Cases()),
 // A formula for which memory runs out ends in the language's error, with
 // what was built freed, when it is checked; when it is read to be
 // evaluated, the memory error passes on (to the command's frames, which
-// show the memory alert) and no value is made of it.  The parser's seam
-// makes the allocation fail.
+// show the memory alert) and no value is made of it, wherever in the parse
+// the memory ran out: at an operand, or at an operator's node, whose
+// failure the check names as the operator's.  The parser's seams make the
+// allocation fail.
 TEST(FormulaMemory, RunningOutWhileParsingEndsInAMessage) {
+    const struct {
+        const char* where;
+        void (*fail)(std::int32_t);
+        std::string message;
+    } seams[] = {
+        {"an operand", &AParser::FailAllocationAfterOperandsForTesting, AParser::kNoMemoryLine},
+        {"an operator", &AParser::FailOperatorAfterForTesting, "* Bad operands for operator '+'.\n"},
+    };
     TestOwner owner;
     const std::string text = Repeat("1 + ", 999) + "1";
-    for (const std::int32_t operands : {0, 1, 500, 999}) {
-        AParser::FailAllocationAfterOperandsForTesting(operands);
-        AExpression expression(&owner, nullptr);
-        expression.SetText(text);
-        std::string message;
-        ERR_Clear();
-        EXPECT_EQ(expression.Validate(message, 0x7fff, 1), 0) << operands;
-        EXPECT_EQ(message, AParser::kNoMemoryLine) << operands;
-        EXPECT_EQ(kit::PendingError().messageId, AParser::kParseFailedMessage);
-        AParser::FailAllocationAfterOperandsForTesting(operands);
-        for (const std::int32_t quiet : {0, 1}) {
-            AParser::FailAllocationAfterOperandsForTesting(operands);
-            AEvaluateContext quietOrNot(0.5, 0.0, quiet);
-            GeneralValue lost;
-            EXPECT_THROW(expression.Evaluate(quietOrNot, lost), std::bad_alloc) << operands;
-            EXPECT_FALSE(AParser::RanOutOfMemory(kit::PendingError())) << "no language's error is left";
+    for (const auto& seam : seams) {
+        for (const std::int32_t count : {0, 1, 500, 998}) {
+            SCOPED_TRACE(std::string(seam.where) + " after " + std::to_string(count));
+            seam.fail(count);
+            AExpression expression(&owner, nullptr);
+            expression.SetText(text);
+            std::string message;
+            ERR_Clear();
+            EXPECT_EQ(expression.Validate(message, 0x7fff, 1), 0);
+            EXPECT_EQ(message, seam.message);
+            EXPECT_EQ(kit::PendingError().messageId, AParser::kParseFailedMessage);
+            EXPECT_TRUE(AParser::RanOutOfMemory(kit::PendingError()));
+            for (const std::int32_t quiet : {0, 1}) {
+                seam.fail(count);
+                AEvaluateContext quietOrNot(0.5, 0.0, quiet);
+                GeneralValue lost;
+                EXPECT_THROW(expression.Evaluate(quietOrNot, lost), std::bad_alloc);
+                EXPECT_FALSE(AParser::RanOutOfMemory(kit::PendingError())) << "no language's error is left";
+            }
+            AEvaluateContext cx(0.5, 0.0, 1);
+            GeneralValue result;
+            // With the memory back, the same text is a number.
+            seam.fail(-1);
+            expression.Evaluate(cx, result);
+            EXPECT_EQ(TypeOf(result), kIntegerType);
+            EXPECT_EQ(IntOf(result), 1000);
+            ERR_Clear();
         }
-        AEvaluateContext cx(0.5, 0.0, 1);
-        GeneralValue result;
-        // With the memory back, the same text is a number.
-        AParser::FailAllocationAfterOperandsForTesting(-1);
-        expression.Evaluate(cx, result);
-        EXPECT_EQ(TypeOf(result), kIntegerType);
-        EXPECT_EQ(IntOf(result), 1000);
-        ERR_Clear();
     }
 }
 
