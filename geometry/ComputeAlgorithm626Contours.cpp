@@ -420,11 +420,14 @@ public:
     // beyond a level of CN(1..NC), between two crossings of it, stays only
     // where a node of the blend near the side passes the level too (its own
     // quadratic at its foot on the side; the node within
-    // kWitnessDepthShare of the stretch's length from the side, its foot
-    // within that length of the stretch).  Elsewhere the stretch's samples
-    // run straight between the samples on either side: the quadratics of
-    // nodes further in, blended along a long side, make bumps there that
-    // the nodes along the hull do not have.
+    // kWitnessDepthShare of the stretch's length from the side and no
+    // farther from it than from the blend's other nodes, its foot within
+    // that length of the stretch), and the blend of the other nodes passes
+    // it there as well.  Elsewhere the stretch's samples run straight
+    // between the samples on either side: the quadratics of nodes further
+    // in, blended along a long side, make bumps there that the nodes along
+    // the hull do not have; and one node's quadratic, carried beyond its
+    // neighbours' reach, is no evidence of its own bump.
     void FlattenUnwitnessedStretches(const double* xd, const double* yd, const double* zd, const double* pdd,
                                      const std::int32_t* first, const std::int32_t* last, const double cn[],
                                      std::int32_t nc);
@@ -663,19 +666,37 @@ void EdgeQuintic::FlattenUnwitnessedStretches(const double* xd, const double* yd
     if (!(length > 0)) return;
     const double ux = (pb_.x - pa_.x) / length, uy = (pb_.y - pa_.y) / length;
     // The nodes of the blend whose feet lie inside the side: the foot (a
-    // parameter), the depth and the node's quadratic there.
+    // parameter), the depth, the node's quadratic there and the node.
     struct Witness {
         double t, depth, value;
+        std::int32_t node;
     };
+    const auto sources = std::span<const std::int32_t>(first, last);
     std::vector<Witness> witnesses;
-    for (const std::int32_t node : std::span<const std::int32_t>(first, last)) {
+    for (const std::int32_t node : sources) {
         const double px = xd[node] - pa_.x, py = yd[node] - pa_.y;
         const double along = px * ux + py * uy;
         const double foot = along / length;
         if (!(foot > 0 && foot < 1)) continue;
         witnesses.push_back({foot, std::abs(px * uy - py * ux),
-                             NodeQuadraticAt(xd, yd, zd, pdd, node, pa_.x + along * ux, pa_.y + along * uy)});
+                             NodeQuadraticAt(xd, yd, zd, pdd, node, pa_.x + along * ux, pa_.y + along * uy), node});
     }
+    // Whether the witness lies no farther from the side than from the
+    // blend's other nodes, and their blend at its foot lies beyond the
+    // level as well.
+    auto confirmed = [&](const Witness& w, auto beyond) {
+        const double fx = pa_.x + w.t * length * ux, fy = pa_.y + w.t * length * uy;
+        ANearNode nearest[kBlendedNodes + 1];
+        int count = 0;
+        for (const std::int32_t other : sources) {
+            if (other == w.node) continue;
+            const double dx = xd[other] - xd[w.node], dy = yd[other] - yd[w.node];
+            if (dx * dx + dy * dy < w.depth * w.depth) return false;
+            const double fdx = fx - xd[other], fdy = fy - yd[other];
+            KeepNearest(nearest, count, {fdx * fdx + fdy * fdy, other});
+        }
+        return count > 0 && beyond(BlendNearest(xd, yd, zd, pdd, nearest, count, fx, fy));
+    };
     const std::size_t final = samples_.size() - 1;
     const auto pieces = static_cast<double>(final);
     // Where samples j and j + 1 cross the level (a parameter).
@@ -705,7 +726,7 @@ void EdgeQuintic::FlattenUnwitnessedStretches(const double* xd, const double* yd
                 const double span = (tb - ta) * length;
                 const bool witnessed = std::any_of(witnesses.begin(), witnesses.end(), [&](const Witness& w) {
                     return w.depth <= kWitnessDepthShare * span && (w.t - tb) * length <= span &&
-                           (ta - w.t) * length <= span && beyond(w.value);
+                           (ta - w.t) * length <= span && beyond(w.value) && confirmed(w, beyond);
                 });
                 if (!witnessed) {
                     const double from = samples_[j - 1], to = samples_[end];

@@ -115,6 +115,37 @@ TEST(StripOfTenToOneOnMoreSeeds, NeverCutsTheClosedLevelOpen) {
     }
 }
 
+// A strip 100 long and 1 wide with 200 nodes, about as far apart as the
+// strip is wide: the lowest level closes round (28.27, 0.69), 0.03 below the
+// long side, and Clough-Tocher closes it too.  The blend along the long hull
+// side above it came from the quadratics of nodes 0.2 to 0.3 below, which
+// fall under the level there, and one such node's own quadratic was taken
+// as showing that the surface passes the level on the side: the loop was
+// drawn open, its two ends on the side 3 units apart.
+TEST(StripOfHundredToOne, KeepsTheLoopUnderTheLongSideClosed) {
+    const ARealPoint inside{28.27, 0.69};
+    for (const std::uint64_t seed : {3u, 4u}) {
+        const Drawn drawn = Draw(Strip(seed, 23.3, 100, 200), StripField, kStripLowest, kStripHighest, kStripStep);
+        ExpectLevelLines(drawn, "strip 100");
+        ASSERT_FALSE(drawn.levels.empty());
+        bool around = false;
+        for (const ContourLine& line : drawn.levels[0]) {
+            if (line.size() < 4 || !(line.front() == line.back())) continue;
+            bool odd = false;
+            for (std::size_t k = 1; k < line.size(); ++k) {
+                const ARealPoint& a = line[k - 1];
+                const ARealPoint& b = line[k];
+                if ((a.y > inside.y) != (b.y > inside.y) &&
+                    inside.x < a.x + (inside.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+                    odd = !odd;
+                }
+            }
+            around = around || odd;
+        }
+        EXPECT_TRUE(around) << "seed " << seed << ": the lowest level is not closed round (28.27, 0.69)";
+    }
+}
+
 // Along the hull sides of a strip 100 long and 1 wide, 2 000 nodes: each
 // open line ends within two node spacings of a place where the field on the
 // hull crosses the line's level, and each such place has an end of that
