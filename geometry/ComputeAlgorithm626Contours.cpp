@@ -124,8 +124,10 @@ private:
     void TriangleQuinticCoefficients(const std::int32_t ipt[], std::int32_t it);
     void TriangleInteriorCoefficients();
     void MakeHullSidesCubic();
-    void TraceStraight(const EdgeQuintic edge[4], const bool reversed[4], const double cn[], std::int32_t nc);
-    bool TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc);
+    void TraceStraight(EdgeQuintic edge[4], const bool reversed[4], const double cn[], std::int32_t nc);
+    bool TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc, double beside);
+    double LadderPlacesPerLength(const EdgeQuintic edge[4], const double cn[], std::int32_t nc) const;
+    bool TakeNeedleHullSideAcross(EdgeQuintic edge[4], const double cn[], std::int32_t nc) const;
     void JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4], const bool reversed[4],
                             std::int32_t level, double value, std::vector<AStraightJoin>& joins) const;
     void BendJoinsAlongOneSide(std::vector<AStraightJoin>& joins) const;
@@ -431,6 +433,12 @@ public:
     void FlattenUnwitnessedStretches(const double* xd, const double* yd, const double* zd, const double* pdd,
                                      const std::int32_t* first, const std::int32_t* last, const double cn[],
                                      std::int32_t nc);
+    // Instead, the values `v` at the places `t` (ascending from 0 to 1),
+    // joined straight: those that the other sides of a needle take at the
+    // same places along it.
+    void TakeAlongOtherSides(const std::vector<double>& t, const std::vector<double>& v);
+    // Whether the values were taken from the other sides.
+    bool Taken() const { return !places_.empty(); }
     std::int32_t Low() const { return a_; }
     std::int32_t High() const { return b_; }
     double Least() const;
@@ -473,19 +481,30 @@ private:
     int pieces_ = 1;
     // A blended side's values at even places from a to b, or none.
     std::vector<double> samples_;
+    // The places of the samples where they are not even, or none.
+    std::vector<double> places_;
+    // The place of sample j.
+    double Place(std::size_t j) const {
+        return places_.empty() ? static_cast<double>(j) / static_cast<double>(samples_.size() - 1) : places_[j];
+    }
 };
 
 // Nearest nodes whose quadratics are blended, and the samples of a blended
 // side: per node of the blend along the extent of its nodes, at least
-// kLeastSamples, at most kMostSamples.
+// kLeastSamples, at most kMostSamples (slivers stacked under a hull side
+// hundreds of nodes long, sampled more sparsely, cross a level several
+// node spacings apart, and their lines run along one another).
 constexpr int kBlendedNodes = 5;
 constexpr double kSamplesPerNode = 4;
 constexpr int kLeastSamples = 8;
-constexpr int kMostSamples = 512;
+constexpr int kMostSamples = 2048;
 // How deep under a blended hull side a node may lie, for the length of a
 // stretch beyond a level, and still show that the surface passes the level
 // there (FlattenUnwitnessedStretches).
 constexpr double kWitnessDepthShare = 0.25;
+// Where a line of the ladder would pass through a place at its level, it
+// passes beside it, this share of the rung (or less) away from it.
+constexpr double kBesideThePlace = 0.01;
 // How many times the height of lines bent off a side may be halved
 // (BendJoinsAlongOneSide).
 constexpr int kBendHalvings = 20;
@@ -741,13 +760,17 @@ void EdgeQuintic::FlattenUnwitnessedStretches(const double* xd, const double* yd
     }
 }
 
+void EdgeQuintic::TakeAlongOtherSides(const std::vector<double>& t, const std::vector<double>& v) {
+    places_ = t;
+    samples_ = v;
+}
+
 void EdgeQuintic::Samples(double perUnit, const double cn[], std::int32_t nc, std::vector<double>& t,
                           std::vector<double>& v) const {
     t.clear();
     v.clear();
     if (!samples_.empty()) {
-        const auto pieces = static_cast<double>(samples_.size() - 1);
-        for (std::size_t i = 0; i < samples_.size(); ++i) t.push_back(static_cast<double>(i) / pieces);
+        for (std::size_t i = 0; i < samples_.size(); ++i) t.push_back(Place(i));
         t.back() = 1;
         v = samples_;
         return;
@@ -812,6 +835,14 @@ double EdgeQuintic::Greatest() const {
 
 double EdgeQuintic::ValueAt(double t) const {
     if (samples_.empty()) return Value(0, t);
+    if (!places_.empty()) {
+        const double at = std::clamp(t, 0.0, 1.0);
+        const auto next = std::upper_bound(places_.begin() + 1, places_.end() - 1, at);
+        const auto j = static_cast<std::size_t>(next - places_.begin()) - 1;
+        const double width = places_[j + 1] - places_[j];
+        const double f = width > 0 ? (at - places_[j]) / width : 0;
+        return samples_[j] + f * (samples_[j + 1] - samples_[j]);
+    }
     const auto pieces = static_cast<double>(samples_.size() - 1);
     const double at = std::clamp(t, 0.0, 1.0) * pieces;
     const auto j = static_cast<std::size_t>(std::min(std::floor(at), pieces - 1));
@@ -840,7 +871,8 @@ void EdgeQuintic::AllCrossings(double level, std::vector<double>& t) const {
             t.push_back(1);
         } else {
             const double f = (level - v1) / (v2 - v1);
-            t.push_back((static_cast<double>(j) + f) / static_cast<double>(last));
+            t.push_back(places_.empty() ? (static_cast<double>(j) + f) / static_cast<double>(last)
+                                        : places_[j] + f * (places_[j + 1] - places_[j]));
         }
     }
 }
@@ -1123,6 +1155,75 @@ bool PiecesTouch(const std::vector<APieceView>& views, AWalkScratch& scratch) {
 // side.
 constexpr double kLadderSteps = 16;
 
+// Places per unit length on a ladder: as many as the blended sides have
+// (not counting a side taken from the others).
+double TriangleContourTracer::LadderPlacesPerLength(const EdgeQuintic edge[4], const double cn[],
+                                                    std::int32_t nc) const {
+    double perLength = 0;
+    std::vector<double> t, v;
+    for (int side = 1; side <= 3; ++side) {
+        if (!edge[side].Blended() || edge[side].Taken() || !(sl_[side] > 0)) continue;
+        edge[side].Samples(0, cn, nc, t, v);
+        perLength = std::max(perLength, static_cast<double>(t.size() - 1) / sl_[side]);
+    }
+    return perLength > 0 ? perLength : kLadderSteps / std::max({sl_[1], sl_[2], sl_[3]});
+}
+
+// A needle along the hull: a narrow triangle (its far corner within
+// kNarrowTriangle of its longest side) whose longest side is on the hull.
+// The hull side belongs to this triangle alone, and the other two sides run
+// close along it; where the hull side's own values differ from theirs at
+// the same place along it, a level crossing them at different places has
+// to run lengthwise inside the needle, within its height of the side and of
+// every other level doing the same, and the ladder's lines meet.  The hull
+// side takes the values of the other sides at the feet of their places
+// instead, so every level crosses the needle straight across.  False,
+// with nothing changed, for any other triangle.
+bool TriangleContourTracer::TakeNeedleHullSideAcross(EdgeQuintic edge[4], const double cn[], std::int32_t nc) const {
+    int side = 1;
+    for (int k = 2; k <= 3; ++k) {
+        if (sl_[k] > sl_[side]) side = k;
+    }
+    if ((hull_ & (1u << (side - 1))) == 0) return false;
+    int np1 = 0, np2 = 0;
+    SideCorners(side, np1, np2);
+    const int apex = 6 - np1 - np2;
+    const EdgeQuintic& base = edge[side];
+    const ARealPoint from = base.PointAt(0), to = base.PointAt(1);
+    const double ex = to.x - from.x, ey = to.y - from.y;
+    const double length2 = ex * ex + ey * ey;
+    if (!(length2 > 0)) return false;
+    const double height = std::abs((x_[apex] - from.x) * ey - (y_[apex] - from.y) * ex) / length2;
+    if (!(height < kNarrowTriangle)) return false;
+    const double perLength = LadderPlacesPerLength(edge, cn, nc);
+    std::vector<std::pair<double, double>> along;
+    std::vector<double> t, v;
+    for (int k = 1; k <= 3; ++k) {
+        if (k == side) continue;
+        edge[k].Samples(perLength * sl_[k], cn, nc, t, v);
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const ARealPoint p = edge[k].PointAt(t[i]);
+            along.push_back({((p.x - from.x) * ex + (p.y - from.y) * ey) / length2, v[i]});
+        }
+    }
+    std::sort(along.begin(), along.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    t.clear();
+    v.clear();
+    for (const auto& [foot, value] : along) {
+        // The feet of the other sides' places run from one end to the other
+        // when the far corner's foot lies between them.
+        if (!(foot >= 0 && foot <= 1)) return false;
+        if (!t.empty() && !(foot > t.back())) continue;
+        t.push_back(foot);
+        v.push_back(value);
+    }
+    if (t.size() < 2 || t.front() != 0 || t.back() != 1) return false;
+    v.front() = base.ValueAt(0);
+    v.back() = base.ValueAt(1);
+    edge[side].TakeAlongOtherSides(t, v);
+    return true;
+}
+
 // The triangle cut into a ladder of small triangles between its longest
 // side (the base) and the other two, with corners at the places of
 // EdgeQuintic::Samples along all three: each rung joins a place on the base
@@ -1136,18 +1237,12 @@ constexpr double kLadderSteps = 16;
 // the border and leaves it at another, crossing rungs between.  False, with
 // nothing reported, where a side's crossings are not those of its places
 // (a side between two nodes at a level) or where two lines meet (one that
-// passes through a place at its level where another begins).
-bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc) {
-    // Places per unit length: as many as the blended sides have.
-    const double longest = std::max({sl_[1], sl_[2], sl_[3]});
-    double perLength = 0;
+// passes through a place at its level where another begins, unless it
+// passes `beside` of the rung away from such places).
+bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc,
+                                        double beside) {
+    const double perLength = LadderPlacesPerLength(edge, cn, nc);
     std::vector<double> t, v;
-    for (int side = 1; side <= 3; ++side) {
-        if (!edge[side].Blended() || !(sl_[side] > 0)) continue;
-        edge[side].Samples(0, cn, nc, t, v);
-        perLength = std::max(perLength, static_cast<double>(t.size() - 1) / sl_[side]);
-    }
-    if (!(perLength > 0)) perLength = kLadderSteps / longest;
     // Around the border from corner 1: side 3 (corners 1 to 2), side 1 (2 to
     // 3), side 2 (3 to 1).  Each place starts a piece of the border: its
     // side and its number along the side from the side's Low node.
@@ -1319,8 +1414,18 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
                 double a, b;
                 ARealPoint pa, pb;
                 values(leave, a, b, pa, pb);
-                // At a place at the level, the place itself.
-                const double f = (value - a) / (b - a);
+                // At a place at the level, the place itself; or, with
+                // `beside`, a point beside it on the rung (such a place lies
+                // on the border, where the level crosses it and another line
+                // may begin), short of the crossings of the levels next to
+                // it.
+                double f = (value - a) / (b - a);
+                if (f == 0 || f == 1) {
+                    double room = beside;
+                    if (level > 1) room = std::min(room, 0.5 * (value - cn[level - 2]) / std::abs(b - a));
+                    if (level < nc) room = std::min(room, 0.5 * (cn[level] - value) / std::abs(b - a));
+                    f = f == 0 ? room : 1 - room;
+                }
                 line.points.push_back(f == 0 ? pa : f == 1 ? pb : ARealPoint{pa.x + f * (pb.x - pa.x), pa.y + f * (pb.y - pa.y)});
                 triangle = triangle == leave ? leave + 1 : leave;
                 entered = leave;
@@ -1348,12 +1453,16 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
 }
 
 // Every level's crossings joined by straight lines: on the ladder of the
-// triangle (TraceLadder), or, where that fails, each level's crossings two
-// by two around the border, which keeps all lines apart whatever the
-// values along the sides.
-void TriangleContourTracer::TraceStraight(const EdgeQuintic edge[4], const bool reversed[4], const double cn[],
+// triangle (TraceLadder; through the places at a line's level, else beside
+// them), on the ladder of a needle with its hull side taken from the other
+// two (TakeNeedleHullSideAcross), or, where those fail, each level's
+// crossings two by two around the border, which keeps all lines apart
+// whatever the values along the sides.
+void TriangleContourTracer::TraceStraight(EdgeQuintic edge[4], const bool reversed[4], const double cn[],
                                           std::int32_t nc) {
-    if (TraceLadder(edge, cn, nc)) return;
+    auto ladder = [&] { return TraceLadder(edge, cn, nc, 0) || TraceLadder(edge, cn, nc, kBesideThePlace); };
+    if (ladder()) return;
+    if (TakeNeedleHullSideAcross(edge, cn, nc) && ladder()) return;
     std::vector<ABorderCrossing> found;
     std::vector<AStraightJoin> joins;
     std::vector<double> t;

@@ -7,8 +7,9 @@
 // a few hundredths of its width below the long side (the slivers under the
 // long hull sides were left out and the level cut open there), a long strip
 // whose lines reached the hull where the field does not reach their level,
-// small sets whose walks across large triangles jumped across other levels,
-// and sets of many shapes drawn at random.
+// strips a thousand times longer than wide whose levels met along needles
+// under the hull, small sets whose walks across large triangles jumped
+// across other levels, and sets of many shapes drawn at random.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <locale>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -145,6 +147,38 @@ TEST(StripOfHundredToOne, KeepsTheLoopUnderTheLongSideClosed) {
         EXPECT_TRUE(around) << "seed " << seed << ": the lowest level is not closed round (28.27, 0.69)";
     }
 }
+
+// Strips 1000 long and 1 wide: the long hull sides run hundreds of units
+// over needles a thousandth high or less, and stacks of slivers under them.
+// Levels were drawn along such needles, within their height of one another
+// and of the hull, and met or crossed (seeds where they did, at 200 nodes
+// near the origin and at map coordinates, and at 2 000 nodes).
+struct ThousandToOne {
+    std::uint64_t seed;
+    double x0;
+    std::int32_t nodes;
+};
+
+void PrintTo(const ThousandToOne& c, std::ostream* os) {
+    *os << "seed " << c.seed << ", " << c.nodes << " nodes from x = " << c.x0;
+}
+
+class StripOfAThousandToOne : public testing::TestWithParam<ThousandToOne> {};
+
+TEST_P(StripOfAThousandToOne, DrawsNoMeetingOrCrossing) {
+    const ThousandToOne& c = GetParam();
+    ExpectLevelLines(Draw(Strip(c.seed, c.x0, 1000, c.nodes), StripField, kStripLowest, kStripHighest, kStripStep),
+                     "strip");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
+                         testing::Values(ThousandToOne{5, 23.3, 200}, ThousandToOne{45, 23.3, 200},
+                                         ThousandToOne{48, 23.3, 200}, ThousandToOne{10, 5e5, 200},
+                                         ThousandToOne{1, 0, 2000}),
+                         [](const testing::TestParamInfo<ThousandToOne>& info) {
+                             return "Seed" + std::to_string(info.param.seed) + "Nodes" +
+                                    std::to_string(info.param.nodes) + (info.param.x0 > 1000 ? "AtMapCoordinates" : "");
+                         });
 
 // Along the hull sides of a strip 100 long and 1 wide, 2 000 nodes: each
 // open line ends within two node spacings of a place where the field on the
