@@ -503,8 +503,14 @@ constexpr int kMostSamples = 2048;
 // there (FlattenUnwitnessedStretches).
 constexpr double kWitnessDepthShare = 0.25;
 // Where a line of the ladder would pass through a place at its level, it
-// passes beside it, this share of the rung (or less) away from it.
+// passes beside it, this share of the rung (or less) away from it; where
+// lines still meet, farther.  In a narrow corner the rungs near a place are
+// short, and a line passing a hundredth of one away runs along the line
+// that ends at the place, within the check's reach of it for units (two
+// levels were then joined straight along one side of a triangle 128 long,
+// 3e-5 apart).
 constexpr double kBesideThePlace = 0.01;
+constexpr double kFartherBesideThePlace = 0.1;
 // How many times the height of lines bent off a side may be halved
 // (BendJoinsAlongOneSide).
 constexpr int kBendHalvings = 20;
@@ -1460,7 +1466,10 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
 // whatever the values along the sides.
 void TriangleContourTracer::TraceStraight(EdgeQuintic edge[4], const bool reversed[4], const double cn[],
                                           std::int32_t nc) {
-    auto ladder = [&] { return TraceLadder(edge, cn, nc, 0) || TraceLadder(edge, cn, nc, kBesideThePlace); };
+    auto ladder = [&] {
+        return TraceLadder(edge, cn, nc, 0) || TraceLadder(edge, cn, nc, kBesideThePlace) ||
+               TraceLadder(edge, cn, nc, kFartherBesideThePlace);
+    };
     if (ladder()) return;
     if (TakeNeedleHullSideAcross(edge, cn, nc) && ladder()) return;
     std::vector<ABorderCrossing> found;

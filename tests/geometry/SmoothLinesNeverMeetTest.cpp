@@ -180,6 +180,19 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
                                     std::to_string(info.param.nodes) + (info.param.x0 > 1000 ? "AtMapCoordinates" : "");
                          });
 
+// A narrow triangle 128 long and 0.05 high inside such a strip (seed 91),
+// whose ladder had a line pass a hundredth of a short rung beside a place
+// at its level, in a corner where another line of the level ends: the two
+// ran within the check's reach of each other, the ladder was refused, and
+// levels 7 and 8 were joined straight along one side, 3e-5 apart.
+TEST(StripOfAThousandToOneWithANarrowCorner, KeepsTwoLevelsApart) {
+    const Drawn drawn = Draw(Strip(91, 23.3, 1000, 200), StripField, kStripLowest, kStripHighest, kStripStep);
+    ASSERT_NE(drawn.topology, nullptr);
+    const testsupport::ContourShape shape = testsupport::InspectContours(drawn.levels, *drawn.topology);
+    EXPECT_EQ(shape.contactsBetweenLevels, 0) << shape.firstFault;
+    EXPECT_EQ(shape.openEndsOffHull, 0);
+}
+
 // Along the hull sides of a strip 100 long and 1 wide, 2 000 nodes: each
 // open line ends within two node spacings of a place where the field on the
 // hull crosses the line's level, and each such place has an end of that
