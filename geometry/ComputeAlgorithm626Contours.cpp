@@ -125,7 +125,8 @@ private:
     void TriangleInteriorCoefficients();
     void MakeHullSidesCubic();
     void TraceStraight(EdgeQuintic edge[4], const bool reversed[4], const double cn[], std::int32_t nc);
-    bool TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc, double beside);
+    bool TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc, double beside,
+                     bool pastLonePlaces = false);
     double LadderPlacesPerLength(const EdgeQuintic edge[4], const double cn[], std::int32_t nc) const;
     bool TakeNeedleHullSideAcross(EdgeQuintic edge[4], const double cn[], std::int32_t nc) const;
     void JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4], const bool reversed[4],
@@ -1157,6 +1158,15 @@ bool PiecesTouch(const std::vector<APieceView>& views, AWalkScratch& scratch) {
     return false;
 }
 
+// Whether a rung whose ends hold a and b is crossed by no level of cn
+// but `level` (from 1).
+bool CrossedByNoOtherLevel(double a, double b, const double cn[], std::int32_t nc, std::int32_t level) {
+    for (std::int32_t k = 1; k <= nc; ++k) {
+        if (k != level && (a >= cn[k - 1]) != (b >= cn[k - 1])) return false;
+    }
+    return true;
+}
+
 // Places per longest side on the ladder of a triangle without a blended
 // side.
 constexpr double kLadderSteps = 16;
@@ -1244,9 +1254,14 @@ bool TriangleContourTracer::TakeNeedleHullSideAcross(EdgeQuintic edge[4], const 
 // nothing reported, where a side's crossings are not those of its places
 // (a side between two nodes at a level) or where two lines meet (one that
 // passes through a place at its level where another begins, unless it
-// passes `beside` of the rung away from such places).
+// passes `beside` of the rung away from such places).  With
+// `pastLonePlaces`, a line that would pass through such a place on a rung
+// that no other level crosses runs straight on from its crossing before
+// to its crossing after: in a needle, where the rungs beside a place run
+// lengthwise and all but parallel, a line passing beside the place runs out
+// along one rung and back along the next, folded onto itself.
 bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc,
-                                        double beside) {
+                                        double beside, bool pastLonePlaces) {
     const double perLength = LadderPlacesPerLength(edge, cn, nc);
     std::vector<double> t, v;
     // Around the border from corner 1: side 3 (corners 1 to 2), side 1 (2 to
@@ -1426,6 +1441,11 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
                 // may begin), short of the crossings of the levels next to
                 // it.
                 double f = (value - a) / (b - a);
+                if ((f == 0 || f == 1) && pastLonePlaces && CrossedByNoOtherLevel(a, b, cn, nc, level)) {
+                    triangle = triangle == leave ? leave + 1 : leave;
+                    entered = leave;
+                    continue;
+                }
                 if (f == 0 || f == 1) {
                     double room = beside;
                     if (level > 1) room = std::min(room, 0.5 * (value - cn[level - 2]) / std::abs(b - a));
@@ -1468,7 +1488,8 @@ void TriangleContourTracer::TraceStraight(EdgeQuintic edge[4], const bool revers
                                           std::int32_t nc) {
     auto ladder = [&] {
         return TraceLadder(edge, cn, nc, 0) || TraceLadder(edge, cn, nc, kBesideThePlace) ||
-               TraceLadder(edge, cn, nc, kFartherBesideThePlace);
+               TraceLadder(edge, cn, nc, kFartherBesideThePlace) ||
+               TraceLadder(edge, cn, nc, kFartherBesideThePlace, true);
     };
     if (ladder()) return;
     if (TakeNeedleHullSideAcross(edge, cn, nc) && ladder()) return;

@@ -67,10 +67,10 @@ testsupport::NodeSet SortedByX(testsupport::NodeSet nodes) {
     return nodes;
 }
 
-// n nodes uniform at random on [x0, x0 + length] × [0, 1].
-testsupport::NodeSet Strip(std::uint64_t seed, double x0, double length, std::int32_t n) {
+// n nodes uniform at random on [x0, x0 + length] × [0, width].
+testsupport::NodeSet Strip(std::uint64_t seed, double x0, double length, std::int32_t n, double width = 1) {
     std::mt19937_64 engine(seed);
-    std::uniform_real_distribution<double> along(x0, x0 + length), across(0, 1);
+    std::uniform_real_distribution<double> along(x0, x0 + length), across(0, width);
     testsupport::NodeSet nodes;
     for (std::int32_t i = 0; i < n; ++i) {
         nodes.x.push_back(along(engine));
@@ -180,18 +180,42 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
                                     std::to_string(info.param.nodes) + (info.param.x0 > 1000 ? "AtMapCoordinates" : "");
                          });
 
-// A narrow triangle 128 long and 0.05 high inside such a strip (seed 91),
-// whose ladder had a line pass a hundredth of a short rung beside a place
-// at its level, in a corner where another line of the level ends: the two
-// ran within the check's reach of each other, the ladder was refused, and
-// levels 7 and 8 were joined straight along one side, 3e-5 apart.
-TEST(StripOfAThousandToOneWithANarrowCorner, KeepsTwoLevelsApart) {
-    const Drawn drawn = Draw(Strip(91, 23.3, 1000, 200), StripField, kStripLowest, kStripHighest, kStripStep);
+// Two levels of a strip 1000 long kept apart where a narrow triangle's
+// ladder was refused and straight joins along one of its sides drew them
+// within 3e-5 of each other: seed 91, 1 wide, a triangle 128 long and 0.05
+// high whose ladder had a line pass a hundredth of a short rung beside a
+// place at its level, in a corner where another line of the level ends,
+// within the check's reach of it; seed 5, 0.1 wide (the field rising
+// across it as across the others), a needle whose ladder had a line pass
+// through such a place on a rung 4 units long, out along it and back along
+// the next.
+struct NarrowStrip {
+    std::uint64_t seed;
+    double width;
+};
+
+void PrintTo(const NarrowStrip& c, std::ostream* os) { *os << "seed " << c.seed << ", " << c.width << " wide"; }
+
+class StripOfAThousandLevelsApart : public testing::TestWithParam<NarrowStrip> {};
+
+TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
+    const NarrowStrip& c = GetParam();
+    const double width = c.width;
+    const Drawn drawn =
+        Draw(Strip(c.seed, 23.3, 1000, 200, width),
+             [width](double x, double y) { return std::sin(x / 6) + 0.8 * std::cos(2.5 * y / width + x / 20); },
+             kStripLowest, kStripHighest, kStripStep);
     ASSERT_NE(drawn.topology, nullptr);
     const testsupport::ContourShape shape = testsupport::InspectContours(drawn.levels, *drawn.topology);
     EXPECT_EQ(shape.contactsBetweenLevels, 0) << shape.firstFault;
     EXPECT_EQ(shape.openEndsOffHull, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart, testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}),
+                         [](const testing::TestParamInfo<NarrowStrip>& info) {
+                             return "Seed" + std::to_string(info.param.seed) +
+                                    (info.param.width < 1 ? "TenthWide" : "OneWide");
+                         });
 
 // Along the hull sides of a strip 100 long and 1 wide, 2 000 nodes: each
 // open line ends within two node spacings of a place where the field on the
