@@ -423,14 +423,15 @@ public:
     // beyond a level of CN(1..NC), between two crossings of it, stays only
     // where a node of the blend near the side passes the level too (its own
     // quadratic at its foot on the side; the node within
-    // kWitnessDepthShare of the stretch's length from the side and no
-    // farther from it than from the blend's other nodes, its foot within
-    // that length of the stretch), and the blend of the other nodes passes
-    // it there as well.  Elsewhere the stretch's samples run straight
-    // between the samples on either side: the quadratics of nodes further
-    // in, blended along a long side, make bumps there that the nodes along
-    // the hull do not have; and one node's quadratic, carried beyond its
-    // neighbours' reach, is no evidence of its own bump.
+    // kWitnessDepthShare of the stretch's length from the side, within
+    // kUnreachedWitnessDepthShare where the node itself does not lie beyond
+    // the level, and no farther from it than from the blend's other nodes,
+    // its foot within that length of the stretch), and the blend of the
+    // other nodes passes it there as well.  Elsewhere the stretch's samples
+    // run straight between the samples on either side: the quadratics of
+    // nodes further in, blended along a long side, make bumps there that the
+    // nodes along the hull do not have; and one node's quadratic, carried
+    // beyond its neighbours' reach, is no evidence of its own bump.
     void FlattenUnwitnessedStretches(const double* xd, const double* yd, const double* zd, const double* pdd,
                                      const std::int32_t* first, const std::int32_t* last, const double cn[],
                                      std::int32_t nc);
@@ -503,6 +504,12 @@ constexpr int kMostSamples = 2048;
 // stretch beyond a level, and still show that the surface passes the level
 // there (FlattenUnwitnessedStretches).
 constexpr double kWitnessDepthShare = 0.25;
+// A node that does not lie beyond the level itself shows the surface
+// passing it on the side only by the fall of its quadratic across all of
+// its depth, whose curvature the fits underestimate where the field bends
+// across a strip about one node spacing wide (3.2 for 4.4); such a node
+// must lie nearer the side.
+constexpr double kUnreachedWitnessDepthShare = 0.15;
 // Where a line of the ladder would pass through a place at its level, it
 // passes beside it, this share of the rung (or less) away from it; where
 // lines still meet, farther.  In a narrow corner the rungs near a place are
@@ -751,8 +758,9 @@ void EdgeQuintic::FlattenUnwitnessedStretches(const double* xd, const double* yd
                 const double ta = crossing(j - 1, level), tb = crossing(end - 1, level);
                 const double span = (tb - ta) * length;
                 const bool witnessed = std::any_of(witnesses.begin(), witnesses.end(), [&](const Witness& w) {
-                    return w.depth <= kWitnessDepthShare * span && (w.t - tb) * length <= span &&
-                           (ta - w.t) * length <= span && beyond(w.value) && confirmed(w, beyond);
+                    const double share = beyond(zd[w.node]) ? kWitnessDepthShare : kUnreachedWitnessDepthShare;
+                    return w.depth <= share * span && (w.t - tb) * length <= span && (ta - w.t) * length <= span &&
+                           beyond(w.value) && confirmed(w, beyond);
                 });
                 if (!witnessed) {
                     const double from = samples_[j - 1], to = samples_[end];

@@ -124,12 +124,31 @@ TEST(StripOfTenToOneOnMoreSeeds, NeverCutsTheClosedLevelOpen) {
 // fall under the level there, and one such node's own quadratic was taken
 // as showing that the surface passes the level on the side: the loop was
 // drawn open, its two ends on the side 3 units apart.
+// With 400 nodes (seed 5), and with 2 000 nodes on a strip 1000 long (seed
+// 4, the loop round (782.26, 0.69)), the node taken as showing it lay above
+// the level, 0.41 and 0.46 below the side; its quadratic, whose curvature
+// across the strip the fit underestimates (3.2 for 4.4 at seed 4), fell
+// under the level on the side, where the field stays at least 0.01 and 0.07
+// above it.
+struct LoopUnderTheSide {
+    std::uint64_t seed;
+    double x0, length;
+    std::int32_t nodes;
+    ARealPoint inside;
+};
+
 TEST(StripOfHundredToOne, KeepsTheLoopUnderTheLongSideClosed) {
-    const ARealPoint inside{28.27, 0.69};
-    for (const std::uint64_t seed : {3u, 4u}) {
-        const Drawn drawn = Draw(Strip(seed, 23.3, 100, 200), StripField, kStripLowest, kStripHighest, kStripStep);
-        ExpectLevelLines(drawn, "strip 100");
-        ASSERT_FALSE(drawn.levels.empty());
+    const LoopUnderTheSide cases[] = {{3, 23.3, 100, 200, {28.27, 0.69}},
+                                      {4, 23.3, 100, 200, {28.27, 0.69}},
+                                      {5, 23.3, 100, 400, {28.27, 0.69}},
+                                      {4, 0, 1000, 2000, {782.26, 0.69}}};
+    for (const LoopUnderTheSide& c : cases) {
+        const std::string what = "seed " + std::to_string(c.seed) + ", " + std::to_string(c.nodes) + " nodes";
+        const Drawn drawn = Draw(Strip(c.seed, c.x0, c.length, c.nodes), StripField, kStripLowest, kStripHighest,
+                                 kStripStep);
+        ExpectLevelLines(drawn, what);
+        ASSERT_FALSE(drawn.levels.empty()) << what;
+        const ARealPoint& inside = c.inside;
         bool around = false;
         for (const ContourLine& line : drawn.levels[0]) {
             if (line.size() < 4 || !(line.front() == line.back())) continue;
@@ -144,7 +163,8 @@ TEST(StripOfHundredToOne, KeepsTheLoopUnderTheLongSideClosed) {
             }
             around = around || odd;
         }
-        EXPECT_TRUE(around) << "seed " << seed << ": the lowest level is not closed round (28.27, 0.69)";
+        EXPECT_TRUE(around) << what << ": the lowest level is not closed round (" << inside.x << ", " << inside.y
+                            << ")";
     }
 }
 
