@@ -440,7 +440,7 @@ public:
     // same places along it.
     void TakeAlongOtherSides(const std::vector<double>& t, const std::vector<double>& v);
     // Whether the values were taken from the other sides.
-    bool Taken() const { return !places_.empty(); }
+    bool Taken() const { return taken_; }
     std::int32_t Low() const { return a_; }
     std::int32_t High() const { return b_; }
     double Least() const;
@@ -485,6 +485,7 @@ private:
     std::vector<double> samples_;
     // The places of the samples where they are not even, or none.
     std::vector<double> places_;
+    bool taken_ = false;
     // The place of sample j.
     double Place(std::size_t j) const {
         return places_.empty() ? static_cast<double>(j) / static_cast<double>(samples_.size() - 1) : places_[j];
@@ -661,7 +662,32 @@ void EdgeQuintic::BuildBlended(const double* xd, const double* yd, const double*
     const double extent = std::hypot(xmax - xmin, ymax - ymin);
     const double length = std::sqrt(pa_.SquaredDistance(pb_));
     const double wanted = extent > 0 ? kSamplesPerNode * static_cast<double>(sources.size()) * length / extent : 0;
-    const int samples = static_cast<int>(std::clamp(std::ceil(wanted), double{kLeastSamples}, double{kMostSamples}));
+    int samples = static_cast<int>(std::clamp(std::ceil(wanted), double{kLeastSamples}, double{kMostSamples}));
+    // Sides of slivers stacked along the hull run side by side, and a
+    // level crosses each where its samples, joined straight, pass it: their
+    // samples lie where the sides' larger coordinate (x or y) is a multiple
+    // of a spacing that is a power of two, so that the samples of sides
+    // side by side lie across from one another and a level crosses them
+    // across from one another, not a share of a spacing apart lengthwise
+    // (which makes its lines zigzag through the stack).  The spacing is the
+    // largest power of two within that of the even places; no place lies
+    // within a quarter of it of the side's ends.  Too few or too many
+    // places are even instead.
+    places_.clear();
+    if (wanted > 0 && std::isfinite(wanted)) {
+        const bool alongX = std::abs(pb_.x - pa_.x) >= std::abs(pb_.y - pa_.y);
+        const double c0 = alongX ? pa_.x : pa_.y, c1 = alongX ? pb_.x : pb_.y;
+        const double spacing = std::exp2(std::floor(std::log2(std::abs(c1 - c0) / wanted)));
+        const double lo = std::min(c0, c1) + 0.25 * spacing, hi = std::max(c0, c1) - 0.25 * spacing;
+        const double k0 = std::ceil(lo / spacing), k1 = std::floor(hi / spacing);
+        if (std::isfinite(k0) && std::isfinite(k1) && k1 - k0 + 2 >= kLeastSamples && k1 - k0 + 2 <= kMostSamples) {
+            places_.push_back(0);
+            for (double k = k0; k <= k1; ++k) places_.push_back((k * spacing - c0) / (c1 - c0));
+            places_.push_back(1);
+            if (c1 < c0) std::reverse(places_.begin() + 1, places_.end() - 1);
+            samples = static_cast<int>(places_.size()) - 1;
+        }
+    }
     samples_.resize(static_cast<std::size_t>(samples) + 1);
     samples_.front() = zd[a];
     samples_.back() = zd[b];
@@ -674,7 +700,8 @@ void EdgeQuintic::BuildBlended(const double* xd, const double* yd, const double*
     std::sort(feet.begin(), feet.end());
     std::size_t from = 0;
     for (int i = 1; i < samples; ++i) {
-        const ARealPoint p = PointAt(static_cast<double>(i) / samples);
+        const ARealPoint p =
+            PointAt(places_.empty() ? static_cast<double>(i) / samples : places_[static_cast<std::size_t>(i)]);
         const double along = (p.x - pa_.x) * ux + (p.y - pa_.y) * uy;
         while (from < feet.size() && feet[from].first < along) ++from;
         ANearNode nearest[kBlendedNodes + 1];
@@ -731,11 +758,10 @@ void EdgeQuintic::FlattenUnwitnessedStretches(const double* xd, const double* yd
         return count > 0 && beyond(BlendNearest(xd, yd, zd, pdd, nearest, count, fx, fy));
     };
     const std::size_t final = samples_.size() - 1;
-    const auto pieces = static_cast<double>(final);
     // Where samples j and j + 1 cross the level (a parameter).
     auto crossing = [&](std::size_t j, double level) {
         const double v1 = samples_[j], v2 = samples_[j + 1];
-        return (static_cast<double>(j) + (level - v1) / (v2 - v1)) / pieces;
+        return Place(j) + (level - v1) / (v2 - v1) * (Place(j + 1) - Place(j));
     };
     // Stretches above each level from the highest down, then stretches below
     // from the lowest up.  Flattening one changes the crossings of any level
@@ -765,7 +791,7 @@ void EdgeQuintic::FlattenUnwitnessedStretches(const double* xd, const double* yd
                 if (!witnessed) {
                     const double from = samples_[j - 1], to = samples_[end];
                     for (std::size_t i = j; i < end; ++i) {
-                        const double f = static_cast<double>(i - j + 1) / static_cast<double>(end - j + 1);
+                        const double f = (Place(i) - Place(j - 1)) / (Place(end) - Place(j - 1));
                         samples_[i] = from + f * (to - from);
                     }
                 }
@@ -778,6 +804,7 @@ void EdgeQuintic::FlattenUnwitnessedStretches(const double* xd, const double* yd
 void EdgeQuintic::TakeAlongOtherSides(const std::vector<double>& t, const std::vector<double>& v) {
     places_ = t;
     samples_ = v;
+    taken_ = true;
 }
 
 void EdgeQuintic::Samples(double perUnit, const double cn[], std::int32_t nc, std::vector<double>& t,
