@@ -520,6 +520,10 @@ constexpr double kUnreachedWitnessDepthShare = 0.15;
 // 3e-5 apart).
 constexpr double kBesideThePlace = 0.01;
 constexpr double kFartherBesideThePlace = 0.1;
+// The share of the spacing of a ladder's places (along) and of its
+// triangle's height (across) within which its lines show no detail
+// (TraceLadder).
+constexpr double kLadderResolution = 1e-3;
 // How many times the height of lines bent off a side may be halved
 // (BendJoinsAlongOneSide).
 constexpr int kBendHalvings = 20;
@@ -1495,13 +1499,54 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
             lines.push_back(std::move(line));
         }
     }
+    // The value runs straight on small triangles a spacing of the places
+    // long and the triangle's height across, and a line is no truer than a
+    // small share of those.  Where a place's value lies a hair from a
+    // line's level, the line turns about the place within a hair of it (it
+    // crosses the rungs out of the place there, and may enter the ladder
+    // there): steps that show nothing, and fold it back along itself where
+    // it turns about the place.  A point within kLadderResolution of a
+    // spacing of the point drawn before it (or of the line's end), and
+    // within that share of the height of the line drawn without it, is not
+    // drawn; the ends, its crossings of the border, stay.  Where the lines
+    // drawn so meet, they are drawn with every point.
+    const double height = std::abs(dx_[1] * dy_[2] - dy_[1] * dx_[2]) / std::max({sl_[1], sl_[2], sl_[3]});
+    const double along = kLadderResolution / perLength, across = kLadderResolution * height;
+    // Whether q lies within `along` of a and within `across` of the line
+    // from a to b.
+    auto hair = [&](const ARealPoint& q, const ARealPoint& a, const ARealPoint& b) {
+        if (q.SquaredDistance(a) > along * along) return false;
+        const double ex = b.x - a.x, ey = b.y - a.y, length2 = ex * ex + ey * ey;
+        const double t = length2 > 0 ? std::clamp(((q.x - a.x) * ex + (q.y - a.y) * ey) / length2, 0.0, 1.0) : 0.0;
+        const double gx = a.x + t * ex - q.x, gy = a.y + t * ey - q.y;
+        return gx * gx + gy * gy <= across * across;
+    };
+    std::vector<Line> drawn = lines;
+    for (Line& line : drawn) {
+        std::vector<ARealPoint>& points = line.points;
+        std::size_t kept = 1;
+        for (std::size_t k = 1; k + 1 < points.size(); ++k) {
+            if (!hair(points[k], points[kept - 1], points[k + 1])) points[kept++] = points[k];
+        }
+        while (kept > 1 && hair(points[kept - 1], points.back(), points[kept - 2])) --kept;
+        points[kept++] = points.back();
+        points.resize(kept);
+    }
     // Lines that pass through a place at their level, where another begins,
     // meet it.
     std::vector<APieceView>& views = scratch_->views;
-    views.clear();
-    for (const Line& line : lines) views.push_back({line.points.data(), static_cast<int>(line.points.size())});
-    if (PiecesTouch(views, *scratch_)) return false;
-    for (const Line& line : lines) {
+    auto touch = [&](const std::vector<Line>& candidates) {
+        views.clear();
+        for (const Line& line : candidates) {
+            views.push_back({line.points.data(), static_cast<int>(line.points.size())});
+        }
+        return PiecesTouch(views, *scratch_);
+    };
+    if (touch(drawn)) {
+        if (touch(lines)) return false;
+        drawn = std::move(lines);
+    }
+    for (const Line& line : drawn) {
         collector_->BeginContourLevel(line.level);
         Plot(line.points.front().x, line.points.front().y, AContourPieceCollector::kPenUp);
         collector_->MarkCrossing(line.start, true);
