@@ -172,7 +172,10 @@ TEST(StripOfHundredToOne, KeepsTheLoopUnderTheLongSideClosed) {
 // over needles a thousandth high or less, and stacks of slivers under them.
 // Levels were drawn along such needles, within their height of one another
 // and of the hull, and met or crossed (seeds where they did, at 200 nodes
-// near the origin and at map coordinates, and at 2 000 nodes).
+// near the origin and at map coordinates, and at 2 000 nodes); and a level
+// zigzagging through a stack of needles folded back on itself where it
+// turned, in steps far shorter than its lines across the needles (seeds 3,
+// 31 and 11 at map coordinates).
 struct ThousandToOne {
     std::uint64_t seed;
     double x0;
@@ -194,7 +197,8 @@ TEST_P(StripOfAThousandToOne, DrawsNoMeetingOrCrossing) {
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
                          testing::Values(ThousandToOne{5, 23.3, 200}, ThousandToOne{45, 23.3, 200},
                                          ThousandToOne{48, 23.3, 200}, ThousandToOne{10, 5e5, 200},
-                                         ThousandToOne{1, 0, 2000}),
+                                         ThousandToOne{1, 0, 2000}, ThousandToOne{3, 23.3, 200},
+                                         ThousandToOne{31, 23.3, 200}, ThousandToOne{11, 5e5, 200}),
                          [](const testing::TestParamInfo<ThousandToOne>& info) {
                              return "Seed" + std::to_string(info.param.seed) + "Nodes" +
                                     std::to_string(info.param.nodes) + (info.param.x0 > 1000 ? "AtMapCoordinates" : "");
