@@ -250,7 +250,7 @@ TEST(SmoothLinesAtTheHull, AHullSideWhoseNodesRiseSteadilyHoldsOneEndOfTheLevel)
 // Random sets of Franke's function, 200 of each size: the runs with a piece
 // on a hull side that the peer does not found are no more than the 45, 48
 // and 40 of the code before the blend along the hull (the blend bulging
-// made 91, 100 and 71; now 32, 17 and 12).
+// made 91, 100 and 71; now 21, 13 and 10).
 struct FrankeFamily {
     std::int32_t nodes;
     int mostRuns;
