@@ -524,6 +524,9 @@ constexpr double kFartherBesideThePlace = 0.1;
 // triangle's height (across) within which its lines show no detail
 // (TraceLadder).
 constexpr double kLadderResolution = 1e-3;
+// The share of a ladder's triangle's longest side over which its lines do
+// not turn back (TraceLadder).
+constexpr double kLadderFoldShare = 1e-3;
 // How many times the height of lines bent off a side may be halved
 // (BendJoinsAlongOneSide).
 constexpr int kBendHalvings = 20;
@@ -1521,17 +1524,40 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
         const double gx = a.x + t * ex - q.x, gy = a.y + t * ey - q.y;
         return gx * gx + gy * gy <= across * across;
     };
-    std::vector<Line> drawn = lines;
-    for (Line& line : drawn) {
-        std::vector<ARealPoint>& points = line.points;
-        std::size_t kept = 1;
-        for (std::size_t k = 1; k + 1 < points.size(); ++k) {
-            if (!hair(points[k], points[kept - 1], points[k + 1])) points[kept++] = points[k];
+    // Where the line turns back at a point, by more than a right angle and
+    // a half, with a leg there shorter than kLadderFoldShare of the longest
+    // side, it runs out and back along itself: the value on the small
+    // triangles of a needle, whose rungs run lengthwise, turns its line
+    // about a rung's crossing just past the line's crossing on the border
+    // or between two rungs, where the value of the triangle, smooth over
+    // the whole, does not fold its lines over so short a stretch.  Such a
+    // point is not drawn.
+    const double fold = kLadderFoldShare * std::max({sl_[1], sl_[2], sl_[3]});
+    auto foldsBack = [&](const ARealPoint& q, const ARealPoint& a, const ARealPoint& b) {
+        const double ax = q.x - a.x, ay = q.y - a.y, bx = b.x - q.x, by = b.y - q.y;
+        const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, dot = ax * bx + ay * by;
+        return dot < 0 && 2 * dot * dot >= a2 * b2 && std::min(a2, b2) <= fold * fold;
+    };
+    // The lines without the points that show no detail, and without those
+    // where they fold back (with `unfolded`).  Where the lines drawn so
+    // meet, they are drawn with their folds, and then with every point.
+    auto thinned = [&](bool unfolded) {
+        std::vector<Line> result = lines;
+        for (Line& line : result) {
+            std::vector<ARealPoint>& points = line.points;
+            auto dropped = [&](const ARealPoint& q, const ARealPoint& a, const ARealPoint& b) {
+                return hair(q, a, b) || (unfolded && foldsBack(q, a, b));
+            };
+            std::size_t kept = 1;
+            for (std::size_t k = 1; k + 1 < points.size(); ++k) {
+                if (!dropped(points[k], points[kept - 1], points[k + 1])) points[kept++] = points[k];
+            }
+            while (kept > 1 && dropped(points[kept - 1], points.back(), points[kept - 2])) --kept;
+            points[kept++] = points.back();
+            points.resize(kept);
         }
-        while (kept > 1 && hair(points[kept - 1], points.back(), points[kept - 2])) --kept;
-        points[kept++] = points.back();
-        points.resize(kept);
-    }
+        return result;
+    };
     // Lines that pass through a place at their level, where another begins,
     // meet it.
     std::vector<APieceView>& views = scratch_->views;
@@ -1542,6 +1568,8 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
         }
         return PiecesTouch(views, *scratch_);
     };
+    std::vector<Line> drawn = thinned(true);
+    if (touch(drawn)) drawn = thinned(false);
     if (touch(drawn)) {
         if (touch(lines)) return false;
         drawn = std::move(lines);

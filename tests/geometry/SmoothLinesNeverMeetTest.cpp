@@ -8,7 +8,7 @@
 // long hull sides were left out and the level cut open there), a long strip
 // whose lines reached the hull where the field does not reach their level,
 // strips a thousand times longer than wide whose levels met along needles
-// under the hull, small sets whose walks across large triangles jumped
+// under the hull or folded back on themselves inside them, small sets whose walks across large triangles jumped
 // across other levels, and sets of many shapes drawn at random.
 #include <gtest/gtest.h>
 
@@ -212,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
 // within the check's reach of it; seed 5, 0.1 wide (the field rising
 // across it as across the others), a needle whose ladder had a line pass
 // through such a place on a rung 4 units long, out along it and back along
-// the next.
+// the next; seed 96, 0.1 wide, a needle whose ladder was refused where its
+// lines folded back over a few millionths of a unit, and the straight
+// joins drew two levels along each other for a hundred units.
 struct NarrowStrip {
     std::uint64_t seed;
     double width;
@@ -222,24 +224,54 @@ void PrintTo(const NarrowStrip& c, std::ostream* os) { *os << "seed " << c.seed 
 
 class StripOfAThousandLevelsApart : public testing::TestWithParam<NarrowStrip> {};
 
-TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
-    const NarrowStrip& c = GetParam();
+// The strip 1000 long of `c`, 200 nodes from x = 23.3, the field rising
+// across it as across a strip 1 wide.
+Drawn DrawNarrowStrip(const NarrowStrip& c) {
     const double width = c.width;
-    const Drawn drawn =
-        Draw(Strip(c.seed, 23.3, 1000, 200, width),
-             [width](double x, double y) { return std::sin(x / 6) + 0.8 * std::cos(2.5 * y / width + x / 20); },
-             kStripLowest, kStripHighest, kStripStep);
+    return Draw(Strip(c.seed, 23.3, 1000, 200, width),
+                [width](double x, double y) { return std::sin(x / 6) + 0.8 * std::cos(2.5 * y / width + x / 20); },
+                kStripLowest, kStripHighest, kStripStep);
+}
+
+std::string NarrowStripName(const testing::TestParamInfo<NarrowStrip>& info) {
+    const double width = info.param.width;
+    return "Seed" + std::to_string(info.param.seed) + (width < 0.2 ? "TenthWide" : width < 1 ? "ThirdWide" : "OneWide");
+}
+
+TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
+    const Drawn drawn = DrawNarrowStrip(GetParam());
     ASSERT_NE(drawn.topology, nullptr);
     const testsupport::ContourShape shape = testsupport::InspectContours(drawn.levels, *drawn.topology);
     EXPECT_EQ(shape.contactsBetweenLevels, 0) << shape.firstFault;
     EXPECT_EQ(shape.openEndsOffHull, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart, testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}),
-                         [](const testing::TestParamInfo<NarrowStrip>& info) {
-                             return "Seed" + std::to_string(info.param.seed) +
-                                    (info.param.width < 1 ? "TenthWide" : "OneWide");
-                         });
+INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart,
+                         testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}, NarrowStrip{96, 0.1}),
+                         NarrowStripName);
+
+// In a needle the rungs of the ladder run lengthwise, and the value on its
+// small triangles turned a line about a rung's crossing a few millionths
+// to a hundredth of a unit past the line's crossing of the border, or
+// between two rungs, in a triangle tens of units long: out along the line
+// and back, where the line of the next triangle went on, so that the level
+// touched itself (seeds 5, 44 and 73, 0.1 wide: 5e-5 past the border at
+// x = 80.4, 4e-6 at x = 372, 0.02 between rungs at x = 166.5; seed 20,
+// 0.3 wide; seed 89, 1 wide).
+class StripOfAThousandFoldedNowhere : public testing::TestWithParam<NarrowStrip> {};
+
+TEST_P(StripOfAThousandFoldedNowhere, WhereALadderLineTurnsAboutARung) {
+    const Drawn drawn = DrawNarrowStrip(GetParam());
+    ASSERT_NE(drawn.topology, nullptr);
+    const testsupport::ContourShape shape = testsupport::InspectContours(drawn.levels, *drawn.topology);
+    EXPECT_EQ(shape.crossingsWithinLevel, 0) << shape.firstFault;
+    EXPECT_EQ(shape.contactsBetweenLevels, 0) << shape.firstFault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandFoldedNowhere,
+                         testing::Values(NarrowStrip{5, 0.1}, NarrowStrip{44, 0.1}, NarrowStrip{73, 0.1},
+                                         NarrowStrip{20, 0.3}, NarrowStrip{89, 1}),
+                         NarrowStripName);
 
 // Along the hull sides of a strip 100 long and 1 wide, 2 000 nodes: each
 // open line ends within two node spacings of a place where the field on the
