@@ -212,7 +212,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
 // within the check's reach of it; seed 5, 0.1 wide (the field rising
 // across it as across the others), a needle whose ladder had a line pass
 // through such a place on a rung 4 units long, out along it and back along
-// the next.
+// the next; seed 257, 1 wide, and seed 96, 0.1 wide, needles under the hull
+// (one 51 long and 9e-5 high) whose sides shared with slivers took the
+// band's values and those shared with other triangles the quintics of their
+// ends, which crossed the levels up to 20 units farther along: the levels
+// ran lengthwise through the needles within 4e-6 of one another.
 struct NarrowStrip {
     std::uint64_t seed;
     double width;
@@ -235,7 +239,9 @@ TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
     EXPECT_EQ(shape.openEndsOffHull, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart, testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}),
+INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart,
+                         testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}, NarrowStrip{257, 1},
+                                         NarrowStrip{96, 0.1}),
                          [](const testing::TestParamInfo<NarrowStrip>& info) {
                              return "Seed" + std::to_string(info.param.seed) +
                                     (info.param.width < 1 ? "TenthWide" : "OneWide");
