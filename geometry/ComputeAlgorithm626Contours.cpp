@@ -1090,13 +1090,15 @@ void TriangleContourTracer::BendJoinsAlongOneSide(std::vector<AStraightJoin>& jo
 
 // The values along the triangle's sides, from each side's lower-numbered
 // node.  Along the sides of a sliver along the hull that it shares with no
-// triangle but slivers (and the hull) they are the blend of its bands'
-// nodes' quadratics; elsewhere the quintics, cubics on the hull.
+// triangle but slivers (and the hull), and along the sides of a needle among
+// the slivers, they are the blend of its bands' nodes' quadratics;
+// elsewhere the quintics, cubics on the hull.
 void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it, const double cn[],
                                        std::int32_t nc, EdgeQuintic edge[4], bool reversed[4]) const {
     const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
     const std::int32_t sliver = slivers_ != nullptr ? slivers_->sliver[static_cast<std::size_t>(it - 1)] : -1;
     std::vector<std::int32_t> sources;
+    std::int32_t needleBand[2] = {-1, -1};
     for (int side = 1; side <= 3; ++side) {
         int np1 = 0, np2 = 0;
         SideCorners(side, np1, np2);
@@ -1104,6 +1106,17 @@ void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it
         const std::int32_t to = corners[np2];
         reversed[side] = to < from;
         const std::int32_t* bands = sliver >= 0 ? slivers_->sides[static_cast<std::size_t>(sliver)].bands[side - 1] : nullptr;
+        // A side this triangle shares with a needle among the slivers takes
+        // its values from the needle's band, as the needle does.
+        if (sliver < 0 && slivers_ != nullptr && !slivers_->needleSides.empty()) {
+            const AHullSlivers::ANeedleSide key{std::min(from, to), std::max(from, to), -1};
+            const auto found = std::lower_bound(slivers_->needleSides.begin(), slivers_->needleSides.end(), key,
+                                                AHullSlivers::ANeedleSide::Before);
+            if (found != slivers_->needleSides.end() && found->low == key.low && found->high == key.high) {
+                needleBand[0] = needleBand[1] = found->band;
+                bands = needleBand;
+            }
+        }
         if (bands == nullptr || bands[0] < 0) {
             edge[side].Build(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to),
                              (hull_ & (1u << (side - 1))) != 0);
@@ -1748,8 +1761,9 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     ARealPoint at[6][4];
     AContourCrossing named[6][4];
     int nz[4] = {};
-    // A narrow triangle takes no walks.
-    if (narrow) {
+    // A narrow triangle takes no walks, nor one with a side whose values
+    // are not its quintic's (one it shares with a needle along the hull).
+    if (narrow || edge[1].Blended() || edge[2].Blended() || edge[3].Blended()) {
         TraceStraight(edge, reversed, cn, nc);
         return;
     }

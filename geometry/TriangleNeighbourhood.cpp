@@ -181,6 +181,21 @@ void FromLine(const double* x, const double* y, std::int32_t a, std::int32_t b, 
     along = length > 0 ? (ex * px + ey * py) / (length * length) : 0;
 }
 
+// Whether the far corner of the triangle with corners c[0..2] lies within
+// `share` of its longest side's length from that side.
+bool Thin(const double* x, const double* y, const std::int32_t* c, double share) {
+    int longest = 0;
+    double lengths[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t a = c[(k + 1) % 3], b = c[(k + 2) % 3];
+        lengths[k] = std::hypot(x[b - 1] - x[a - 1], y[b - 1] - y[a - 1]);
+        if (lengths[k] > lengths[longest]) longest = k;
+    }
+    double height = 0, along = 0, length = 0;
+    FromLine(x, y, c[(longest + 1) % 3], c[(longest + 2) % 3], c[longest], height, along, length);
+    return height < share * length;
+}
+
 }  // namespace
 
 AHullSlivers FindHullSlivers(std::int32_t n, const double x[], const double y[], std::int32_t nt,
@@ -288,15 +303,33 @@ AHullSlivers FindHullSlivers(std::int32_t n, const double x[], const double y[],
         slivers.sliver[static_cast<std::size_t>(t)] = static_cast<std::int32_t>(slivers.sides.size());
         ASliverSides sides;
         const std::int32_t own = bandOf[static_cast<std::size_t>(t)];
+        const std::int32_t* c = ipt + 3 * static_cast<std::ptrdiff_t>(t);
+        // A needle's sides run within its height of one another: where the
+        // values along one differ from those along another, a level crosses
+        // the two far apart lengthwise, and its line runs along the needle
+        // within its height of the lines of the other levels doing the same.
+        // So a side it shares with a narrow triangle that is not a sliver
+        // takes its values from the band as well (in both triangles), not
+        // from the quintic of its two ends, which differs most along such
+        // long sides; the narrow triangle, drawn straight, has room across
+        // for what its other sides' values differ.  (A triangle that is not
+        // narrow keeps its walks along the quintics.)
+        const bool needle = Thin(x, y, c, kNeedleShare);
         for (int k = 0; k < 3; ++k) {
             const std::int32_t other = Across(around, ipt, t, k);
-            const std::int32_t theirs = other < 0 ? own : bandOf[static_cast<std::size_t>(other)];
+            std::int32_t theirs = other < 0 ? own : bandOf[static_cast<std::size_t>(other)];
+            if (theirs < 0 && needle && Thin(x, y, ipt + 3 * static_cast<std::ptrdiff_t>(other), kNarrowShare)) {
+                const std::int32_t a = c[(k + 1) % 3], b = c[(k + 2) % 3];
+                slivers.needleSides.push_back({std::min(a, b), std::max(a, b), own});
+                theirs = own;
+            }
             if (theirs < 0) continue;
             sides.bands[k][0] = std::min(own, theirs);
             sides.bands[k][1] = std::max(own, theirs);
         }
         slivers.sides.push_back(sides);
     }
+    std::sort(slivers.needleSides.begin(), slivers.needleSides.end(), AHullSlivers::ANeedleSide::Before);
     slivers.count = static_cast<std::int32_t>(sliverList.size());
     return slivers;
 }

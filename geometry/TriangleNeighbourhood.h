@@ -54,7 +54,8 @@ std::int32_t DropFlatTrianglesAtTheHull(std::int32_t n, const double x[], const 
 struct ASliverSides {
     // For side k (opposite corner k + 1, k = 0..2) that the sliver shares
     // with no triangle but a sliver (one on the hull or between two
-    // slivers): the bands whose
+    // slivers), or that a needle shares with a narrow triangle
+    // (needleSides): the bands whose
     // nodes give its values (the lower first; the same one twice where one
     // band holds both sides), else -1, -1.
     std::int32_t bands[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
@@ -72,9 +73,30 @@ struct AHullSlivers {
     // Per node of bandNodes: 1 for one of the band's own (its hull side's
     // and its slivers' corners), 0 for a neighbour.
     std::vector<char> bandCore;
+    // The sides that needles among the slivers (their far corner within
+    // kNeedleShare of their longest side's length from it) share with a
+    // narrow triangle that is not a sliver (within kNarrowShare),
+    // ascending by their nodes (from 1, the lower first), with the needle's
+    // band: the triangles on both sides take the values along them from the
+    // band's nodes, as along the needle's sides shared with slivers, which
+    // run within its height of them.
+    struct ANeedleSide {
+        std::int32_t low, high, band;
+        static bool Before(const ANeedleSide& a, const ANeedleSide& b) {
+            return a.low != b.low ? a.low < b.low : a.high < b.high;
+        }
+    };
+    std::vector<ANeedleSide> needleSides;
     std::int32_t count = 0;
 };
 inline constexpr double kSliverShare = 0.1;
+// Needles lower than this share of their length drew levels meeting where
+// their sides' values differed; through higher ones the levels pass apart,
+// and taking their sides across moved the difference into the triangles
+// beside them, no higher.  Triangles narrower than kNarrowShare are drawn
+// straight, not walked.
+inline constexpr double kNeedleShare = 1e-4;
+inline constexpr double kNarrowShare = 0.01;
 
 AHullSlivers FindHullSlivers(std::int32_t n, const double x[], const double y[], std::int32_t nt,
                              const std::int32_t ipt[]);

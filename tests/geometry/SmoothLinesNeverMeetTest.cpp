@@ -212,9 +212,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
 // within the check's reach of it; seed 5, 0.1 wide (the field rising
 // across it as across the others), a needle whose ladder had a line pass
 // through such a place on a rung 4 units long, out along it and back along
-// the next; seed 96, 0.1 wide, a needle whose ladder was refused where its
-// lines folded back over a few millionths of a unit, and the straight
-// joins drew two levels along each other for a hundred units.
+// the next; seed 257, 1 wide, and seed 96, 0.1 wide, needles under the hull
+// (one 51 long and 9e-5 high) whose sides shared with slivers took the
+// band's values and those shared with other triangles the quintics of their
+// ends, which crossed the levels up to 20 units farther along: the levels
+// ran lengthwise through the needles within 4e-6 of one another (at seed 96
+// the ladder was refused also where its lines folded back over a few
+// millionths of a unit, and the straight joins drew two levels along each
+// other for a hundred units).
 struct NarrowStrip {
     std::uint64_t seed;
     double width;
@@ -247,7 +252,8 @@ TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart,
-                         testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}, NarrowStrip{96, 0.1}),
+                         testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}, NarrowStrip{257, 1},
+                                         NarrowStrip{96, 0.1}),
                          NarrowStripName);
 
 // In a needle the rungs of the ladder run lengthwise, and the value on its

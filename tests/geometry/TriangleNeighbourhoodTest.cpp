@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -119,6 +120,54 @@ TEST(TriangleNeighbourhoodTest, SliversUnderALongHullSideAreFoundFromItInwards) 
         const AHullSlivers none = FindHullSlivers(5, moved.data(), raised.data(), 5, ipt.data());
         EXPECT_EQ(none.count, 0) << shift;
         EXPECT_EQ(none.sliver, std::vector<std::int32_t>(5, -1)) << shift;
+    }
+}
+
+TEST(TriangleNeighbourhoodTest, ANeedleUnderTheHullGivesItsBandToTheNarrowTriangleBesideIt) {
+    // The hull A-B-F-E: A-B 1 long, D above it at x = 0.75, F 0.5 beyond B
+    // and a little up, E well above.  A-B-D is a sliver; D-B-F, whose far
+    // corner F lies beyond B along the hull, is none.  Where A-B-D is a
+    // needle and D-B-F narrow, both take the values along B-D from the band
+    // of A-B; the fat A-D-E keeps its quintic along A-D.
+    struct Case {
+        double d, f;  // D's and F's heights
+        bool taken;
+    };
+    const Case cases[] = {
+        {5e-5, 0.002, true},   // a needle beside a narrow triangle
+        {0.002, 0.002, false}, // no needle: levels pass through it apart
+        {5e-5, 0.3, false},    // beside a triangle that is not narrow
+    };
+    for (const double shift : {0.0, 5e5}) {
+        for (const Case& c : cases) {
+            std::vector<double> x = {0.0, 1.0, 1.5, 0.75, 0.5};
+            const std::vector<double> y = {0.0, 0.0, c.f, c.d, 0.5};
+            for (double& v : x) v += shift;
+            const std::vector<std::int32_t> ipt = {1, 2, 4, 4, 2, 3, 1, 4, 5, 4, 3, 5};
+            const AHullSlivers slivers = FindHullSlivers(5, x.data(), y.data(), 4, ipt.data());
+            const std::string what = "D " + std::to_string(c.d) + ", F " + std::to_string(c.f) + ", shift " +
+                                     std::to_string(shift);
+            ASSERT_EQ(slivers.sliver, (std::vector<std::int32_t>{0, -1, -1, -1})) << what;
+            ASSERT_EQ(slivers.sides.size(), 1u);
+            auto bands = [&](int side) {
+                const std::int32_t* b = slivers.sides[0].bands[side];
+                return std::vector<std::int32_t>{b[0], b[1]};
+            };
+            // A-B-D: B-D (opposite A) borders D-B-F, D-A (opposite B) the
+            // fat A-D-E, A-B the hull.
+            EXPECT_EQ(bands(2), (std::vector<std::int32_t>{0, 0})) << what;
+            EXPECT_EQ(bands(1), (std::vector<std::int32_t>{-1, -1})) << what;
+            if (c.taken) {
+                EXPECT_EQ(bands(0), (std::vector<std::int32_t>{0, 0})) << what;
+                ASSERT_EQ(slivers.needleSides.size(), 1u) << what;
+                EXPECT_EQ(slivers.needleSides[0].low, 2) << what;
+                EXPECT_EQ(slivers.needleSides[0].high, 4) << what;
+                EXPECT_EQ(slivers.needleSides[0].band, 0) << what;
+            } else {
+                EXPECT_EQ(bands(0), (std::vector<std::int32_t>{-1, -1})) << what;
+                EXPECT_TRUE(slivers.needleSides.empty()) << what;
+            }
+        }
     }
 }
 
