@@ -212,13 +212,20 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
 // within the check's reach of it; seed 5, 0.1 wide (the field rising
 // across it as across the others), a needle whose ladder had a line pass
 // through such a place on a rung 4 units long, out along it and back along
-// the next.
+// the next; seed 81, 3000 long from x = 0, a triangle 360 long whose quintic
+// side had a root of a level across the rungs from a place of a blended
+// side 2e-4 above that level, where the level's two lines ran within 3e-6
+// of each other around the strip above it between the two.
 struct NarrowStrip {
     std::uint64_t seed;
     double width;
+    double length = 1000;
+    double x0 = 23.3;
 };
 
-void PrintTo(const NarrowStrip& c, std::ostream* os) { *os << "seed " << c.seed << ", " << c.width << " wide"; }
+void PrintTo(const NarrowStrip& c, std::ostream* os) {
+    *os << "seed " << c.seed << ", " << c.width << " wide, " << c.length << " long from x = " << c.x0;
+}
 
 class StripOfAThousandLevelsApart : public testing::TestWithParam<NarrowStrip> {};
 
@@ -226,7 +233,7 @@ TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
     const NarrowStrip& c = GetParam();
     const double width = c.width;
     const Drawn drawn =
-        Draw(Strip(c.seed, 23.3, 1000, 200, width),
+        Draw(Strip(c.seed, c.x0, c.length, 200, width),
              [width](double x, double y) { return std::sin(x / 6) + 0.8 * std::cos(2.5 * y / width + x / 20); },
              kStripLowest, kStripHighest, kStripStep);
     ASSERT_NE(drawn.topology, nullptr);
@@ -235,10 +242,12 @@ TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
     EXPECT_EQ(shape.openEndsOffHull, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart, testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}),
+INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart,
+                         testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}, NarrowStrip{81, 1, 3000, 0}),
                          [](const testing::TestParamInfo<NarrowStrip>& info) {
                              return "Seed" + std::to_string(info.param.seed) +
-                                    (info.param.width < 1 ? "TenthWide" : "OneWide");
+                                    (info.param.width < 1 ? "TenthWide" : "OneWide") +
+                                    (info.param.length > 1000 ? "ThreeTimesLonger" : "");
                          });
 
 // Along the hull sides of a strip 100 long and 1 wide, 2 000 nodes: each
