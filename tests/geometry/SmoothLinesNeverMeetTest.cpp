@@ -215,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
 // the next; seed 81, 3000 long from x = 0, a triangle 360 long whose quintic
 // side had a root of a level across the rungs from a place of a blended
 // side 2e-4 above that level, where the level's two lines ran within 3e-6
-// of each other around the strip above it between the two.
+// of each other around the strip above it between the two; seed 33, 0.1
+// wide from x = 0, a triangle 285 long and 6e-4 high along the hull, left
+// out of the slivers under it since its far corner was one of a sliver
+// under the other hull side, whose quintic side rose to 7.8 between nodes
+// at -0.5 and -0.9 and squeezed three levels within 1.5e-5 of one another.
 struct NarrowStrip {
     std::uint64_t seed;
     double width;
@@ -243,7 +247,8 @@ TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart,
-                         testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}, NarrowStrip{81, 1, 3000, 0}),
+                         testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}, NarrowStrip{81, 1, 3000, 0},
+                                         NarrowStrip{33, 0.1, 1000, 0}),
                          [](const testing::TestParamInfo<NarrowStrip>& info) {
                              return "Seed" + std::to_string(info.param.seed) +
                                     (info.param.width < 1 ? "TenthWide" : "OneWide") +
