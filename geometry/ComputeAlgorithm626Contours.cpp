@@ -126,7 +126,7 @@ private:
     void MakeHullSidesCubic();
     void TraceStraight(EdgeQuintic edge[4], const bool reversed[4], const double cn[], std::int32_t nc);
     bool TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc, double beside,
-                     bool pastLonePlaces = false);
+                     bool pastLonePlaces = false, bool levelCountsBelow = false);
     double LadderPlacesPerLength(const EdgeQuintic edge[4], const double cn[], std::int32_t nc) const;
     bool TakeNeedleHullSideAcross(EdgeQuintic edge[4], const double cn[], std::int32_t nc) const;
     void JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4], const bool reversed[4],
@@ -1314,9 +1314,16 @@ bool TriangleContourTracer::TakeNeedleHullSideAcross(EdgeQuintic edge[4], const 
 // that no other level crosses runs straight on from its crossing before
 // to its crossing after: in a needle, where the rungs beside a place run
 // lengthwise and all but parallel, a line passing beside the place runs out
-// along one rung and back along the next, folded onto itself.
+// along one rung and back along the next, folded onto itself.  With
+// `levelCountsBelow`, a place at a line's level counts as below it rather
+// than above: a quintic side has places on its roots, and where a place
+// across the rungs from such a root lies a hair above the level, the two
+// lines that pass between them run side by side, within a hair of each
+// other, around the thin strip of the small triangles above the level that
+// joins the root to the other place; counted below, the root parts them
+// and the place a hair above takes a short line of its own.
 bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc,
-                                        double beside, bool pastLonePlaces) {
+                                        double beside, bool pastLonePlaces, bool levelCountsBelow) {
     const double perLength = LadderPlacesPerLength(edge, cn, nc);
     std::vector<double> t, v;
     // Around the border from corner 1: side 3 (corners 1 to 2), side 1 (2 to
@@ -1396,7 +1403,8 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
         }
     }
 
-    // A value at or above the level counts as above it.
+    // A value at or above the level counts as above it (or, with
+    // `levelCountsBelow`, a value above it).
     struct Line {
         std::int32_t level;
         std::vector<ARealPoint> points;
@@ -1429,6 +1437,7 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
             double a, b;
             ARealPoint pa, pb;
             values(e, a, b, pa, pb);
+            if (levelCountsBelow) return (a > value) != (b > value);
             return (a >= value) != (b >= value);
         };
         // The border's crossings, by side, as the sides have them.
@@ -1601,16 +1610,23 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
 
 // Every level's crossings joined by straight lines: on the ladder of the
 // triangle (TraceLadder; through the places at a line's level, else beside
-// them), on the ladder of a needle with its hull side taken from the other
-// two (TakeNeedleHullSideAcross), or, where those fail, each level's
-// crossings two by two around the border, which keeps all lines apart
-// whatever the values along the sides.
+// them; with places at a level counted above it, else below), on the
+// ladder of a needle with its hull side taken from the other two
+// (TakeNeedleHullSideAcross), or, where those fail, each level's crossings
+// two by two around the border, which keeps all lines apart whatever the
+// values along the sides.
 void TriangleContourTracer::TraceStraight(EdgeQuintic edge[4], const bool reversed[4], const double cn[],
                                           std::int32_t nc) {
     auto ladder = [&] {
-        return TraceLadder(edge, cn, nc, 0) || TraceLadder(edge, cn, nc, kBesideThePlace) ||
-               TraceLadder(edge, cn, nc, kFartherBesideThePlace) ||
-               TraceLadder(edge, cn, nc, kFartherBesideThePlace, true);
+        for (const bool levelCountsBelow : {false, true}) {
+            if (TraceLadder(edge, cn, nc, 0, false, levelCountsBelow) ||
+                TraceLadder(edge, cn, nc, kBesideThePlace, false, levelCountsBelow) ||
+                TraceLadder(edge, cn, nc, kFartherBesideThePlace, false, levelCountsBelow) ||
+                TraceLadder(edge, cn, nc, kFartherBesideThePlace, true, levelCountsBelow)) {
+                return true;
+            }
+        }
+        return false;
     };
     if (ladder()) return;
     if (TakeNeedleHullSideAcross(edge, cn, nc) && ladder()) return;

@@ -207,6 +207,10 @@ AHullSlivers FindHullSlivers(std::int32_t n, const double x[], const double y[],
     if (nt <= 0) return slivers;
     std::vector<char> onEdge;
     const std::vector<std::uint8_t> hull = FindHullSides(n, nt, ipt, &onEdge);
+    // The first band whose sliver has each node for its corner (or -1), and
+    // how many bands' slivers have it (two at most: one sliver per band).
+    std::vector<std::int32_t> claimedBy(onEdge.size(), -1);
+    std::vector<char> claims(onEdge.size(), 0);
     const ANodeNeighbours around = TrianglesAroundNodes(n, nt, ipt);
     // Sides to look across: triangle, side, and the band (hull side) they
     // lie in.
@@ -247,11 +251,17 @@ AHullSlivers FindHullSlivers(std::int32_t n, const double x[], const double y[],
         const std::int32_t hullB = hullSides[2 * static_cast<std::size_t>(reach.band) + 1];
         FromLine(x, y, hullA, hullB, corner, depth, under, hullSide);
         const bool thin = height < kSliverShare * side && under > 0 && under < 1 &&
-                          onEdge[static_cast<std::size_t>(corner - 1)] == 0;
+                          (onEdge[static_cast<std::size_t>(corner - 1)] == 0 ||
+                           (claims[static_cast<std::size_t>(corner - 1)] == 1 &&
+                            claimedBy[static_cast<std::size_t>(corner - 1)] != reach.band &&
+                            height < kAcrossBandsSliverShare * side));
         if (!thin) continue;
         bandOf[static_cast<std::size_t>(t)] = reach.band;
         sliverList.push_back(t);
         onEdge[static_cast<std::size_t>(corner - 1)] = 1;
+        if (claims[static_cast<std::size_t>(corner - 1)]++ == 0) {
+            claimedBy[static_cast<std::size_t>(corner - 1)] = reach.band;
+        }
         for (int k = 0; k < 3; ++k) {
             if (k == reach.side) continue;
             const std::int32_t other = Across(around, ipt, t, k);

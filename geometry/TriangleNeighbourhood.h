@@ -50,7 +50,13 @@ std::int32_t DropFlatTrianglesAtTheHull(std::int32_t n, const double x[], const 
 // reached by lies within kSliverShare of that side's length from it (its
 // own shape: a thin triangle lying along that side), projects onto the hull
 // side between its ends and is not on the edge of the triangles left
-// already.  The slivers reached from one hull side make its band.
+// already.  Across a strip narrower than a tenth of its hull sides, a
+// sliver under one side reaches the nodes along the other: a corner of one
+// other band's slivers counts as off the edge for a triangle within
+// kAcrossBandsSliverShare of its side's length of that side (a needle along
+// the hull, drawn straight, whose sides the nodes' own quintics would
+// carry hundreds of times the node spacing).  The slivers reached from one
+// hull side make its band.
 struct ASliverSides {
     // For side k (opposite corner k + 1, k = 0..2) that the sliver shares
     // with no triangle but a sliver (one on the hull or between two
@@ -97,6 +103,7 @@ inline constexpr double kSliverShare = 0.1;
 // straight, not walked.
 inline constexpr double kNeedleShare = 1e-4;
 inline constexpr double kNarrowShare = 0.01;
+inline constexpr double kAcrossBandsSliverShare = 0.01;
 
 AHullSlivers FindHullSlivers(std::int32_t n, const double x[], const double y[], std::int32_t nt,
                              const std::int32_t ipt[]);

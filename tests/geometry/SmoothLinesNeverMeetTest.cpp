@@ -219,28 +219,41 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
 // ran lengthwise through the needles within 4e-6 of one another (at seed 96
 // the ladder was refused also where its lines folded back over a few
 // millionths of a unit, and the straight joins drew two levels along each
-// other for a hundred units).
+// other for a hundred units);
+// seed 81, 3000 long from x = 0, a triangle 360 long whose quintic
+// side had a root of a level across the rungs from a place of a blended
+// side 2e-4 above that level, where the level's two lines ran within 3e-6
+// of each other around the strip above it between the two; seed 33, 0.1
+// wide from x = 0, a triangle 285 long and 6e-4 high along the hull, left
+// out of the slivers under it since its far corner was one of a sliver
+// under the other hull side, whose quintic side rose to 7.8 between nodes
+// at -0.5 and -0.9 and squeezed three levels within 1.5e-5 of one another.
 struct NarrowStrip {
     std::uint64_t seed;
     double width;
+    double length = 1000;
+    double x0 = 23.3;
 };
 
-void PrintTo(const NarrowStrip& c, std::ostream* os) { *os << "seed " << c.seed << ", " << c.width << " wide"; }
+void PrintTo(const NarrowStrip& c, std::ostream* os) {
+    *os << "seed " << c.seed << ", " << c.width << " wide, " << c.length << " long from x = " << c.x0;
+}
 
 class StripOfAThousandLevelsApart : public testing::TestWithParam<NarrowStrip> {};
 
-// The strip 1000 long of `c`, 200 nodes from x = 23.3, the field rising
-// across it as across a strip 1 wide.
+// The strip of `c`, 200 nodes, the field rising across it as across a
+// strip 1 wide.
 Drawn DrawNarrowStrip(const NarrowStrip& c) {
     const double width = c.width;
-    return Draw(Strip(c.seed, 23.3, 1000, 200, width),
+    return Draw(Strip(c.seed, c.x0, c.length, 200, width),
                 [width](double x, double y) { return std::sin(x / 6) + 0.8 * std::cos(2.5 * y / width + x / 20); },
                 kStripLowest, kStripHighest, kStripStep);
 }
 
 std::string NarrowStripName(const testing::TestParamInfo<NarrowStrip>& info) {
     const double width = info.param.width;
-    return "Seed" + std::to_string(info.param.seed) + (width < 0.2 ? "TenthWide" : width < 1 ? "ThirdWide" : "OneWide");
+    return "Seed" + std::to_string(info.param.seed) + (width < 0.2 ? "TenthWide" : width < 1 ? "ThirdWide" : "OneWide") +
+           (info.param.length > 1000 ? "ThreeTimesLonger" : "") + (info.param.x0 == 0 ? "FromNought" : "");
 }
 
 TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
@@ -253,7 +266,8 @@ TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart,
                          testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}, NarrowStrip{257, 1},
-                                         NarrowStrip{96, 0.1}),
+                                         NarrowStrip{96, 0.1}, NarrowStrip{81, 1, 3000, 0},
+                                         NarrowStrip{33, 0.1, 1000, 0}),
                          NarrowStripName);
 
 // In a needle the rungs of the ladder run lengthwise, and the value on its

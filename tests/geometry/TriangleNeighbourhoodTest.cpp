@@ -171,4 +171,31 @@ TEST(TriangleNeighbourhoodTest, ANeedleUnderTheHullGivesItsBandToTheNarrowTriang
     }
 }
 
+TEST(TriangleNeighbourhoodTest, SliversOfAStripNarrowerThanItsHullSidesMeetAtACorner) {
+    // A strip 10 long and 0.5 wide, hull sides A-B below and P-Q above, with
+    // C 0.02 and X 0.01 above A-B.  P-Q-C spans the strip and is a sliver of
+    // the band of P-Q (C within a tenth of P-Q's length of it); A-B-X is one
+    // of the band of A-B, and so is one of X-B-C and A-X-C beyond it, though
+    // C is a corner of the other band's sliver already: lying along A-B, its
+    // long sides take their values from the nodes along it.  The other has
+    // its corner C on the band's edge then.  B-Q-C and P-A-C, under the
+    // short ends, are no slivers.
+    for (const double shift : {0.0, 5e5}) {
+        std::vector<double> x = {0.0, 10.0, 0.0, 10.0, 5.0, 3.0};
+        const std::vector<double> y = {0.0, 0.0, 0.5, 0.5, 0.02, 0.01};
+        for (double& v : x) v += shift;
+        // A-B-X, X-B-C, B-Q-C, Q-P-C, P-A-C, A-X-C.
+        const std::vector<std::int32_t> ipt = {1, 2, 6, 6, 2, 5, 2, 4, 5, 4, 3, 5, 3, 1, 5, 1, 6, 5};
+        const AHullSlivers slivers = FindHullSlivers(6, x.data(), y.data(), 6, ipt.data());
+        ASSERT_EQ(slivers.sliver.size(), 6u);
+        auto sliver = [&](int t) { return slivers.sliver[static_cast<std::size_t>(t - 1)] >= 0; };
+        EXPECT_TRUE(sliver(1)) << shift;
+        EXPECT_TRUE(sliver(4)) << shift;
+        EXPECT_NE(sliver(2), sliver(6)) << shift;
+        EXPECT_FALSE(sliver(3)) << shift;
+        EXPECT_FALSE(sliver(5)) << shift;
+        EXPECT_EQ(slivers.count, 3) << shift;
+    }
+}
+
 }  // namespace
