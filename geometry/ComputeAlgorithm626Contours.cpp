@@ -496,11 +496,14 @@ private:
 // side: per node of the blend along the extent of its nodes, at least
 // kLeastSamples, at most kMostSamples (slivers stacked under a hull side
 // hundreds of nodes long, sampled more sparsely, cross a level several
-// node spacings apart, and their lines run along one another).
+// node spacings apart, and their lines run along one another); at most
+// kMostAlignedSamples where they lie across from those of the sides beside
+// it (BuildBlended).
 constexpr int kBlendedNodes = 5;
 constexpr double kSamplesPerNode = 4;
 constexpr int kLeastSamples = 8;
 constexpr int kMostSamples = 2048;
+constexpr int kMostAlignedSamples = 32768;
 // How deep under a blended hull side a node may lie, for the length of a
 // stretch beyond a level, and still show that the surface passes the level
 // there (FlattenUnwitnessedStretches).
@@ -678,16 +681,28 @@ void EdgeQuintic::BuildBlended(const double* xd, const double* yd, const double*
     // across from one another, not a share of a spacing apart lengthwise
     // (which makes its lines zigzag through the stack).  The spacing is the
     // largest power of two within that of the even places; no place lies
-    // within a quarter of it of the side's ends.  Too few or too many
-    // places are even instead.
+    // within a quarter of it of the side's ends.  The sides of one band
+    // want the same spacing, so a side whose places that spacing makes more
+    // than kMostSamples is not held to that cap: sampled evenly instead, or
+    // with a spacing doubled to meet it, the long sides of a dense stack
+    // crossed a level a share of a spacing or more from where the short
+    // sides beside them did, and the lines of every level ran along them.
+    // Past kMostAlignedSamples the spacing is doubled until the places fit.
+    // Too few places are even instead.
     places_.clear();
     if (wanted > 0 && std::isfinite(wanted)) {
         const bool alongX = std::abs(pb_.x - pa_.x) >= std::abs(pb_.y - pa_.y);
         const double c0 = alongX ? pa_.x : pa_.y, c1 = alongX ? pb_.x : pb_.y;
-        const double spacing = std::exp2(std::floor(std::log2(std::abs(c1 - c0) / wanted)));
-        const double lo = std::min(c0, c1) + 0.25 * spacing, hi = std::max(c0, c1) - 0.25 * spacing;
-        const double k0 = std::ceil(lo / spacing), k1 = std::floor(hi / spacing);
-        if (std::isfinite(k0) && std::isfinite(k1) && k1 - k0 + 2 >= kLeastSamples && k1 - k0 + 2 <= kMostSamples) {
+        double spacing = std::exp2(std::floor(std::log2(std::abs(c1 - c0) / wanted)));
+        double k0 = 0, k1 = 0;
+        for (;;) {
+            const double lo = std::min(c0, c1) + 0.25 * spacing, hi = std::max(c0, c1) - 0.25 * spacing;
+            k0 = std::ceil(lo / spacing);
+            k1 = std::floor(hi / spacing);
+            if (!std::isfinite(k0) || !std::isfinite(k1) || k1 - k0 + 2 <= kMostAlignedSamples) break;
+            spacing *= 2;
+        }
+        if (std::isfinite(k0) && std::isfinite(k1) && k1 - k0 + 2 >= kLeastSamples) {
             places_.push_back(0);
             for (double k = k0; k <= k1; ++k) places_.push_back((k * spacing - c0) / (c1 - c0));
             places_.push_back(1);

@@ -227,33 +227,44 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
 // wide from x = 0, a triangle 285 long and 6e-4 high along the hull, left
 // out of the slivers under it since its far corner was one of a sliver
 // under the other hull side, whose quintic side rose to 7.8 between nodes
-// at -0.5 and -0.9 and squeezed three levels within 1.5e-5 of one another.
+// at -0.5 and -0.9 and squeezed three levels within 1.5e-5 of one another;
+// seed 7, 300 long and 0.03 wide with 3 000 nodes, slivers stacked under a
+// hull side whose band's nodes lie so densely that the long sides'
+// samples, at a spacing that is a power of two, were more than the cap:
+// those sides were sampled evenly instead, at places drifting from those
+// of the short sides beside them, and a level crossed two sides 6e-8
+// apart at places a hundredth of a unit apart lengthwise; a ladder's two
+// lines of one level touched, and the straight joins drew every level
+// along the sides of a sliver 66 long.
 struct NarrowStrip {
     std::uint64_t seed;
     double width;
     double length = 1000;
     double x0 = 23.3;
+    std::int32_t nodes = 200;
 };
 
 void PrintTo(const NarrowStrip& c, std::ostream* os) {
-    *os << "seed " << c.seed << ", " << c.width << " wide, " << c.length << " long from x = " << c.x0;
+    *os << "seed " << c.seed << ", " << c.width << " wide, " << c.length << " long from x = " << c.x0 << ", "
+        << c.nodes << " nodes";
 }
 
 class StripOfAThousandLevelsApart : public testing::TestWithParam<NarrowStrip> {};
 
-// The strip of `c`, 200 nodes, the field rising across it as across a
-// strip 1 wide.
+// The strip of `c`, the field rising across it as across a strip 1 wide.
 Drawn DrawNarrowStrip(const NarrowStrip& c) {
     const double width = c.width;
-    return Draw(Strip(c.seed, c.x0, c.length, 200, width),
+    return Draw(Strip(c.seed, c.x0, c.length, c.nodes, width),
                 [width](double x, double y) { return std::sin(x / 6) + 0.8 * std::cos(2.5 * y / width + x / 20); },
                 kStripLowest, kStripHighest, kStripStep);
 }
 
 std::string NarrowStripName(const testing::TestParamInfo<NarrowStrip>& info) {
     const double width = info.param.width;
-    return "Seed" + std::to_string(info.param.seed) + (width < 0.2 ? "TenthWide" : width < 1 ? "ThirdWide" : "OneWide") +
-           (info.param.length > 1000 ? "ThreeTimesLonger" : "") + (info.param.x0 == 0 ? "FromNought" : "");
+    return "Seed" + std::to_string(info.param.seed) +
+           (width < 0.05 ? "HundredthsWide" : width < 0.2 ? "TenthWide" : width < 1 ? "ThirdWide" : "OneWide") +
+           (info.param.length > 1000 ? "ThreeTimesLonger" : info.param.length < 1000 ? "ThreeTimesShorter" : "") +
+           (info.param.x0 == 0 ? "FromNought" : "") + (info.param.nodes > 200 ? "Dense" : "");
 }
 
 TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
@@ -267,7 +278,7 @@ TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart,
                          testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}, NarrowStrip{257, 1},
                                          NarrowStrip{96, 0.1}, NarrowStrip{81, 1, 3000, 0},
-                                         NarrowStrip{33, 0.1, 1000, 0}),
+                                         NarrowStrip{33, 0.1, 1000, 0}, NarrowStrip{7, 0.03, 300, 23.3, 3000}),
                          NarrowStripName);
 
 // In a needle the rungs of the ladder run lengthwise, and the value on its
