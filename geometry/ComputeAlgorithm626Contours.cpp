@@ -35,8 +35,9 @@ constexpr std::int32_t kMaxStepsPerPiece = 500;
 constexpr double kStepsPerElongation = 25;
 // A triangle whose smallest height is below this share of its longest side
 // is too narrow for a walk to follow the quintic across it: its crossings
-// are joined by straight lines, which keep every level's lines apart.
-constexpr double kNarrowTriangle = 0.01;
+// are joined by straight lines, which keep every level's lines apart (the
+// share by which the slivers' neighbours count as narrow too).
+constexpr double kNarrowTriangle = kNarrowShare;
 // A root search that has not converged after this many steps takes its
 // midpoint (the tolerance may lie below the spacing of doubles).
 constexpr int kMaxRootSteps = 200;
