@@ -1106,8 +1106,9 @@ void TriangleContourTracer::BendJoinsAlongOneSide(std::vector<AStraightJoin>& jo
 
 // The values along the triangle's sides, from each side's lower-numbered
 // node.  Along the sides of a sliver along the hull that it shares with no
-// triangle but slivers (and the hull), and along the sides of a needle among
-// the slivers, they are the blend of its bands' nodes' quadratics;
+// triangle but slivers (and the hull), and along a side a needle among the
+// slivers shares with a narrow triangle, they are the blend of its bands'
+// nodes' quadratics;
 // elsewhere the quintics, cubics on the hull.
 void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it, const double cn[],
                                        std::int32_t nc, EdgeQuintic edge[4], bool reversed[4]) const {
@@ -1794,7 +1795,9 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     AContourCrossing named[6][4];
     int nz[4] = {};
     // A narrow triangle takes no walks, nor one with a side whose values
-    // are not its quintic's (one it shares with a needle along the hull).
+    // are not its quintic's (a sliver's blended side, or one it shares with
+    // a needle along the hull): a walk follows the quintic inside, which
+    // meets such a side's crossings only where the two agree.
     if (narrow || edge[1].Blended() || edge[2].Blended() || edge[3].Blended()) {
         TraceStraight(edge, reversed, cn, nc);
         return;
