@@ -1161,6 +1161,16 @@ void TriangleContourTracer::BuildSides(const std::int32_t ipt[], std::int32_t it
     }
 }
 
+// Whether the line from a through q to b turns back at q by more than a
+// right angle, with q within `across` of the line through a and b.
+bool FoldsWithin(const ARealPoint& a, const ARealPoint& q, const ARealPoint& b, double across) {
+    const double ax = q.x - a.x, ay = q.y - a.y, bx = b.x - q.x, by = b.y - q.y;
+    if (ax * bx + ay * by >= 0) return false;
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double cross = ex * ay - ey * ax;
+    return cross * cross <= across * across * (ex * ex + ey * ey);
+}
+
 // Whether pieces of contour lines within one triangle cross or touch one
 // another or themselves, by the tests of CheckContourLines.  A piece that
 // advances along the line between its ends at every step cannot meet
@@ -1894,6 +1904,25 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                 Plot(at[jzr][side].x, at[jzr][side].y, AContourPieceCollector::kPenUp);
                 collector_->MarkCrossing(named[jzr][side], true);
                 tzr[jzr][side] += 10;
+                // The walk finds its points to within poserr across the
+                // line, and a point that turns the line back by more than a
+                // right angle within that of the line through the points
+                // on either side shows a fold finer than the walk sees (a
+                // first step that finds the contour a hair behind a root
+                // where it leaves the side at a glancing angle, or a last
+                // one a hair past the root it ends at): it is not drawn.
+                // Each point is held until the next shows which.
+                ARealPoint drawn = at[jzr][side], held{};
+                bool holding = false;
+                auto report = [&](double px, double py) {
+                    const ARealPoint next{px, py};
+                    if (holding && !FoldsWithin(drawn, held, next, poserr)) {
+                        Plot(held.x, held.y, AContourPieceCollector::kPenDown);
+                        drawn = held;
+                    }
+                    held = next;
+                    holding = true;
+                };
                 // The queue P1..P3 of points not yet reported, P4 the next.
                 double ds = fstep;
                 const double dx12 = ds * std::cos(thetac);
@@ -1983,7 +2012,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                             --npq;
                             dsp += ds01;
                             if (kMinPlotDistance <= dsp) {
-                                Plot(xx1 + x_[3], yy1 + y_[3], AContourPieceCollector::kPenDown);
+                                report(xx1 + x_[3], yy1 + y_[3]);
                                 dsp = 0;
                             }
                         }
@@ -2057,25 +2086,24 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                 if (npq > 3) {
                     dsp += ds01;
                     if (kMinPlotDistance <= dsp) {
-                        Plot(xx1 + x_[3], yy1 + y_[3], AContourPieceCollector::kPenDown);
+                        report(xx1 + x_[3], yy1 + y_[3]);
                         dsp = 0;
                     }
                 }
                 if (npq > 2) {
                     dsp += ds12;
                     if (kMinPlotDistance <= dsp) {
-                        Plot(xx2 + x_[3], yy2 + y_[3], AContourPieceCollector::kPenDown);
+                        report(xx2 + x_[3], yy2 + y_[3]);
                         dsp = 0;
                     }
                 }
                 if (npq > 1) {
                     dsp += ds23;
-                    if (kMinPlotDistance <= dsp) Plot(xx3 + x_[3], yy3 + y_[3], AContourPieceCollector::kPenDown);
+                    if (kMinPlotDistance <= dsp) report(xx3 + x_[3], yy3 + y_[3]);
                 }
-                if (ended) {
-                    Plot(at[j1][ke].x, at[j1][ke].y, AContourPieceCollector::kPenDown);
-                    collector_->MarkCrossing(named[j1][ke], false);
-                }
+                if (ended) report(at[j1][ke].x, at[j1][ke].y);
+                if (holding) Plot(held.x, held.y, AContourPieceCollector::kPenDown);
+                if (ended) collector_->MarkCrossing(named[j1][ke], false);
             }
         }
         ka = ke;
