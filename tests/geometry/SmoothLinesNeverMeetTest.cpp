@@ -8,7 +8,8 @@
 // long hull sides were left out and the level cut open there), a long strip
 // whose lines reached the hull where the field does not reach their level,
 // strips a thousand times longer than wide whose levels met along needles
-// under the hull or folded back on themselves inside them, small sets whose walks across large triangles jumped
+// under the hull or folded back on themselves inside them or where a walk
+// met a side at a glancing angle, small sets whose walks across large triangles jumped
 // across other levels, and sets of many shapes drawn at random.
 #include <gtest/gtest.h>
 
@@ -302,6 +303,29 @@ TEST_P(StripOfAThousandFoldedNowhere, WhereALadderLineTurnsAboutARung) {
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandFoldedNowhere,
                          testing::Values(NarrowStrip{5, 0.1}, NarrowStrip{44, 0.1}, NarrowStrip{73, 0.1},
                                          NarrowStrip{20, 0.3}, NarrowStrip{89, 1}),
+                         NarrowStripName);
+
+// A walk finds its points to within a tolerance across the line, and where
+// the level leaves or reaches a side at a glancing angle, the first point
+// of a walk lay a hair behind the root it started from (seed 46, 3000 long
+// from x = 0: 2e-4 behind and 3e-6 across at x = 645.2, in a triangle 26
+// long) or the last a hair past the root it ended at (seed 33, 0.3 wide:
+// 7e-7 past it at x = 586.1): the line ran out and back along itself, and
+// the level touched itself (also seed 215, 1 wide; seeds 58, 1 wide, and
+// 21, 0.1 wide, from x = 0).
+class StripOfAThousandWalkedWithoutFolds : public testing::TestWithParam<NarrowStrip> {};
+
+TEST_P(StripOfAThousandWalkedWithoutFolds, WhereAWalkMeetsASideAtAGlancingAngle) {
+    const Drawn drawn = DrawNarrowStrip(GetParam());
+    ASSERT_NE(drawn.topology, nullptr);
+    const testsupport::ContourShape shape = testsupport::InspectContours(drawn.levels, *drawn.topology);
+    EXPECT_EQ(shape.crossingsWithinLevel, 0) << shape.firstFault;
+    EXPECT_EQ(shape.contactsBetweenLevels, 0) << shape.firstFault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandWalkedWithoutFolds,
+                         testing::Values(NarrowStrip{46, 1, 3000, 0}, NarrowStrip{33, 0.3}, NarrowStrip{215, 1},
+                                         NarrowStrip{58, 1, 1000, 0}, NarrowStrip{21, 0.1, 1000, 0}),
                          NarrowStripName);
 
 // Along the hull sides of a strip 100 long and 1 wide, 2 000 nodes: each
