@@ -18,6 +18,7 @@
 #include "geometry/ContourLinesCheck.h"
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/JoinContourPieces.h"
+#include "geometry/Predicates.h"
 #include "geometry/QuadraticFitDerivatives.h"
 #include "geometry/TriangleNeighbourhood.h"
 #include "geometry/XValueFilter.h"
@@ -1561,9 +1562,17 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
     // spacing of the point drawn before it (or of the line's end), and
     // within that share of the height of the line drawn without it, is not
     // drawn; the ends, its crossings of the border, stay.  Where the lines
-    // drawn so meet, they are drawn with every point.
+    // drawn so meet, they are drawn with every point.  In a needle far lower
+    // than the spacing that share lies below the tolerance within which
+    // lines a spacing long are one (geo::RelativeTolerance): a line that
+    // turned about a place next to its crossing of a side kept a point less
+    // than a millionth of a unit off its way there, as near the line of the
+    // triangle across the side, which came along the side to close a thin
+    // loop or turn back there, and the level touched itself.  A point within
+    // that tolerance of the line drawn without it is not drawn either.
     const double height = std::abs(dx_[1] * dy_[2] - dy_[1] * dx_[2]) / std::max({sl_[1], sl_[2], sl_[3]});
-    const double along = kLadderResolution / perLength, across = kLadderResolution * height;
+    const double along = kLadderResolution / perLength;
+    const double across = std::max(kLadderResolution * height, geo::RelativeTolerance(1 / perLength));
     // Whether q lies within `along` of a and within `across` of the line
     // from a to b.
     auto hair = [&](const ARealPoint& q, const ARealPoint& a, const ARealPoint& b) {

@@ -289,7 +289,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart,
 // and back, where the line of the next triangle went on, so that the level
 // touched itself (seeds 5, 44 and 73, 0.1 wide: 5e-5 past the border at
 // x = 80.4, 4e-6 at x = 372, 0.02 between rungs at x = 166.5; seed 20,
-// 0.3 wide; seed 89, 1 wide).
+// 0.3 wide; seed 89, 1 wide).  And where a line came along a side of a
+// sliver under the hull to its crossing of the side, closing a thin loop or
+// turning back there, the needle across the side turned its line about a
+// place next to that crossing and kept a point less than a millionth of a
+// unit off its way, as near the line along the side, which the level
+// touched (seeds 46 and 99, 0.1 wide, needles 2e-4 and 5e-5 high at
+// x = 966 and 670; seeds 3 and 84, 0.1 wide from x = 0, one a loop 1 long
+// closing at x = 745; seed 17, 0.3 wide from x = 0).
 class StripOfAThousandFoldedNowhere : public testing::TestWithParam<NarrowStrip> {};
 
 TEST_P(StripOfAThousandFoldedNowhere, WhereALadderLineTurnsAboutARung) {
@@ -302,7 +309,9 @@ TEST_P(StripOfAThousandFoldedNowhere, WhereALadderLineTurnsAboutARung) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandFoldedNowhere,
                          testing::Values(NarrowStrip{5, 0.1}, NarrowStrip{44, 0.1}, NarrowStrip{73, 0.1},
-                                         NarrowStrip{20, 0.3}, NarrowStrip{89, 1}),
+                                         NarrowStrip{20, 0.3}, NarrowStrip{89, 1}, NarrowStrip{46, 0.1},
+                                         NarrowStrip{99, 0.1}, NarrowStrip{3, 0.1, 1000, 0},
+                                         NarrowStrip{84, 0.1, 1000, 0}, NarrowStrip{17, 0.3, 1000, 0}),
                          NarrowStripName);
 
 // A walk finds its points to within a tolerance across the line, and where
