@@ -128,7 +128,7 @@ private:
     void MakeHullSidesCubic();
     void TraceStraight(EdgeQuintic edge[4], const bool reversed[4], const double cn[], std::int32_t nc);
     bool TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc, double beside,
-                     bool pastLonePlaces = false, bool levelCountsBelow = false);
+                     bool pastLonePlaces = false, bool levelCountsBelow = false, bool levelsApartOnly = false);
     double LadderPlacesPerLength(const EdgeQuintic edge[4], const double cn[], std::int32_t nc) const;
     bool TakeNeedleHullSideAcross(EdgeQuintic edge[4], const double cn[], std::int32_t nc) const;
     void JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4], const bool reversed[4],
@@ -1349,9 +1349,12 @@ bool TriangleContourTracer::TakeNeedleHullSideAcross(EdgeQuintic edge[4], const 
 // lines that pass between them run side by side, within a hair of each
 // other, around the thin strip of the small triangles above the level that
 // joins the root to the other place; counted below, the root parts them
-// and the place a hair above takes a short line of its own.
+// and the place a hair above takes a short line of its own.  With
+// `levelsApartOnly`, the lines are drawn where those of two levels stay
+// apart, though lines of one level touch (TraceStraight says when).
 bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double cn[], std::int32_t nc,
-                                        double beside, bool pastLonePlaces, bool levelCountsBelow) {
+                                        double beside, bool pastLonePlaces, bool levelCountsBelow,
+                                        bool levelsApartOnly) {
     const double perLength = LadderPlacesPerLength(edge, cn, nc);
     std::vector<double> t, v;
     // Around the border from corner 1: side 3 (corners 1 to 2), side 1 (2 to
@@ -1626,11 +1629,32 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
         }
         return PiecesTouch(views, *scratch_);
     };
-    std::vector<Line> drawn = thinned(true);
-    if (touch(drawn)) drawn = thinned(false);
-    if (touch(drawn)) {
-        if (touch(lines)) return false;
-        drawn = std::move(lines);
+    std::vector<Line> drawn;
+    if (levelsApartOnly) {
+        // Of the lines drawn so, those whose levels stay apart and that
+        // touch themselves least.
+        std::int32_t least = std::numeric_limits<std::int32_t>::max();
+        std::vector<AContourLineView> check;
+        for (const int thinning : {2, 1, 0}) {
+            std::vector<Line> candidate = thinning == 0 ? lines : thinned(thinning == 2);
+            check.clear();
+            for (const Line& line : candidate) {
+                check.push_back({line.level, line.points.data(), static_cast<std::int32_t>(line.points.size())});
+            }
+            const AContourLinesCheck found = CheckContourLines(check);
+            if (found.meetingsBetweenLevels == 0 && found.crossingsWithinLevels < least) {
+                least = found.crossingsWithinLevels;
+                drawn = std::move(candidate);
+            }
+        }
+        if (least == std::numeric_limits<std::int32_t>::max()) return false;
+    } else {
+        drawn = thinned(true);
+        if (touch(drawn)) drawn = thinned(false);
+        if (touch(drawn)) {
+            if (touch(lines)) return false;
+            drawn = std::move(lines);
+        }
     }
     for (const Line& line : drawn) {
         collector_->BeginContourLevel(line.level);
@@ -1653,12 +1677,12 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
 // values along the sides.
 void TriangleContourTracer::TraceStraight(EdgeQuintic edge[4], const bool reversed[4], const double cn[],
                                           std::int32_t nc) {
-    auto ladder = [&] {
+    auto ladder = [&](bool levelsApartOnly = false) {
         for (const bool levelCountsBelow : {false, true}) {
-            if (TraceLadder(edge, cn, nc, 0, false, levelCountsBelow) ||
-                TraceLadder(edge, cn, nc, kBesideThePlace, false, levelCountsBelow) ||
-                TraceLadder(edge, cn, nc, kFartherBesideThePlace, false, levelCountsBelow) ||
-                TraceLadder(edge, cn, nc, kFartherBesideThePlace, true, levelCountsBelow)) {
+            if (TraceLadder(edge, cn, nc, 0, false, levelCountsBelow, levelsApartOnly) ||
+                TraceLadder(edge, cn, nc, kBesideThePlace, false, levelCountsBelow, levelsApartOnly) ||
+                TraceLadder(edge, cn, nc, kFartherBesideThePlace, false, levelCountsBelow, levelsApartOnly) ||
+                TraceLadder(edge, cn, nc, kFartherBesideThePlace, true, levelCountsBelow, levelsApartOnly)) {
                 return true;
             }
         }
@@ -1695,6 +1719,21 @@ void TriangleContourTracer::TraceStraight(EdgeQuintic edge[4], const bool revers
         JoinAroundStraight(found, edge, reversed, level, value, joins);
     }
     BendJoinsAlongOneSide(joins);
+    // Where the joins of two levels meet (joins along one side that could
+    // not be bent lie on one another along it: in a needle lower than the
+    // check's reach over its length, every line along it lies within that
+    // reach of the side), the ladder's lines cross the triangle apart
+    // instead, though two lines of one level touch (two crossings of a
+    // level a hair apart on one side, at the ends of lines that leave it
+    // all but lengthwise).
+    std::vector<std::array<ARealPoint, 3>> joined(joins.size());
+    std::vector<AContourLineView> check;
+    for (std::size_t k = 0; k < joins.size(); ++k) {
+        const AStraightJoin& join = joins[k];
+        joined[k] = {join.from.at, join.bent ? join.apex : join.to.at, join.to.at};
+        check.push_back({join.level, joined[k].data(), join.bent ? 3 : 2});
+    }
+    if (CheckContourLines(check).meetingsBetweenLevels > 0 && ladder(true)) return;
     for (const AStraightJoin& join : joins) {
         collector_->BeginContourLevel(join.level);
         Plot(join.from.at.x, join.from.at.y, AContourPieceCollector::kPenUp);

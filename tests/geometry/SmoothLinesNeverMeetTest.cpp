@@ -236,28 +236,57 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
 // of the short sides beside them, and a level crossed two sides 6e-8
 // apart at places a hundredth of a unit apart lengthwise; a ladder's two
 // lines of one level touched, and the straight joins drew every level
-// along the sides of a sliver 66 long.
+// along the sides of a sliver 66 long;
+// seed 249, 0.1 wide and turned by 45 degrees, a triangle 375 long and
+// 1.4e-3 high beside a sliver under the hull: a level crossed one of its
+// sides twice 2e-5 apart, and the ladder's two lines into those crossings,
+// arriving all but lengthwise, came within 3e-9 of each other; with the
+// ladder refused, the straight joins drew the levels on one another along
+// its long side, too low for lines bent off it to keep apart.
 struct NarrowStrip {
     std::uint64_t seed;
     double width;
     double length = 1000;
     double x0 = 23.3;
     std::int32_t nodes = 200;
+    // Degrees the strip is turned by, anticlockwise about (x0, 0).
+    double angle = 0;
 };
 
 void PrintTo(const NarrowStrip& c, std::ostream* os) {
     *os << "seed " << c.seed << ", " << c.width << " wide, " << c.length << " long from x = " << c.x0 << ", "
-        << c.nodes << " nodes";
+        << c.nodes << " nodes, turned by " << c.angle;
 }
 
 class StripOfAThousandLevelsApart : public testing::TestWithParam<NarrowStrip> {};
 
-// The strip of `c`, the field rising across it as across a strip 1 wide.
+// The strip of `c`, the field rising across it as across a strip 1 wide;
+// turned, with its values, and its nodes sorted by x again.
 Drawn DrawNarrowStrip(const NarrowStrip& c) {
-    const double width = c.width;
-    return Draw(Strip(c.seed, c.x0, c.length, c.nodes, width),
-                [width](double x, double y) { return std::sin(x / 6) + 0.8 * std::cos(2.5 * y / width + x / 20); },
-                kStripLowest, kStripHighest, kStripStep);
+    const testsupport::NodeSet strip = Strip(c.seed, c.x0, c.length, c.nodes, c.width);
+    std::vector<double> values;
+    for (std::int32_t i = 0; i < strip.Count(); ++i) {
+        values.push_back(std::sin(strip.x[i] / 6) + 0.8 * std::cos(2.5 * strip.y[i] / c.width + strip.x[i] / 20));
+    }
+    if (c.angle == 0) return Draw(strip, values, kStripLowest, kStripHighest, kStripStep);
+    const double a = c.angle * 3.14159265358979323846 / 180, cosine = std::cos(a), sine = std::sin(a);
+    std::vector<double> x, y;
+    std::vector<std::size_t> order;
+    for (std::int32_t i = 0; i < strip.Count(); ++i) {
+        const double u = strip.x[i] - c.x0, w = strip.y[i];
+        x.push_back(c.x0 + u * cosine - w * sine);
+        y.push_back(u * sine + w * cosine);
+        order.push_back(static_cast<std::size_t>(i));
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return x[p] < x[q]; });
+    testsupport::NodeSet turned;
+    std::vector<double> turnedValues;
+    for (const std::size_t i : order) {
+        turned.x.push_back(x[i]);
+        turned.y.push_back(y[i]);
+        turnedValues.push_back(values[i]);
+    }
+    return Draw(turned, turnedValues, kStripLowest, kStripHighest, kStripStep);
 }
 
 std::string NarrowStripName(const testing::TestParamInfo<NarrowStrip>& info) {
@@ -265,7 +294,8 @@ std::string NarrowStripName(const testing::TestParamInfo<NarrowStrip>& info) {
     return "Seed" + std::to_string(info.param.seed) +
            (width < 0.05 ? "HundredthsWide" : width < 0.2 ? "TenthWide" : width < 1 ? "ThirdWide" : "OneWide") +
            (info.param.length > 1000 ? "ThreeTimesLonger" : info.param.length < 1000 ? "ThreeTimesShorter" : "") +
-           (info.param.x0 == 0 ? "FromNought" : "") + (info.param.nodes > 200 ? "Dense" : "");
+           (info.param.x0 == 0 ? "FromNought" : "") + (info.param.nodes > 200 ? "Dense" : "") +
+           (info.param.angle != 0 ? "Turned" : "");
 }
 
 TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
@@ -279,7 +309,8 @@ TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart,
                          testing::Values(NarrowStrip{91, 1}, NarrowStrip{5, 0.1}, NarrowStrip{257, 1},
                                          NarrowStrip{96, 0.1}, NarrowStrip{81, 1, 3000, 0},
-                                         NarrowStrip{33, 0.1, 1000, 0}, NarrowStrip{7, 0.03, 300, 23.3, 3000}),
+                                         NarrowStrip{33, 0.1, 1000, 0}, NarrowStrip{7, 0.03, 300, 23.3, 3000},
+                                         NarrowStrip{249, 0.1, 1000, 23.3, 200, 45}),
                          NarrowStripName);
 
 // In a needle the rungs of the ladder run lengthwise, and the value on its
