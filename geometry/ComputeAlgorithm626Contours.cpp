@@ -34,6 +34,16 @@ constexpr double kMinPlotDistance = 0.02;
 // steps are short for its length: this many per length over height.
 constexpr std::int32_t kMaxStepsPerPiece = 500;
 constexpr double kStepsPerElongation = 25;
+// Where a walk loses the contour, the triangle's walks are taken again with
+// their steps and search distances this share of the smallest height's:
+// a level passing close to a ridge or a valley of the quintic turns about
+// its end within less than the search distance across, and a walk at the
+// full scale crawls there, the correction finding the line's other branch;
+// one leaving a side at a few degrees finds the side again a step on.
+constexpr double kFinerWalk = 0.125;
+// A walk's points within this share of its scale (the smallest height, or
+// kFinerWalk of it) of its end root are not reported (Trace).
+constexpr double kBesideTheEndRoot = 1e-3;
 // A triangle whose smallest height is below this share of its longest side
 // is too narrow for a walk to follow the quintic across it: its crossings
 // are joined by straight lines, which keep every level's lines apart (the
@@ -1826,338 +1836,362 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     }
     // Distance normal to the walk within which the contour is sought; a
     // correction below rmin doubles the step; an end root must lie within
-    // rmax2 of the walk's line.
-    const double rmax = 0.05 * hmin;
-    const double rmin = 0.2 * rmax;
-    const double rmax2 = 2 * rmax;
-    const double poserr = std::min(0.001 / kPlotScale, 0.001 * hmin * hmin / slmax);
-    const double dsmax = 0.2 * hmin;
-    const double fstep = 10 * rmax;
-    // Offset for estimating a starting direction.
-    const double eps = 0.01 * hmin;
-    const bool narrow = hmin < kNarrowTriangle * slmax;
-    // (A narrow triangle takes no walk.)
-    const auto maxSteps = static_cast<std::int32_t>(std::max<double>(
-        kMaxStepsPerPiece, std::ceil(kStepsPerElongation * std::min(slmax / hmin, 1 / kNarrowTriangle))));
-
-    TriangleQuinticCoefficients(ipt, it);
-    cl_ = 0;
-    // The quintic along each side, as its edge has it: split into monotone
-    // pieces once, searched for each level's crossings.
-    BuildSides(ipt, it, cn, nc, edge, reversed);
-
-    // Per side: the crossings' parameters along the side (from np1), their
-    // points relative to corner 3 and as reported, and their edge names.
-    double tzr[6][4] = {}, x0[6][4] = {}, y0[6][4] = {}, thetas[4] = {}, dt[4] = {};
-    ARealPoint at[6][4];
-    AContourCrossing named[6][4];
-    int nz[4] = {};
-    // A narrow triangle takes no walks, nor one with a side whose values
-    // are not its quintic's (a sliver's blended side, or one it shares with
-    // a needle along the hull): a walk follows the quintic inside, which
-    // meets such a side's crossings only where the two agree.
-    if (narrow || edge[1].Blended() || edge[2].Blended() || edge[3].Blended()) {
-        TraceStraight(edge, reversed, cn, nc);
-        return;
-    }
-    // The pieces each level gets here, from its first: where walks cross or
-    // touch one another or themselves (one that loses the contour ends at
-    // the closest crossing left), every level is traced again straight.
+    // rmax2 of the walk's line.  They and the steps scale with the smallest
+    // height, or with kFinerWalk of it once a walk has lost the contour.
     std::vector<std::pair<std::int32_t, std::int32_t>>& added = scratch_->added;
-    added.clear();
-    int ka = 1;
-    int ke = 1;
-    int kc = 0;
-    double rma = rmax;
-    for (std::int32_t level = 1; level <= nc; ++level) {
-        collector_->BeginContourLevel(level);
-        const double value = cn[level - 1];
-        cl_ = value - zs;
-        kk_ = kSideQuintic;
-        for (int side = 1; side <= 3; ++side) {
-            nz[side] = 0;
-            const EdgeQuintic& e = edge[side];
-            if (value <= e.Least() || value > e.Greatest()) continue;
-            double t[EdgeQuintic::kMaxRoots];
-            const int count = e.Crossings(value, t);
-            for (int r = 0; r < count; ++r) {
-                const int j = r + 1;
-                tzr[j][side] = reversed[side] ? 1 - t[r] : t[r];
-                at[j][side] = e.PointAt(t[r]);
-                x0[j][side] = at[j][side].x - x_[3];
-                y0[j][side] = at[j][side].y - y_[3];
-                named[j][side] = {e.Low(), e.High(), r};
-            }
-            nz[side] = count;
+    for (double reach = hmin;; reach = kFinerWalk * hmin) {
+        const double rmax = 0.05 * reach;
+        const double rmin = 0.2 * rmax;
+        const double rmax2 = 2 * rmax;
+        const double poserr = std::min(0.001 / kPlotScale, 0.001 * hmin * hmin / slmax);
+        const double dsmax = 0.2 * reach;
+        const double fstep = 10 * rmax;
+        // Offset for estimating a starting direction.
+        const double eps = 0.01 * reach;
+        const bool narrow = hmin < kNarrowTriangle * slmax;
+        // (A narrow triangle takes no walk.)
+        const auto maxSteps = static_cast<std::int32_t>(std::max<double>(
+            kMaxStepsPerPiece,
+            std::ceil(kStepsPerElongation * std::min(slmax / hmin, 1 / kNarrowTriangle) * (hmin / reach))));
+
+        TriangleQuinticCoefficients(ipt, it);
+        cl_ = 0;
+        // The quintic along each side, as its edge has it: split into monotone
+        // pieces once, searched for each level's crossings.
+        BuildSides(ipt, it, cn, nc, edge, reversed);
+
+        // Per side: the crossings' parameters along the side (from np1), their
+        // points relative to corner 3 and as reported, and their edge names.
+        double tzr[6][4] = {}, x0[6][4] = {}, y0[6][4] = {}, thetas[4] = {}, dt[4] = {};
+        ARealPoint at[6][4];
+        AContourCrossing named[6][4];
+        int nz[4] = {};
+        // A narrow triangle takes no walks, nor one with a side whose values
+        // are not its quintic's (a sliver's blended side, or one it shares with
+        // a needle along the hull): a walk follows the quintic inside, which
+        // meets such a side's crossings only where the two agree.
+        if (narrow || edge[1].Blended() || edge[2].Blended() || edge[3].Blended()) {
+            TraceStraight(edge, reversed, cn, nc);
+            return;
         }
-        if (nz[1] + nz[2] + nz[3] < 2) continue;
-        added.emplace_back(level - 1, collector_->PieceCount(level - 1));
-        // Two crossings at one node, on two sides: the contour passes
-        // through the node, and the triangle adds a piece of no length there.
-        for (int s1 = 1; s1 <= 3; ++s1) {
-            for (int j1 = 1; j1 <= nz[s1]; ++j1) {
-                for (int s2 = s1 + 1; s2 <= 3 && tzr[j1][s1] <= 5; ++s2) {
-                    for (int j2 = 1; j2 <= nz[s2]; ++j2) {
-                        if (tzr[j2][s2] > 5 || !(at[j1][s1] == at[j2][s2])) continue;
-                        Plot(at[j1][s1].x, at[j1][s1].y, AContourPieceCollector::kPenUp);
-                        collector_->MarkCrossing(named[j1][s1], true);
-                        Plot(at[j2][s2].x, at[j2][s2].y, AContourPieceCollector::kPenDown);
-                        collector_->MarkCrossing(named[j2][s2], false);
-                        tzr[j1][s1] += 10;
-                        tzr[j2][s2] += 10;
-                        break;
-                    }
+        // The pieces each level gets here, from its first.  Where a walk loses
+        // the contour (it ends at the closest crossing left, straight across the
+        // triangle from where it got to), every level is walked again at the
+        // finer scale; where walks cross or touch one another or themselves,
+        // every level is traced again straight.
+        added.clear();
+        bool lost = false;
+        int ka = 1;
+        int ke = 1;
+        int kc = 0;
+        double rma = rmax;
+        for (std::int32_t level = 1; level <= nc; ++level) {
+            collector_->BeginContourLevel(level);
+            const double value = cn[level - 1];
+            cl_ = value - zs;
+            kk_ = kSideQuintic;
+            for (int side = 1; side <= 3; ++side) {
+                nz[side] = 0;
+                const EdgeQuintic& e = edge[side];
+                if (value <= e.Least() || value > e.Greatest()) continue;
+                double t[EdgeQuintic::kMaxRoots];
+                const int count = e.Crossings(value, t);
+                for (int r = 0; r < count; ++r) {
+                    const int j = r + 1;
+                    tzr[j][side] = reversed[side] ? 1 - t[r] : t[r];
+                    at[j][side] = e.PointAt(t[r]);
+                    x0[j][side] = at[j][side].x - x_[3];
+                    y0[j][side] = at[j][side].y - y_[3];
+                    named[j][side] = {e.Low(), e.High(), r};
                 }
+                nz[side] = count;
             }
-        }
-        if (++kc == 1) {
-            thetas[1] = std::atan2(-dy_[1], -dx_[1]);
-            thetas[2] = std::atan2(dy_[2], dx_[2]);
-            thetas[3] = std::atan2(dy_[3], dx_[3]);
-            dt[1] = -eps / sl_[1];
-            dt[2] = eps / sl_[2];
-            dt[3] = eps / sl_[3];
-            TriangleInteriorCoefficients();
-        }
-        // Follow a contour from every root not yet used, side by side.
-        rma = rmax;
-        for (int pass = 1; pass <= 3; ++pass) {
-            const int side = ka;
-            ka = ka % 3 + 1;
-            if (nz[side] == 0) continue;
-            rma = TransferSign(rmax, -rma);
-            for (int jzr = 1; jzr <= nz[side]; ++jzr) {
-                if (tzr[jzr][side] > 5) continue;
-                // Starting direction: from the side derivative and the value
-                // a little inside.
-                kse_ = side;
-                kk_ = kFirstSideDerivative;
-                const double fd1 = EvaluateContourPolynomial(tzr[jzr][side]);
-                double f1 = fd1 * dt[side];
-                kk_ = kInteriorQuintic;
-                xx4f_ = x0[jzr][side];
-                yy4f_ = y0[jzr][side];
-                sir_ = co[side];
-                cor_ = -si[side];
-                double f2 = EvaluateContourPolynomial(eps);
-                double thetsc = 0;
-                if (f2 == 0) {
-                    if (fd1 == 0) continue;
-                    thetsc = pi * 0.5;
-                } else {
-                    thetsc = std::atan2(-f1, f2);
-                    if (thetsc <= 0) thetsc += pi;
-                }
-                const double thetac = thetas[side] + thetsc;
-                Plot(at[jzr][side].x, at[jzr][side].y, AContourPieceCollector::kPenUp);
-                collector_->MarkCrossing(named[jzr][side], true);
-                tzr[jzr][side] += 10;
-                // The walk finds its points to within poserr across the
-                // line, and a point that turns the line back by more than a
-                // right angle within that of the line through the points
-                // on either side shows a fold finer than the walk sees (a
-                // first step that finds the contour a hair behind a root
-                // where it leaves the side at a glancing angle, or a last
-                // one a hair past the root it ends at): it is not drawn.
-                // Each point is held until the next shows which.
-                ARealPoint drawn = at[jzr][side], held{};
-                bool holding = false;
-                auto report = [&](double px, double py) {
-                    const ARealPoint next{px, py};
-                    if (holding && !FoldsWithin(drawn, held, next, poserr)) {
-                        Plot(held.x, held.y, AContourPieceCollector::kPenDown);
-                        drawn = held;
-                    }
-                    held = next;
-                    holding = true;
-                };
-                // The queue P1..P3 of points not yet reported, P4 the next.
-                double ds = fstep;
-                const double dx12 = ds * std::cos(thetac);
-                const double dy12 = ds * std::sin(thetac);
-                double xx3 = xx4f_, yy3 = yy4f_;
-                double xx2 = xx3 - dx12, yy2 = yy3 - dy12;
-                double xx1 = xx2 - dx12, yy1 = yy2 - dy12;
-                double ds01 = 0, ds12 = ds, ds23 = ds;
-                double dxds = 0, dyds = 0;
-                int npq = 0;
-                std::int32_t np = 0;
-                double dsp = 0;
-                bool found = false;
-                int j1 = 0;
-                bool tooLong = false;
-                for (;;) {
-                    // Direction of the curve through the last three points.
-                    const double ds13 = ds23 + ds12;
-                    const double pl0 = ds23 / (ds12 * ds13);
-                    const double pl1 = -ds13 / (ds12 * ds23);
-                    const double pl2 = (ds13 + ds23) / (ds13 * ds23);
-                    dxds = pl0 * xx1 + pl1 * xx2 + pl2 * xx3;
-                    dyds = pl0 * yy1 + pl1 * yy2 + pl2 * yy3;
-                    const double sq = std::sqrt(dxds * dxds + dyds * dyds);
-                    dxds /= sq;
-                    dyds /= sq;
-                    cor_ = -dyds;
-                    sir_ = dxds;
-                    rma = TransferSign(rmax, rma);
-                    // Predict a step ahead, then seek the contour across it.
-                    // Whether the value changes sign between the predicted
-                    // point and rma across.
-                    auto crosses = [&] {
-                        f2 = EvaluateContourPolynomial(rma);
-                        return f1 * f2 <= 0;
-                    };
-                    bool bracketed = false;
-                    for (;;) {
-                        xx4f_ = xx3 + dxds * ds;
-                        yy4f_ = yy3 + dyds * ds;
-                        f1 = EvaluateContourPolynomial(0);
-                        bracketed = crosses();
-                        if (!bracketed && !(std::abs(f2) < std::abs(f1))) {
-                            rma = -rma;
-                            bracketed = crosses();
+            if (nz[1] + nz[2] + nz[3] < 2) continue;
+            added.emplace_back(level - 1, collector_->PieceCount(level - 1));
+            // Two crossings at one node, on two sides: the contour passes
+            // through the node, and the triangle adds a piece of no length there.
+            for (int s1 = 1; s1 <= 3; ++s1) {
+                for (int j1 = 1; j1 <= nz[s1]; ++j1) {
+                    for (int s2 = s1 + 1; s2 <= 3 && tzr[j1][s1] <= 5; ++s2) {
+                        for (int j2 = 1; j2 <= nz[s2]; ++j2) {
+                            if (tzr[j2][s2] > 5 || !(at[j1][s1] == at[j2][s2])) continue;
+                            Plot(at[j1][s1].x, at[j1][s1].y, AContourPieceCollector::kPenUp);
+                            collector_->MarkCrossing(named[j1][s1], true);
+                            Plot(at[j2][s2].x, at[j2][s2].y, AContourPieceCollector::kPenDown);
+                            collector_->MarkCrossing(named[j2][s2], false);
+                            tzr[j1][s1] += 10;
+                            tzr[j2][s2] += 10;
+                            break;
                         }
-                        if (bracketed) break;
-                        ds *= 0.5;
-                        if (!(ds > poserr)) break;
                     }
-                    if (!bracketed) {
-                        // Search closer to the line instead, on both sides.
-                        ds *= 2;
-                        rma *= 0.5;
+                }
+            }
+            if (++kc == 1) {
+                thetas[1] = std::atan2(-dy_[1], -dx_[1]);
+                thetas[2] = std::atan2(dy_[2], dx_[2]);
+                thetas[3] = std::atan2(dy_[3], dx_[3]);
+                dt[1] = -eps / sl_[1];
+                dt[2] = eps / sl_[2];
+                dt[3] = eps / sl_[3];
+                TriangleInteriorCoefficients();
+            }
+            // Follow a contour from every root not yet used, side by side.
+            rma = rmax;
+            for (int pass = 1; pass <= 3; ++pass) {
+                const int side = ka;
+                ka = ka % 3 + 1;
+                if (nz[side] == 0) continue;
+                rma = TransferSign(rmax, -rma);
+                for (int jzr = 1; jzr <= nz[side]; ++jzr) {
+                    if (tzr[jzr][side] > 5) continue;
+                    // Starting direction: from the side derivative and the value
+                    // a little inside.
+                    kse_ = side;
+                    kk_ = kFirstSideDerivative;
+                    const double fd1 = EvaluateContourPolynomial(tzr[jzr][side]);
+                    double f1 = fd1 * dt[side];
+                    kk_ = kInteriorQuintic;
+                    xx4f_ = x0[jzr][side];
+                    yy4f_ = y0[jzr][side];
+                    sir_ = co[side];
+                    cor_ = -si[side];
+                    double f2 = EvaluateContourPolynomial(eps);
+                    double thetsc = 0;
+                    if (f2 == 0) {
+                        if (fd1 == 0) continue;
+                        thetsc = pi * 0.5;
+                    } else {
+                        thetsc = std::atan2(-f1, f2);
+                        if (thetsc <= 0) thetsc += pi;
+                    }
+                    const double thetac = thetas[side] + thetsc;
+                    Plot(at[jzr][side].x, at[jzr][side].y, AContourPieceCollector::kPenUp);
+                    collector_->MarkCrossing(named[jzr][side], true);
+                    tzr[jzr][side] += 10;
+                    // The walk finds its points to within poserr across the
+                    // line, and a point that turns the line back by more than a
+                    // right angle within that of the line through the points
+                    // on either side shows a fold finer than the walk sees (a
+                    // first step that finds the contour a hair behind a root
+                    // where it leaves the side at a glancing angle, or a last
+                    // one a hair past the root it ends at): it is not drawn.
+                    // Each point is held until the next shows which.
+                    ARealPoint drawn = at[jzr][side], held{};
+                    bool holding = false;
+                    auto report = [&](double px, double py) {
+                        const ARealPoint next{px, py};
+                        if (holding && !FoldsWithin(drawn, held, next, poserr)) {
+                            Plot(held.x, held.y, AContourPieceCollector::kPenDown);
+                            drawn = held;
+                        }
+                        held = next;
+                        holding = true;
+                    };
+                    // The queue P1..P3 of points not yet reported, P4 the next.
+                    double ds = fstep;
+                    const double dx12 = ds * std::cos(thetac);
+                    const double dy12 = ds * std::sin(thetac);
+                    double xx3 = xx4f_, yy3 = yy4f_;
+                    double xx2 = xx3 - dx12, yy2 = yy3 - dy12;
+                    double xx1 = xx2 - dx12, yy1 = yy2 - dy12;
+                    double ds01 = 0, ds12 = ds, ds23 = ds;
+                    double dxds = 0, dyds = 0;
+                    int npq = 0;
+                    std::int32_t np = 0;
+                    double dsp = 0;
+                    bool found = false;
+                    int j1 = 0;
+                    bool tooLong = false;
+                    for (;;) {
+                        // Direction of the curve through the last three points.
+                        const double ds13 = ds23 + ds12;
+                        const double pl0 = ds23 / (ds12 * ds13);
+                        const double pl1 = -ds13 / (ds12 * ds23);
+                        const double pl2 = (ds13 + ds23) / (ds13 * ds23);
+                        dxds = pl0 * xx1 + pl1 * xx2 + pl2 * xx3;
+                        dyds = pl0 * yy1 + pl1 * yy2 + pl2 * yy3;
+                        const double sq = std::sqrt(dxds * dxds + dyds * dyds);
+                        dxds /= sq;
+                        dyds /= sq;
+                        cor_ = -dyds;
+                        sir_ = dxds;
+                        rma = TransferSign(rmax, rma);
+                        // Predict a step ahead, then seek the contour across it.
+                        // Whether the value changes sign between the predicted
+                        // point and rma across.
+                        auto crosses = [&] {
+                            f2 = EvaluateContourPolynomial(rma);
+                            return f1 * f2 <= 0;
+                        };
+                        bool bracketed = false;
                         for (;;) {
+                            xx4f_ = xx3 + dxds * ds;
+                            yy4f_ = yy3 + dyds * ds;
+                            f1 = EvaluateContourPolynomial(0);
                             bracketed = crosses();
-                            if (!bracketed) {
+                            if (!bracketed && !(std::abs(f2) < std::abs(f1))) {
                                 rma = -rma;
                                 bracketed = crosses();
                             }
                             if (bracketed) break;
-                            rma *= 0.5;
-                            if (!(std::abs(rma) > poserr)) break;
+                            ds *= 0.5;
+                            if (!(ds > poserr)) break;
                         }
-                    }
-                    if (!bracketed) break;
-                    ++npq;
-                    if (++np > maxSteps) {
-                        tooLong = true;
-                        break;
-                    }
-                    const double r = FindRootInInterval(0, rma, f1, f2, poserr);
-                    const double ds34 = std::sqrt(ds * ds + r * r);
-                    const double xx4 = xx4f_ + cor_ * r;
-                    const double yy4 = yy4f_ + sir_ * r;
-                    const double u = ap_ * xx4 + bp_ * yy4;
-                    const double v = cp_ * xx4 + dp_ * yy4;
-                    if (u < 0) {
-                        ke = 1;
-                    } else if (v < 0) {
-                        ke = 2;
-                    } else if (v > 1 - u) {
-                        ke = 3;
-                    } else {
-                        // Inside: report the oldest point of a full queue.
-                        if (npq == 4) {
-                            --npq;
-                            dsp += ds01;
-                            if (kMinPlotDistance <= dsp) {
-                                report(xx1 + x_[3], yy1 + y_[3]);
-                                dsp = 0;
+                        if (!bracketed) {
+                            // Search closer to the line instead, on both sides.
+                            ds *= 2;
+                            rma *= 0.5;
+                            for (;;) {
+                                bracketed = crosses();
+                                if (!bracketed) {
+                                    rma = -rma;
+                                    bracketed = crosses();
+                                }
+                                if (bracketed) break;
+                                rma *= 0.5;
+                                if (!(std::abs(rma) > poserr)) break;
                             }
                         }
-                        ds01 = ds12;
-                        ds12 = ds23;
-                        ds23 = ds34;
-                        xx1 = xx2;
-                        yy1 = yy2;
-                        xx2 = xx3;
-                        yy2 = yy3;
-                        xx3 = xx4;
-                        yy3 = yy4;
-                        if (std::abs(r) < rmin) ds = std::min(dsmax, ds * 2);
-                        continue;
-                    }
-                    // Outside.  The end root: the root closest to the
-                    // walk's line, unused ones first, starting with the
-                    // side left through.
-                    double check = 5;
-                    double dist = 99999;
-                    for (int round = 1; round <= 2 && !found; ++round) {
-                        for (int tries = 1; tries <= 3 && !found; ++tries) {
-                            for (int j = 1; j <= nz[ke]; ++j) {
-                                if (tzr[j][ke] > check) continue;
-                                const double di = std::abs((y0[j][ke] - yy3) * dxds - (x0[j][ke] - xx3) * dyds);
-                                if (di < dist) {
-                                    j1 = j;
-                                    dist = di;
+                        if (!bracketed) break;
+                        ++npq;
+                        if (++np > maxSteps) {
+                            tooLong = true;
+                            break;
+                        }
+                        const double r = FindRootInInterval(0, rma, f1, f2, poserr);
+                        const double ds34 = std::sqrt(ds * ds + r * r);
+                        const double xx4 = xx4f_ + cor_ * r;
+                        const double yy4 = yy4f_ + sir_ * r;
+                        const double u = ap_ * xx4 + bp_ * yy4;
+                        const double v = cp_ * xx4 + dp_ * yy4;
+                        if (u < 0) {
+                            ke = 1;
+                        } else if (v < 0) {
+                            ke = 2;
+                        } else if (v > 1 - u) {
+                            ke = 3;
+                        } else {
+                            // Inside: report the oldest point of a full queue.
+                            if (npq == 4) {
+                                --npq;
+                                dsp += ds01;
+                                if (kMinPlotDistance <= dsp) {
+                                    report(xx1 + x_[3], yy1 + y_[3]);
+                                    dsp = 0;
                                 }
                             }
-                            if (dist < rmax2) {
-                                found = true;
-                            } else {
-                                ke = ke % 3 + 1;
+                            ds01 = ds12;
+                            ds12 = ds23;
+                            ds23 = ds34;
+                            xx1 = xx2;
+                            yy1 = yy2;
+                            xx2 = xx3;
+                            yy2 = yy3;
+                            xx3 = xx4;
+                            yy3 = yy4;
+                            if (std::abs(r) < rmin) ds = std::min(dsmax, ds * 2);
+                            continue;
+                        }
+                        // Outside.  The end root: the root closest to the
+                        // walk's line, unused ones first, starting with the
+                        // side left through.
+                        double check = 5;
+                        double dist = 99999;
+                        for (int round = 1; round <= 2 && !found; ++round) {
+                            for (int tries = 1; tries <= 3 && !found; ++tries) {
+                                for (int j = 1; j <= nz[ke]; ++j) {
+                                    if (tzr[j][ke] > check) continue;
+                                    const double di = std::abs((y0[j][ke] - yy3) * dxds - (x0[j][ke] - xx3) * dyds);
+                                    if (di < dist) {
+                                        j1 = j;
+                                        dist = di;
+                                    }
+                                }
+                                if (dist < rmax2) {
+                                    found = true;
+                                } else {
+                                    ke = ke % 3 + 1;
+                                }
+                            }
+                            check = 15;
+                        }
+                        break;
+                    }
+                    // Every crossing ends one piece of the triangle: a walk that
+                    // found no unused root, or none at all, or stopped, ends at
+                    // the unused root closest to where it got to, when there is
+                    // one, so that pieces join into whole lines.
+                    int endSide = found && tzr[j1][ke] <= 5 ? ke : 0;
+                    lost = lost || endSide == 0;
+                    int endRoot = j1;
+                    if (endSide == 0) {
+                        double closest = std::numeric_limits<double>::infinity();
+                        for (int s = 1; s <= 3; ++s) {
+                            for (int j = 1; j <= nz[s]; ++j) {
+                                if (tzr[j][s] > 5) continue;
+                                const double d = (x0[j][s] - xx3) * (x0[j][s] - xx3) + (y0[j][s] - yy3) * (y0[j][s] - yy3);
+                                if (d < closest) {
+                                    closest = d;
+                                    endSide = s;
+                                    endRoot = j;
+                                }
                             }
                         }
-                        check = 15;
                     }
-                    break;
-                }
-                // Every crossing ends one piece of the triangle: a walk that
-                // found no unused root, or none at all, or stopped, ends at
-                // the unused root closest to where it got to, when there is
-                // one, so that pieces join into whole lines.
-                int endSide = found && tzr[j1][ke] <= 5 ? ke : 0;
-                int endRoot = j1;
-                if (endSide == 0) {
-                    double closest = std::numeric_limits<double>::infinity();
-                    for (int s = 1; s <= 3; ++s) {
-                        for (int j = 1; j <= nz[s]; ++j) {
-                            if (tzr[j][s] > 5) continue;
-                            const double d = (x0[j][s] - xx3) * (x0[j][s] - xx3) + (y0[j][s] - yy3) * (y0[j][s] - yy3);
-                            if (d < closest) {
-                                closest = d;
-                                endSide = s;
-                                endRoot = j;
-                            }
+                    if (endSide == 0 && found) endSide = ke;
+                    if (endSide != 0) {
+                        ke = endSide;
+                        j1 = endRoot;
+                        tzr[j1][ke] += 10;
+                    }
+                    const bool ended = endSide != 0;
+                    // Report the points still queued (none after a walk too
+                    // long), then the end root.
+                    if (tooLong) npq = 0;
+                    // A point that the walk does not tell from the end root
+                    // is not reported either: where the line meets the side
+                    // at a glancing angle, the side's root lies a share of a
+                    // step along the side from the walk's last point, ahead
+                    // or behind, and the line turns back on itself between
+                    // them.  Such a point lies within kBesideTheEndRoot of
+                    // the walk's scale of the root, or within rmin of it
+                    // with the root behind it, against the walk's direction.
+                    const double beside = kBesideTheEndRoot * reach;
+                    auto pending = [&](double x, double y) {
+                        if (!ended) return true;
+                        const double ex = x0[j1][ke] - x, ey = y0[j1][ke] - y, d2 = ex * ex + ey * ey;
+                        return d2 >= beside * beside && (d2 >= rmin * rmin || ex * dxds + ey * dyds >= 0);
+                    };
+                    if (npq > 3) {
+                        dsp += ds01;
+                        if (kMinPlotDistance <= dsp && pending(xx1, yy1)) {
+                            report(xx1 + x_[3], yy1 + y_[3]);
+                            dsp = 0;
                         }
                     }
-                }
-                if (endSide == 0 && found) endSide = ke;
-                if (endSide != 0) {
-                    ke = endSide;
-                    j1 = endRoot;
-                    tzr[j1][ke] += 10;
-                }
-                const bool ended = endSide != 0;
-                // Report the points still queued (none after a walk too
-                // long), then the end root.
-                if (tooLong) npq = 0;
-                if (npq > 3) {
-                    dsp += ds01;
-                    if (kMinPlotDistance <= dsp) {
-                        report(xx1 + x_[3], yy1 + y_[3]);
-                        dsp = 0;
+                    if (npq > 2) {
+                        dsp += ds12;
+                        if (kMinPlotDistance <= dsp && pending(xx2, yy2)) {
+                            report(xx2 + x_[3], yy2 + y_[3]);
+                            dsp = 0;
+                        }
                     }
-                }
-                if (npq > 2) {
-                    dsp += ds12;
-                    if (kMinPlotDistance <= dsp) {
-                        report(xx2 + x_[3], yy2 + y_[3]);
-                        dsp = 0;
+                    if (npq > 1) {
+                        dsp += ds23;
+                        if (kMinPlotDistance <= dsp && pending(xx3, yy3)) report(xx3 + x_[3], yy3 + y_[3]);
                     }
+                    if (ended) report(at[j1][ke].x, at[j1][ke].y);
+                    if (holding) Plot(held.x, held.y, AContourPieceCollector::kPenDown);
+                    if (ended) collector_->MarkCrossing(named[j1][ke], false);
                 }
-                if (npq > 1) {
-                    dsp += ds23;
-                    if (kMinPlotDistance <= dsp) report(xx3 + x_[3], yy3 + y_[3]);
-                }
-                if (ended) report(at[j1][ke].x, at[j1][ke].y);
-                if (holding) Plot(held.x, held.y, AContourPieceCollector::kPenDown);
-                if (ended) collector_->MarkCrossing(named[j1][ke], false);
             }
+            ka = ke;
         }
-        ka = ke;
-    }
 
-    if (added.empty()) return;
+        if (added.empty()) return;
+        if (!lost || reach != hmin) break;
+        for (const auto& [j, first] : added) collector_->DropPieces(j, first);
+    }
     std::vector<APieceView>& views = scratch_->views;
     views.clear();
     for (const auto& [j, first] : added) {

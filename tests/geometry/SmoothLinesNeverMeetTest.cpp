@@ -176,7 +176,13 @@ TEST(StripOfHundredToOne, KeepsTheLoopUnderTheLongSideClosed) {
 // near the origin and at map coordinates, and at 2 000 nodes); and a level
 // zigzagging through a stack of needles folded back on itself where it
 // turned, in steps far shorter than its lines across the needles (seeds 3,
-// 31 and 11 at map coordinates).
+// 31 and 11 at map coordinates).  Walks that lost the contour: seed 79,
+// where a level turns about the end of a ridge 0.02 wide in a triangle 30
+// long and 0.4 high, crawled there for 1 700 steps, drew a knot of points
+// within 1e-11 of one another and ran straight to a crossing a unit away;
+// seed 340 from x = 0, whose level leaves a side at a few degrees, stopped
+// a step from it and ran straight to a crossing 4.5 units away, the line
+// turning back on itself at the side.
 struct ThousandToOne {
     std::uint64_t seed;
     double x0;
@@ -199,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandToOne,
                          testing::Values(ThousandToOne{5, 23.3, 200}, ThousandToOne{45, 23.3, 200},
                                          ThousandToOne{48, 23.3, 200}, ThousandToOne{10, 5e5, 200},
                                          ThousandToOne{1, 0, 2000}, ThousandToOne{3, 23.3, 200},
-                                         ThousandToOne{31, 23.3, 200}, ThousandToOne{11, 5e5, 200}),
+                                         ThousandToOne{31, 23.3, 200}, ThousandToOne{11, 5e5, 200},
+                                         ThousandToOne{79, 23.3, 200}, ThousandToOne{340, 0, 200}),
                          [](const testing::TestParamInfo<ThousandToOne>& info) {
                              return "Seed" + std::to_string(info.param.seed) + "Nodes" +
                                     std::to_string(info.param.nodes) + (info.param.x0 > 1000 ? "AtMapCoordinates" : "");
