@@ -28,9 +28,19 @@ constexpr int kMostFitNodes = 48;
 constexpr double kRingReach = 3;
 // A node off the hull with this many nodes around it is fitted a cubic
 // where they fix one: its smallest pivot at least this share of the
-// largest (nodes along a few lines fix no cubic across them).
+// largest (nodes along a few lines fix no cubic across them).  The pivots
+// are those of the offsets scaled by the farthest node, so a band of nodes
+// much longer than wide has small ones across it even where it fixes the
+// cubic well: in a strip about one spacing of the nodes wide they go down
+// to a few millionths, and there the cubic's slope and curvature across
+// are about half as far off as the quadratic's, which is blind to how fast
+// the curvature changes across (a loop of a level under the long side of
+// such a strip was drawn open from quadratics).  Bands narrower than the
+// spacing, whose nodes lie almost one behind another, have pivots smaller
+// still; there the nodes far along, not the field across, decide a cubic's
+// terms across, and the quadratic stays.
 constexpr int kCubicFitFrom = 14;
-constexpr double kCubicConditioning = 1e-4;
+constexpr double kCubicConditioning = 5e-6;
 // Rotation sweeps of the least-norm solution.
 constexpr int kMostSweeps = 30;
 // From this many nodes on, blocks of nodes go to several threads.
