@@ -254,6 +254,49 @@ TEST(PolynomialFitDerivativesTest, AStripOneSpacingWideIsFittedTheCubicAcrossIt)
     EXPECT_GT(inside, 30);
 }
 
+TEST(PolynomialFitDerivativesTest, NodesAlongAFewCurvesTakeNoCubicAcrossThem) {
+    // Six closed curves 0.08 apart with nodes 0.01 apart along them, as
+    // contour lines are digitized: a node's fit reaches its own curve and
+    // the next ones, which fix a cubic across them only through how the
+    // curves bend, if with pivots like those of a strip one spacing wide.
+    // Such cubics had slopes 0.029 off in rms and up to 0.38 off (where the
+    // outermost curve bends in), the quadratic's 0.014 and 0.14.  The field
+    // is smooth, not a polynomial.
+    testsupport::NodeSet nodes;
+    for (int curve = 1; curve <= 6; ++curve) {
+        const double r = 0.08 * curve;
+        const int count = static_cast<int>(2 * M_PI * r / 0.01);
+        for (int i = 0; i < count; ++i) {
+            const double t = 2 * M_PI * i / count;
+            nodes.x.push_back(0.5 + r * std::cos(t) * (1 + 0.3 * std::sin(3 * t)));
+            nodes.y.push_back(0.5 + r * std::sin(t));
+        }
+    }
+    const Triangles triangles = TrianglesOf(nodes);
+    auto bump = [](double x, double y) { return 0.5 * std::exp(-(x - 0.5) * (x - 0.5) - (y - 0.3) * (y - 0.3)); };
+    const std::int32_t n = nodes.Count();
+    std::vector<double> z, pd(5 * static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        z.push_back(std::sin(3 * nodes.x[i]) * std::cos(2 * nodes.y[i]) + bump(nodes.x[i], nodes.y[i]));
+    }
+    ASSERT_TRUE(EstimatePartialDerivativesByPolynomialFits(n, nodes.x.data(), nodes.y.data(), z.data(),
+                                                           triangles.Count(), triangles.ipt.data(), pd.data()));
+    int inside = 0;
+    double squares = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (triangles.onHull[static_cast<std::size_t>(i)] != 0) continue;
+        ++inside;
+        const double x = nodes.x[i], y = nodes.y[i];
+        const double fx = 3 * std::cos(3 * x) * std::cos(2 * y) - 2 * (x - 0.5) * bump(x, y);
+        const double fy = -2 * std::sin(3 * x) * std::sin(2 * y) - 2 * (y - 0.3) * bump(x, y);
+        const double off = std::hypot(pd[5 * i] - fx, pd[5 * i + 1] - fy);
+        EXPECT_LT(off, 0.2) << "node " << i << " at " << x << ", " << y;
+        squares += off * off;
+    }
+    ASSERT_GT(inside, 800);
+    EXPECT_LT(std::sqrt(squares / inside), 0.02);
+}
+
 TEST(PolynomialFitDerivativesTest, ANodeOnASurveyLineGetsTheSlopeAcrossItFromTheNextLines) {
     // 12 lines 0.083 apart of 80 nodes 0.0125 apart: a node's 10 closest
     // nodes all lie on its own line, which fixes no slope across it.  The
