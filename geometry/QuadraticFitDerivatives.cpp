@@ -27,10 +27,29 @@ constexpr int kMostFitNodes = 48;
 // the hull.
 constexpr double kRingReach = 3;
 // A node off the hull with this many nodes around it is fitted a cubic
-// where they fix one: its smallest pivot at least this share of the
-// largest (nodes along a few lines fix no cubic across them).
+// where they fix one: its smallest pivot at least kCubicConditioning of the
+// largest (nodes along a few lines fix no cubic across them).  The pivots
+// are those of the offsets scaled by the farthest node, so a band of nodes
+// much longer than wide has small ones across it even where it fixes the
+// cubic well: in a strip about one spacing of the nodes wide they go down
+// to a few millionths, and there the cubic's slope and curvature across
+// are about half as far off as the quadratic's, which is blind to how fast
+// the curvature changes across (a loop of a level under the long side of
+// such a strip was drawn open from quadratics).  Such a node is fitted the
+// cubic where its pivots reach kCubicConditioningAcross and its nodes fill
+// both directions of their own frame: along the nodes' principal axes,
+// each scaled by their spread along it, the rows of the cubic have their
+// smallest singular value at least about kCubicConditioning of the largest.
+// Nodes on a few curves (contour lines digitized densely along) stay on
+// those few curves in that frame too; the cubic across them, decided by
+// how the curves bend, came out up to several times as far off as the
+// quadratic.  Bands narrower than the spacing, whose nodes lie almost one
+// behind another, have pivots under kCubicConditioningAcross; there the
+// nodes far along, not the field across, decide a cubic's terms across,
+// and the quadratic stays.
 constexpr int kCubicFitFrom = 14;
 constexpr double kCubicConditioning = 1e-4;
+constexpr double kCubicConditioningAcross = 5e-6;
 // Rotation sweeps of the least-norm solution.
 constexpr int kMostSweeps = 30;
 // From this many nodes on, blocks of nodes go to several threads.
@@ -141,9 +160,10 @@ private:
 
 // Solves the least-squares problem of `rows` rows and `unknowns` columns (a
 // row-major, right-hand side b) by Householder reflections; false, with a
-// and b changed, when a pivot is below `tolerance` of the largest.
+// and b changed, when a pivot is below `tolerance` of the largest.  The
+// smallest pivot's share of the largest goes to `smallestShare` if given.
 bool SolveByReflections(double a[][kMostUnknowns], double b[], int rows, int unknowns, double tolerance,
-                        double solution[]) {
+                        double solution[], double* smallestShare = nullptr) {
     double diagonal[kMostUnknowns];
     double largest = 0;
     for (int j = 0; j < unknowns; ++j) {
@@ -166,6 +186,11 @@ bool SolveByReflections(double a[][kMostUnknowns], double b[], int rows, int unk
         for (int r = j; r < rows; ++r) b[r] -= f * a[r][j];
         diagonal[j] = alpha;
         largest = std::max(largest, std::abs(alpha));
+    }
+    if (smallestShare != nullptr) {
+        double smallest = largest;
+        for (int j = 0; j < unknowns; ++j) smallest = std::min(smallest, std::abs(diagonal[j]));
+        *smallestShare = smallest / largest;
     }
     for (int j = 0; j < unknowns; ++j) {
         if (!(std::abs(diagonal[j]) > tolerance * largest)) return false;
@@ -238,11 +263,80 @@ bool SolveLeastNorm(double a[][kMostUnknowns], const double b[], int rows, int u
     return true;
 }
 
+// Whether the nodes near node i fix a cubic in their own frame: with the
+// offsets along their principal axes (of the second moments about node i),
+// each divided by the nodes' spread along it, and weighted as in the fit,
+// the smallest singular value of the cubic's rows at least
+// kCubicConditioning of the root of the sum of their squares (about the
+// largest).  The fit itself is the same in any such frame; only how well
+// its rows fix it is measured here.
+bool FillTheirOwnFrame(std::int32_t i, const double* x, const double* y, const std::int32_t* near,
+                       const double* distance2, int count) {
+    double sxx = 0, sxy = 0, syy = 0, farthest2 = 0;
+    for (int k = 0; k < count; ++k) {
+        const double dx = x[near[k]] - x[i];
+        const double dy = y[near[k]] - y[i];
+        sxx += dx * dx;
+        sxy += dx * dy;
+        syy += dy * dy;
+        farthest2 = std::max(farthest2, distance2[k]);
+    }
+    // The axes: the eigenvectors of [sxx sxy; sxy syy], the spreads the
+    // square roots of its eigenvalues.
+    const double half = 0.5 * (sxx + syy);
+    const double gap = std::hypot(0.5 * (sxx - syy), sxy);
+    const double wide = half + gap;
+    const double narrow = sxx * syy - sxy * sxy > 0 ? (sxx * syy - sxy * sxy) / wide : 0;
+    if (!(narrow > 0)) return false;
+    const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+    const double c = std::cos(angle), s = std::sin(angle);
+    double p[kMostFitNodes][2];
+    double largest2 = 0;
+    for (int k = 0; k < count; ++k) {
+        const double dx = x[near[k]] - x[i];
+        const double dy = y[near[k]] - y[i];
+        p[k][0] = (c * dx + s * dy) / std::sqrt(wide);
+        p[k][1] = (c * dy - s * dx) / std::sqrt(narrow);
+        largest2 = std::max(largest2, p[k][0] * p[k][0] + p[k][1] * p[k][1]);
+    }
+    const double scale = std::sqrt(largest2);
+    // The rows' Gram matrix (its lower half), whose eigenvalues are the
+    // squares of the rows' singular values.
+    double gram[kMostUnknowns][kMostUnknowns] = {};
+    for (int k = 0; k < count; ++k) {
+        const double u = p[k][0] / scale, v = p[k][1] / scale;
+        const double w = farthest2 / distance2[k];
+        const double row[kMostUnknowns] = {u, v, 0.5 * u * u, u * v, 0.5 * v * v,
+                                           u * u * u / 6, 0.5 * u * u * v, 0.5 * u * v * v, v * v * v / 6};
+        for (int r = 0; r < kMostUnknowns; ++r) {
+            for (int col = 0; col <= r; ++col) gram[r][col] += w * w * row[r] * row[col];
+        }
+    }
+    // Its smallest eigenvalue is above kCubicConditioning² of its trace
+    // (the sum of them all) where the Gram matrix less that much on its
+    // diagonal has a Cholesky factor.
+    double trace = 0;
+    for (int r = 0; r < kMostUnknowns; ++r) trace += gram[r][r];
+    for (int r = 0; r < kMostUnknowns; ++r) gram[r][r] -= kCubicConditioning * kCubicConditioning * trace;
+    for (int j = 0; j < kMostUnknowns; ++j) {
+        double pivot = gram[j][j];
+        for (int k = 0; k < j; ++k) pivot -= gram[j][k] * gram[j][k];
+        if (!(pivot > 0)) return false;
+        gram[j][j] = std::sqrt(pivot);
+        for (int r = j + 1; r < kMostUnknowns; ++r) {
+            double entry = gram[r][j];
+            for (int k = 0; k < j; ++k) entry -= gram[r][k] * gram[j][k];
+            gram[r][j] = entry / gram[j][j];
+        }
+    }
+    return true;
+}
+
 // The five derivatives at node i from the nodes of its neighbourhood: the
 // weighted least-squares cubic through node i's value where the nodes fix
-// one well (`cubic` allowed and its smallest pivot at least
-// kCubicConditioning of the largest), else the quadratic; each node weighs
-// as the inverse square of its distance.
+// one well (`cubic` allowed, and the pivots as kCubicConditioning says),
+// else the quadratic; each node weighs as the inverse square of its
+// distance.
 void FitNode(std::int32_t i, const double* x, const double* y, const double* z, const std::int32_t* near,
              const double* distance2, int count, bool cubic, double* pd) {
     std::fill(pd, pd + 5, 0.0);
@@ -268,7 +362,9 @@ void FitNode(std::int32_t i, const double* x, const double* y, const double* z, 
     bool solved = false;
     if (cubic && count >= kCubicFitFrom) {
         fill(kMostUnknowns);
-        solved = SolveByReflections(a, b, count, kMostUnknowns, kCubicConditioning, solution);
+        double share = 0;
+        solved = SolveByReflections(a, b, count, kMostUnknowns, kCubicConditioningAcross, solution, &share) &&
+                 (share > kCubicConditioning || FillTheirOwnFrame(i, x, y, near, distance2, count));
     }
     if (!solved) {
         // Reflections where the rows fix every unknown (almost always), the

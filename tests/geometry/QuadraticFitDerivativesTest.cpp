@@ -214,6 +214,89 @@ TEST(PolynomialFitDerivativesTest, ACubicIsReproducedInsideAndAQuadraticOffTheHu
     }
 }
 
+TEST(PolynomialFitDerivativesTest, AStripOneSpacingWideIsFittedTheCubicAcrossIt) {
+    // 60 nodes 0.7 apart along a strip 1 wide, at 11 heights across it in
+    // turn: the nodes around each node reach some 4 along and 1 across,
+    // which fixes a cubic, if with pivots across of only about 1e-5 of
+    // those along.  A quadratic is blind to how fast the curvature changes
+    // across (9 per unit here): the fits had the curvature across up to 1.8
+    // off.  Every node off the hull gets the cubic's derivatives.
+    const double heights[] = {0.1, 0.6, 0.35, 0.9, 0.2, 0.75, 0.45, 0.05, 0.95, 0.55, 0.3};
+    testsupport::NodeSet nodes;
+    for (int i = 0; i < 60; ++i) {
+        nodes.x.push_back(0.7 * i);
+        nodes.y.push_back(heights[i % 11]);
+    }
+    const Triangles triangles = TrianglesOf(nodes);
+    auto value = [](double x, double y) {
+        const double u = x - 20, v = y - 0.5;
+        return 1 + 0.3 * u - 2 * v + 0.05 * u * u + 0.4 * u * v - 2.5 * v * v + 0.002 * u * u * u -
+               0.05 * u * u * v + 0.3 * u * v * v + 1.5 * v * v * v;
+    };
+    auto derivatives = [](double x, double y) {
+        const double u = x - 20, v = y - 0.5;
+        return std::array<double, 5>{0.3 + 0.1 * u + 0.4 * v + 0.006 * u * u - 0.1 * u * v + 0.3 * v * v,
+                                     -2 + 0.4 * u - 5 * v - 0.05 * u * u + 0.6 * u * v + 4.5 * v * v,
+                                     0.1 + 0.012 * u - 0.1 * v, 0.4 - 0.1 * u + 0.6 * v, -5 + 0.6 * u + 9 * v};
+    };
+    const std::int32_t n = nodes.Count();
+    std::vector<double> z, pd(5 * static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) z.push_back(value(nodes.x[i], nodes.y[i]));
+    ASSERT_TRUE(EstimatePartialDerivativesByPolynomialFits(n, nodes.x.data(), nodes.y.data(), z.data(),
+                                                           triangles.Count(), triangles.ipt.data(), pd.data()));
+    int inside = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (triangles.onHull[static_cast<std::size_t>(i)] != 0) continue;
+        ++inside;
+        const auto exact = derivatives(nodes.x[i], nodes.y[i]);
+        for (int d = 0; d < 5; ++d) EXPECT_NEAR(pd[5 * i + d], exact[d], 1e-7) << "node " << i << ", derivative " << d;
+    }
+    EXPECT_GT(inside, 30);
+}
+
+TEST(PolynomialFitDerivativesTest, NodesAlongAFewCurvesTakeNoCubicAcrossThem) {
+    // Six closed curves 0.08 apart with nodes 0.01 apart along them, as
+    // contour lines are digitized: a node's fit reaches its own curve and
+    // the next ones, which fix a cubic across them only through how the
+    // curves bend, if with pivots like those of a strip one spacing wide.
+    // Such cubics had slopes 0.029 off in rms and up to 0.38 off (where the
+    // outermost curve bends in), the quadratic's 0.014 and 0.14.  The field
+    // is smooth, not a polynomial.
+    testsupport::NodeSet nodes;
+    for (int curve = 1; curve <= 6; ++curve) {
+        const double r = 0.08 * curve;
+        const int count = static_cast<int>(2 * M_PI * r / 0.01);
+        for (int i = 0; i < count; ++i) {
+            const double t = 2 * M_PI * i / count;
+            nodes.x.push_back(0.5 + r * std::cos(t) * (1 + 0.3 * std::sin(3 * t)));
+            nodes.y.push_back(0.5 + r * std::sin(t));
+        }
+    }
+    const Triangles triangles = TrianglesOf(nodes);
+    auto bump = [](double x, double y) { return 0.5 * std::exp(-(x - 0.5) * (x - 0.5) - (y - 0.3) * (y - 0.3)); };
+    const std::int32_t n = nodes.Count();
+    std::vector<double> z, pd(5 * static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        z.push_back(std::sin(3 * nodes.x[i]) * std::cos(2 * nodes.y[i]) + bump(nodes.x[i], nodes.y[i]));
+    }
+    ASSERT_TRUE(EstimatePartialDerivativesByPolynomialFits(n, nodes.x.data(), nodes.y.data(), z.data(),
+                                                           triangles.Count(), triangles.ipt.data(), pd.data()));
+    int inside = 0;
+    double squares = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (triangles.onHull[static_cast<std::size_t>(i)] != 0) continue;
+        ++inside;
+        const double x = nodes.x[i], y = nodes.y[i];
+        const double fx = 3 * std::cos(3 * x) * std::cos(2 * y) - 2 * (x - 0.5) * bump(x, y);
+        const double fy = -2 * std::sin(3 * x) * std::sin(2 * y) - 2 * (y - 0.3) * bump(x, y);
+        const double off = std::hypot(pd[5 * i] - fx, pd[5 * i + 1] - fy);
+        EXPECT_LT(off, 0.2) << "node " << i << " at " << x << ", " << y;
+        squares += off * off;
+    }
+    ASSERT_GT(inside, 800);
+    EXPECT_LT(std::sqrt(squares / inside), 0.02);
+}
+
 TEST(PolynomialFitDerivativesTest, ANodeOnASurveyLineGetsTheSlopeAcrossItFromTheNextLines) {
     // 12 lines 0.083 apart of 80 nodes 0.0125 apart: a node's 10 closest
     // nodes all lie on its own line, which fixes no slope across it.  The

@@ -130,7 +130,12 @@ TEST(StripOfTenToOneOnMoreSeeds, NeverCutsTheClosedLevelOpen) {
 // the level, 0.41 and 0.46 below the side; its quadratic, whose curvature
 // across the strip the fit underestimates (3.2 for 4.4 at seed 4), fell
 // under the level on the side, where the field stays at least 0.01 and 0.07
-// above it.
+// above it.  At seed 17 (the loop 0.06 below the side, over a hull side 7
+// long) every node below the side there had its quadratic under the level
+// on the side, the nodes being too few across the strip for a cubic by the
+// fit's old measure: the slope across at the node 0.2 below the side came
+// out 0.09 for 0.29, the curvature 3.8 for 5.0, and the loop ran out to the
+// side.
 struct LoopUnderTheSide {
     std::uint64_t seed;
     double x0, length;
@@ -141,6 +146,7 @@ struct LoopUnderTheSide {
 TEST(StripOfHundredToOne, KeepsTheLoopUnderTheLongSideClosed) {
     const LoopUnderTheSide cases[] = {{3, 23.3, 100, 200, {28.27, 0.69}},
                                       {4, 23.3, 100, 200, {28.27, 0.69}},
+                                      {17, 23.3, 100, 200, {28.27, 0.69}},
                                       {5, 23.3, 100, 400, {28.27, 0.69}},
                                       {4, 0, 1000, 2000, {782.26, 0.69}}};
     for (const LoopUnderTheSide& c : cases) {
