@@ -31,6 +31,14 @@ constexpr double kRingReach = 3;
 // largest (nodes along a few lines fix no cubic across them).
 constexpr int kCubicFitFrom = 14;
 constexpr double kCubicConditioning = 1e-4;
+// A fit that falls back on the quadratic, and whose smallest pivot is below
+// this share of the largest, is not fixed across: its nodes lie near one
+// curve through the node (a level line digitized much more finely along
+// it than the lines lie apart), which fixes no slope across it and, bent,
+// ties a curvature across to the slope across.  Nodes spread over an area
+// give a few thousandths at the least, and where they come below it their
+// fit is mostly a cubic or all their nodes joined by a side are in reach.
+constexpr double kFixedAcross = 1e-2;
 // Rotation sweeps of the least-norm solution.
 constexpr int kMostSweeps = 30;
 // From this many nodes on, blocks of nodes go to several threads.
@@ -141,9 +149,10 @@ private:
 
 // Solves the least-squares problem of `rows` rows and `unknowns` columns (a
 // row-major, right-hand side b) by Householder reflections; false, with a
-// and b changed, when a pivot is below `tolerance` of the largest.
+// and b changed, when a pivot is below `tolerance` of the largest.  The
+// smallest pivot's share of the largest goes to `conditioning` if given.
 bool SolveByReflections(double a[][kMostUnknowns], double b[], int rows, int unknowns, double tolerance,
-                        double solution[]) {
+                        double solution[], double* conditioning = nullptr) {
     double diagonal[kMostUnknowns];
     double largest = 0;
     for (int j = 0; j < unknowns; ++j) {
@@ -166,6 +175,11 @@ bool SolveByReflections(double a[][kMostUnknowns], double b[], int rows, int unk
         for (int r = j; r < rows; ++r) b[r] -= f * a[r][j];
         diagonal[j] = alpha;
         largest = std::max(largest, std::abs(alpha));
+    }
+    if (conditioning != nullptr) {
+        double smallest = largest;
+        for (int j = 0; j < unknowns; ++j) smallest = std::min(smallest, std::abs(diagonal[j]));
+        *conditioning = smallest / largest;
     }
     for (int j = 0; j < unknowns; ++j) {
         if (!(std::abs(diagonal[j]) > tolerance * largest)) return false;
@@ -242,11 +256,12 @@ bool SolveLeastNorm(double a[][kMostUnknowns], const double b[], int rows, int u
 // weighted least-squares cubic through node i's value where the nodes fix
 // one well (`cubic` allowed and its smallest pivot at least
 // kCubicConditioning of the largest), else the quadratic; each node weighs
-// as the inverse square of its distance.
-void FitNode(std::int32_t i, const double* x, const double* y, const double* z, const std::int32_t* near,
+// as the inverse square of its distance.  False when the nodes fix neither
+// (the quadratic's smallest pivot below kFixedAcross of the largest).
+bool FitNode(std::int32_t i, const double* x, const double* y, const double* z, const std::int32_t* near,
              const double* distance2, int count, bool cubic, double* pd) {
     std::fill(pd, pd + 5, 0.0);
-    if (count == 0) return;
+    if (count == 0) return false;
     double farthest2 = 0;
     for (int k = 0; k < count; ++k) farthest2 = std::max(farthest2, distance2[k]);
     const double reach = std::sqrt(farthest2);
@@ -266,6 +281,7 @@ void FitNode(std::int32_t i, const double* x, const double* y, const double* z, 
     };
     double solution[kMostUnknowns] = {};
     bool solved = false;
+    double conditioning = 1;
     if (cubic && count >= kCubicFitFrom) {
         fill(kMostUnknowns);
         solved = SolveByReflections(a, b, count, kMostUnknowns, kCubicConditioning, solution);
@@ -274,18 +290,20 @@ void FitNode(std::int32_t i, const double* x, const double* y, const double* z, 
         // Reflections where the rows fix every unknown (almost always), the
         // least-norm solution where they do not.
         fill(5);
-        solved = count >= 5 && SolveByReflections(a, b, count, 5, kRankTolerance, solution);
+        conditioning = 0;
+        solved = count >= 5 && SolveByReflections(a, b, count, 5, kRankTolerance, solution, &conditioning);
         if (!solved) {
             fill(5);
             solved = SolveLeastNorm(a, b, count, 5, solution);
         }
     }
-    if (!solved) return;
+    if (!solved) return false;
     pd[0] = solution[0] / reach;
     pd[1] = solution[1] / reach;
     pd[2] = solution[2] / (reach * reach);
     pd[3] = solution[3] / (reach * reach);
     pd[4] = solution[4] / (reach * reach);
+    return conditioning >= kFixedAcross;
 }
 
 // Fits every node of 0..n-1 with `fit`(from, to), in blocks on several
@@ -392,7 +410,7 @@ bool EstimatePartialDerivativesByPolynomialFits(const std::int32_t& n, const dou
         std::array<double, kMostFitNodes> distance2{};
         for (std::int32_t i = from; i < to; ++i) {
             int count = grid.Closest(i, kQuadraticFitNodes, near.data(), distance2.data());
-            const double reach2 =
+            double reach2 =
                 count > 0 ? kRingReach * kRingReach * distance2[static_cast<std::size_t>(count - 1)] : 0;
             auto add = [&](std::int32_t j) {
                 if (j == i || count == kMostFitNodes) return;
@@ -409,12 +427,13 @@ bool EstimatePartialDerivativesByPolynomialFits(const std::int32_t& n, const dou
             };
             const std::int32_t* list = neighbours.list.data();
             const std::int32_t* start = neighbours.start.data();
-            if (triangles > 0) {
+            auto addRings = [&] {
                 for (std::int32_t p = start[i]; p < start[i + 1]; ++p) add(list[p]);
                 for (std::int32_t p = start[i]; p < start[i + 1]; ++p) {
                     for (std::int32_t q = start[list[p]]; q < start[list[p] + 1]; ++q) add(list[q]);
                 }
-            }
+            };
+            if (triangles > 0) addRings();
             // A node off the hull is fitted a cubic, with more of its
             // closest nodes where the rings hold few.
             const bool cubic = onHull[static_cast<std::size_t>(i)] == 0;
@@ -424,7 +443,23 @@ bool EstimatePartialDerivativesByPolynomialFits(const std::int32_t& n, const dou
                 const int found = grid.Closest(i, kCubicFitFrom, more.data(), moreDistance2.data());
                 for (int k = 0; k < found; ++k) add(more[static_cast<std::size_t>(k)]);
             }
-            FitNode(i, x, y, z, near.data(), distance2.data(), count, cubic, pd + 5 * static_cast<std::ptrdiff_t>(i));
+            double* const out = pd + 5 * static_cast<std::ptrdiff_t>(i);
+            if (FitNode(i, x, y, z, near.data(), distance2.data(), count, cubic, out) || triangles == 0) {
+                continue;
+            }
+            // The nodes found lie near one curve through node i: the rings
+            // reach three times as far as its farthest node joined by a
+            // side, which lie on the next curves where the closest ones
+            // all lie on its own.
+            double sides2 = 0;
+            for (std::int32_t p = start[i]; p < start[i + 1]; ++p) {
+                const double dx = x[list[p]] - x[i], dy = y[list[p]] - y[i];
+                sides2 = std::max(sides2, dx * dx + dy * dy);
+            }
+            if (!(sides2 > reach2)) continue;
+            reach2 = kRingReach * kRingReach * sides2;
+            addRings();
+            FitNode(i, x, y, z, near.data(), distance2.data(), count, cubic, out);
         }
     });
     if (triangles > 0) BendHullSidesLeast(n, x, y, z, neighbours, onHull, pd);
