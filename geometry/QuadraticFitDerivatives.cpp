@@ -50,6 +50,14 @@ constexpr double kRingReach = 3;
 constexpr int kCubicFitFrom = 14;
 constexpr double kCubicConditioning = 1e-4;
 constexpr double kCubicConditioningAcross = 5e-6;
+// A fit that falls back on the quadratic, and whose smallest pivot is below
+// this share of the largest, is not fixed across: its nodes lie near one
+// curve through the node (a level line digitized much more finely along
+// it than the lines lie apart), which fixes no slope across it and, bent,
+// ties a curvature across to the slope across.  Nodes spread over an area
+// give a few thousandths at the least, and where they come below it their
+// fit is mostly a cubic or all their nodes joined by a side are in reach.
+constexpr double kFixedAcross = 1e-2;
 // Rotation sweeps of the least-norm solution.
 constexpr int kMostSweeps = 30;
 // From this many nodes on, blocks of nodes go to several threads.
@@ -336,11 +344,12 @@ bool FillTheirOwnFrame(std::int32_t i, const double* x, const double* y, const s
 // weighted least-squares cubic through node i's value where the nodes fix
 // one well (`cubic` allowed, and the pivots as kCubicConditioning says),
 // else the quadratic; each node weighs as the inverse square of its
-// distance.
-void FitNode(std::int32_t i, const double* x, const double* y, const double* z, const std::int32_t* near,
+// distance.  False when the nodes fix neither (the quadratic's smallest
+// pivot below kFixedAcross of the largest).
+bool FitNode(std::int32_t i, const double* x, const double* y, const double* z, const std::int32_t* near,
              const double* distance2, int count, bool cubic, double* pd) {
     std::fill(pd, pd + 5, 0.0);
-    if (count == 0) return;
+    if (count == 0) return false;
     double farthest2 = 0;
     for (int k = 0; k < count; ++k) farthest2 = std::max(farthest2, distance2[k]);
     const double reach = std::sqrt(farthest2);
@@ -360,6 +369,7 @@ void FitNode(std::int32_t i, const double* x, const double* y, const double* z, 
     };
     double solution[kMostUnknowns] = {};
     bool solved = false;
+    double conditioning = 1;
     if (cubic && count >= kCubicFitFrom) {
         fill(kMostUnknowns);
         double share = 0;
@@ -370,18 +380,20 @@ void FitNode(std::int32_t i, const double* x, const double* y, const double* z, 
         // Reflections where the rows fix every unknown (almost always), the
         // least-norm solution where they do not.
         fill(5);
-        solved = count >= 5 && SolveByReflections(a, b, count, 5, kRankTolerance, solution);
+        conditioning = 0;
+        solved = count >= 5 && SolveByReflections(a, b, count, 5, kRankTolerance, solution, &conditioning);
         if (!solved) {
             fill(5);
             solved = SolveLeastNorm(a, b, count, 5, solution);
         }
     }
-    if (!solved) return;
+    if (!solved) return false;
     pd[0] = solution[0] / reach;
     pd[1] = solution[1] / reach;
     pd[2] = solution[2] / (reach * reach);
     pd[3] = solution[3] / (reach * reach);
     pd[4] = solution[4] / (reach * reach);
+    return conditioning >= kFixedAcross;
 }
 
 // Fits every node of 0..n-1 with `fit`(from, to), in blocks on several
@@ -488,7 +500,7 @@ bool EstimatePartialDerivativesByPolynomialFits(const std::int32_t& n, const dou
         std::array<double, kMostFitNodes> distance2{};
         for (std::int32_t i = from; i < to; ++i) {
             int count = grid.Closest(i, kQuadraticFitNodes, near.data(), distance2.data());
-            const double reach2 =
+            double reach2 =
                 count > 0 ? kRingReach * kRingReach * distance2[static_cast<std::size_t>(count - 1)] : 0;
             auto add = [&](std::int32_t j) {
                 if (j == i || count == kMostFitNodes) return;
@@ -505,12 +517,13 @@ bool EstimatePartialDerivativesByPolynomialFits(const std::int32_t& n, const dou
             };
             const std::int32_t* list = neighbours.list.data();
             const std::int32_t* start = neighbours.start.data();
-            if (triangles > 0) {
+            auto addRings = [&] {
                 for (std::int32_t p = start[i]; p < start[i + 1]; ++p) add(list[p]);
                 for (std::int32_t p = start[i]; p < start[i + 1]; ++p) {
                     for (std::int32_t q = start[list[p]]; q < start[list[p] + 1]; ++q) add(list[q]);
                 }
-            }
+            };
+            if (triangles > 0) addRings();
             // A node off the hull is fitted a cubic, with more of its
             // closest nodes where the rings hold few.
             const bool cubic = onHull[static_cast<std::size_t>(i)] == 0;
@@ -520,7 +533,23 @@ bool EstimatePartialDerivativesByPolynomialFits(const std::int32_t& n, const dou
                 const int found = grid.Closest(i, kCubicFitFrom, more.data(), moreDistance2.data());
                 for (int k = 0; k < found; ++k) add(more[static_cast<std::size_t>(k)]);
             }
-            FitNode(i, x, y, z, near.data(), distance2.data(), count, cubic, pd + 5 * static_cast<std::ptrdiff_t>(i));
+            double* const out = pd + 5 * static_cast<std::ptrdiff_t>(i);
+            if (FitNode(i, x, y, z, near.data(), distance2.data(), count, cubic, out) || triangles == 0) {
+                continue;
+            }
+            // The nodes found lie near one curve through node i: the rings
+            // reach three times as far as its farthest node joined by a
+            // side, which lie on the next curves where the closest ones
+            // all lie on its own.
+            double sides2 = 0;
+            for (std::int32_t p = start[i]; p < start[i + 1]; ++p) {
+                const double dx = x[list[p]] - x[i], dy = y[list[p]] - y[i];
+                sides2 = std::max(sides2, dx * dx + dy * dy);
+            }
+            if (!(sides2 > reach2)) continue;
+            reach2 = kRingReach * kRingReach * sides2;
+            addRings();
+            FitNode(i, x, y, z, near.data(), distance2.data(), count, cubic, out);
         }
     });
     if (triangles > 0) BendHullSidesLeast(n, x, y, z, neighbours, onHull, pd);

@@ -35,12 +35,16 @@ bool EstimatePartialDerivativesByQuadraticFits(const std::int32_t& n, const doub
 // each fit also takes the nodes joined to node i by a side and those joined
 // to them, up to three times as far as its farthest closest node, so that a
 // node whose closest nodes all lie on one side or along one line (a survey
-// line) has nodes around it; a node off the hull with 14 nodes or more is
-// fitted a cubic, whose first and second derivatives are an order closer.
-// A node on the hull, whose nodes all lie to one side, takes the gradient
-// that bends the cubics along its triangles' sides least (the others'
-// gradients as fitted), as a Clough-Tocher surface's minimum-curvature
-// estimate does; its second derivatives stay the fit's.
+// line) has nodes around it.  Where those still lie near one curve through
+// node i (level lines digitized far more finely along them than they lie
+// apart), they are taken up to three times as far as its farthest node
+// joined by a side, so that the next curves fix the derivatives across its
+// own.  A node off the hull with 14 nodes or more is fitted a cubic, whose
+// first and second derivatives are an order closer.  A node on the hull,
+// whose nodes all lie to one side, takes the gradient that bends the cubics
+// along its triangles' sides least (the others' gradients as fitted), as a
+// Clough-Tocher surface's minimum-curvature estimate does; its second
+// derivatives stay the fit's.
 bool EstimatePartialDerivativesByPolynomialFits(const std::int32_t& n, const double x[], const double y[],
                                                 const double z[], const std::int32_t& nt, const std::int32_t ipt[],
                                                 double pd[]);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -324,6 +325,54 @@ TEST(PolynomialFitDerivativesTest, ANodeOnASurveyLineGetsTheSlopeAcrossItFromThe
     // across it.
     ASSERT_TRUE(EstimatePartialDerivativesByQuadraticFits(n, nodes.x.data(), nodes.y.data(), z.data(), closest.data()));
     EXPECT_GT(LargestError(nodes, field, closest), 1.0);
+}
+
+TEST(PolynomialFitDerivativesTest, NodesAlongCurvesGetTheSlopeAcrossThemFromTheNextCurves) {
+    // Level lines digitized 0.005 apart along them, 0.1 or 0.15 apart
+    // across: a node's closest nodes all lie within a few steps along its
+    // own curve, and three times as far does not reach the next curve.
+    // Those fix no slope across the curve, and its bending ties a curvature
+    // across to the fit's: the slopes came out off by 2 to 7 and the second
+    // derivatives by 15 to 700.  The next curves, joined by the triangles'
+    // sides, fix both.  Round curves and ones bulged by a third harmonic;
+    // a smooth field that is no polynomial.
+    struct Curves {
+        double across;
+        int count;
+        double bulge;
+    };
+    auto f = [](double x, double y) { return std::sin(3 * x) * std::cos(2 * y); };
+    for (const Curves curves : {Curves{0.1, 4, 0.0}, Curves{0.1, 4, 0.1}, Curves{0.15, 3, 0.1}}) {
+        testsupport::NodeSet nodes;
+        for (int k = 1; k <= curves.count; ++k) {
+            const double r = k * curves.across;
+            const int along = static_cast<int>(2 * std::numbers::pi * r / 0.005);
+            for (int i = 0; i < along; ++i) {
+                const double t = 2 * std::numbers::pi * i / along;
+                nodes.x.push_back(0.5 + r * std::cos(t) * (1 + curves.bulge * std::sin(3 * t)));
+                nodes.y.push_back(0.5 + r * std::sin(t));
+            }
+        }
+        const Triangles triangles = TrianglesOf(nodes);
+        const std::int32_t n = nodes.Count();
+        std::vector<double> z, pd(5 * static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) z.push_back(f(nodes.x[i], nodes.y[i]));
+        ASSERT_TRUE(EstimatePartialDerivativesByPolynomialFits(n, nodes.x.data(), nodes.y.data(), z.data(),
+                                                               triangles.Count(), triangles.ipt.data(), pd.data()));
+        // The field's slopes are up to 3 and its second derivatives up to 9.
+        double slope = 0, second = 0;
+        for (std::int32_t i = 0; i < n; ++i) {
+            if (triangles.onHull[static_cast<std::size_t>(i)] != 0) continue;
+            const double x = nodes.x[i], y = nodes.y[i];
+            const double exact[5] = {3 * std::cos(3 * x) * std::cos(2 * y), -2 * std::sin(3 * x) * std::sin(2 * y),
+                                     -9 * std::sin(3 * x) * std::cos(2 * y), -6 * std::cos(3 * x) * std::sin(2 * y),
+                                     -4 * std::sin(3 * x) * std::cos(2 * y)};
+            slope = std::max(slope, std::hypot(pd[5 * i] - exact[0], pd[5 * i + 1] - exact[1]));
+            for (int d = 2; d < 5; ++d) second = std::max(second, std::abs(pd[5 * i + d] - exact[d]));
+        }
+        EXPECT_LT(slope, 0.15) << curves.across << " " << curves.bulge;
+        EXPECT_LT(second, 3.0) << curves.across << " " << curves.bulge;
+    }
 }
 
 }  // namespace
