@@ -311,6 +311,15 @@ std::string NarrowStripName(const testing::TestParamInfo<NarrowStrip>& info) {
            (info.param.angle != 0 ? "Turned" : "");
 }
 
+// The strip drawn with no line touching itself and no two levels meeting.
+void ExpectNoLineTouchingItself(const NarrowStrip& strip) {
+    const Drawn drawn = DrawNarrowStrip(strip);
+    ASSERT_NE(drawn.topology, nullptr);
+    const testsupport::ContourShape shape = testsupport::InspectContours(drawn.levels, *drawn.topology);
+    EXPECT_EQ(shape.crossingsWithinLevel, 0) << shape.firstFault;
+    EXPECT_EQ(shape.contactsBetweenLevels, 0) << shape.firstFault;
+}
+
 TEST_P(StripOfAThousandLevelsApart, WhereALadderPassesAPlaceAtItsLevel) {
     const Drawn drawn = DrawNarrowStrip(GetParam());
     ASSERT_NE(drawn.topology, nullptr);
@@ -344,11 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandLevelsApart,
 class StripOfAThousandFoldedNowhere : public testing::TestWithParam<NarrowStrip> {};
 
 TEST_P(StripOfAThousandFoldedNowhere, WhereALadderLineTurnsAboutARung) {
-    const Drawn drawn = DrawNarrowStrip(GetParam());
-    ASSERT_NE(drawn.topology, nullptr);
-    const testsupport::ContourShape shape = testsupport::InspectContours(drawn.levels, *drawn.topology);
-    EXPECT_EQ(shape.crossingsWithinLevel, 0) << shape.firstFault;
-    EXPECT_EQ(shape.contactsBetweenLevels, 0) << shape.firstFault;
+    ExpectNoLineTouchingItself(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandFoldedNowhere,
@@ -369,11 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandFoldedNowhere,
 class StripOfAThousandWalkedWithoutFolds : public testing::TestWithParam<NarrowStrip> {};
 
 TEST_P(StripOfAThousandWalkedWithoutFolds, WhereAWalkMeetsASideAtAGlancingAngle) {
-    const Drawn drawn = DrawNarrowStrip(GetParam());
-    ASSERT_NE(drawn.topology, nullptr);
-    const testsupport::ContourShape shape = testsupport::InspectContours(drawn.levels, *drawn.topology);
-    EXPECT_EQ(shape.crossingsWithinLevel, 0) << shape.firstFault;
-    EXPECT_EQ(shape.contactsBetweenLevels, 0) << shape.firstFault;
+    ExpectNoLineTouchingItself(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StripOfAThousandWalkedWithoutFolds,
