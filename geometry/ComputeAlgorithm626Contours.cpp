@@ -1834,6 +1834,21 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
         TraceStraight(edge, reversed, cn, nc);
         return;
     }
+    TriangleQuinticCoefficients(ipt, it);
+    cl_ = 0;
+    // The quintic along each side, as its edge has it: split into monotone
+    // pieces once, searched for each level's crossings.
+    BuildSides(ipt, it, cn, nc, edge, reversed);
+    // A narrow triangle takes no walks, nor one with a side whose values are
+    // not its quintic's (a sliver's blended side, or one it shares with a
+    // needle along the hull): a walk follows the quintic inside, which meets
+    // such a side's crossings only where the two agree.
+    const bool narrow = hmin < kNarrowTriangle * slmax;
+    if (narrow || edge[1].Blended() || edge[2].Blended() || edge[3].Blended()) {
+        TraceStraight(edge, reversed, cn, nc);
+        return;
+    }
+    const double poserr = std::min(0.001 / kPlotScale, 0.001 * hmin * hmin / slmax);
     // Distance normal to the walk within which the contour is sought; a
     // correction below rmin doubles the step; an end root must lie within
     // rmax2 of the walk's line.  They and the steps scale with the smallest
@@ -1843,22 +1858,13 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
         const double rmax = 0.05 * reach;
         const double rmin = 0.2 * rmax;
         const double rmax2 = 2 * rmax;
-        const double poserr = std::min(0.001 / kPlotScale, 0.001 * hmin * hmin / slmax);
         const double dsmax = 0.2 * reach;
         const double fstep = 10 * rmax;
         // Offset for estimating a starting direction.
         const double eps = 0.01 * reach;
-        const bool narrow = hmin < kNarrowTriangle * slmax;
-        // (A narrow triangle takes no walk.)
         const auto maxSteps = static_cast<std::int32_t>(std::max<double>(
             kMaxStepsPerPiece,
             std::ceil(kStepsPerElongation * std::min(slmax / hmin, 1 / kNarrowTriangle) * (hmin / reach))));
-
-        TriangleQuinticCoefficients(ipt, it);
-        cl_ = 0;
-        // The quintic along each side, as its edge has it: split into monotone
-        // pieces once, searched for each level's crossings.
-        BuildSides(ipt, it, cn, nc, edge, reversed);
 
         // Per side: the crossings' parameters along the side (from np1), their
         // points relative to corner 3 and as reported, and their edge names.
@@ -1866,14 +1872,6 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
         ARealPoint at[6][4];
         AContourCrossing named[6][4];
         int nz[4] = {};
-        // A narrow triangle takes no walks, nor one with a side whose values
-        // are not its quintic's (a sliver's blended side, or one it shares with
-        // a needle along the hull): a walk follows the quintic inside, which
-        // meets such a side's crossings only where the two agree.
-        if (narrow || edge[1].Blended() || edge[2].Blended() || edge[3].Blended()) {
-            TraceStraight(edge, reversed, cn, nc);
-            return;
-        }
         // The pieces each level gets here, from its first.  Where a walk loses
         // the contour (it ends at the closest crossing left, straight across the
         // triangle from where it got to), every level is walked again at the
