@@ -14,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -169,21 +167,6 @@ TEST_F(SetReplacementTest, AMemberThatCannotBeReplacedLeavesTheOldSetWhole) {
         WriteBytes(folder / member / "kept", {1});
         ExpectOldSetKept(folder, folder / member, "Is a directory");
     }
-}
-
-// Sets or clears a file's immutable flag; false where the file system or
-// the user cannot.
-bool SetImmutable(const std::filesystem::path& file, bool on) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
 }
 
 // A member made immutable (chattr +i) cannot be replaced, not even by root.
