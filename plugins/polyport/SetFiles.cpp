@@ -3,8 +3,6 @@
 #include "plugins/polyport/SetJournal.h"
 #include "plugins/polyport/SetNames.h"
 
-#include "kit/core/err.h"
-#include "kit/files/file.h"
 #include "kit/files/fmgr.h"
 
 #include <dirent.h>
@@ -15,8 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -48,42 +46,129 @@ int Step(Call call) {
 
 using setjournal::HiddenPrefixOf;
 
-// The file that a member's name stands for: where a symbolic link points.
-std::string TargetOf(const std::string& file, std::string* reason = nullptr) {
-    std::string target;
-    if (!FMGR_FollowLinks(file, &target, reason)) return std::string();
-    return target;
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// What is at a name of the folder, the name itself (no link followed).
+bool StatAt(int folder, const std::string& name, struct stat& info) {
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// A name for the old file beside it that no file bears.
-std::string NewAside(const std::string& file) {
+// A hidden name for `file` in the folder: the prefix and six letters or
+// digits.
+std::string RandomHiddenName(const std::string& file) {
     static std::mt19937_64 random{std::random_device{}()};
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = HiddenPrefixOf(file);
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    return name;
+}
+
+// A hidden name for `file` that no file of the folder bears.
+std::string FreeHiddenName(int folder, const std::string& file) {
     for (;;) {
-        std::string aside = setnames::FolderOf(file) + "/" + HiddenPrefixOf(file);
-        for (int i = 0; i < 6; ++i) aside += kLetters[random() % (sizeof kLetters - 1)];
+        const std::string name = RandomHiddenName(file);
         struct stat info {};
-        if (::lstat(aside.c_str(), &info) != 0) return aside;
+        if (!StatAt(folder, name, info)) return name;
     }
 }
 
-// Holds a file against other writers' clearing of leftovers; -1 when it
-// cannot be opened.
-int Hold(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+// Makes a new hidden file of `file` in the folder, open for writing, with
+// the permissions given less the umask; -1 with errno set when it cannot.
+int CreateHidden(int folder, const std::string& file, int permissions, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = RandomHiddenName(file);
+        const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                static_cast<mode_t>(permissions));
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Removes a file of the folder that this replacement made and still holds
+// open (`fd`), while the name still is that file.
+void RemoveOwn(int folder, const std::string& name, int fd) {
+    struct stat made {};
+    struct stat named {};
+    if (::fstat(fd, &made) == 0 && StatAt(folder, name, named) && SameFile(made, named)) {
+        (void)::unlinkat(folder, name.c_str(), 0);
+    }
+}
+
+// Holds a file of the folder against other writers' clearing of leftovers;
+// -1 when it cannot be opened.
+int HoldAt(int folder, const std::string& name) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd >= 0) (void)::flock(fd, LOCK_EX | LOCK_NB);
     return fd;
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+// Copies the plain file of that name in `from` into the open file `to` and
+// has it on disk; 0, or the error number.
+int CopyInto(int from, const std::string& name, int to) {
+    const int source = ::openat(from, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (source < 0) return errno;
+    int error = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(source, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) error = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < n && error == 0;) {
+            const ssize_t w = ::write(to, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                error = w < 0 ? errno : ENOSPC;
+                break;
+            }
+            done += w;
+        }
+        if (error != 0) break;
+    }
+    ::close(source);
+    if (error == 0 && ::fsync(to) != 0) error = errno;
+    return error;
+}
 
-// Whether two paths name one entry of one folder, however they are spelt.
-bool SameName(const std::string& a, const std::string& b) {
-    if (setnames::FileNameOf(a) != setnames::FileNameOf(b)) return false;
+// Removes the hidden files of the folder with this prefix (the prefix and
+// six letters or digits) that are plain files nobody holds any more: the
+// leftovers of writes that ended before their file was put in place.
+void RemoveUnheld(int folder, const std::string& prefix) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (dir == nullptr) {
+        if (listing >= 0) ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) ||
+            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+            continue;
+        }
+        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat opened {};
+        // Only a plain file that nobody holds, and still the one of that
+        // name when it goes.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            RemoveOwn(folder, name, fd);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// The identity of an open folder.
+bool SameFolder(int a, int b) {
     struct stat first {};
     struct stat second {};
-    return ::stat(setnames::FolderOf(a).c_str(), &first) == 0 && ::stat(setnames::FolderOf(b).c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && SameFile(first, second);
 }
 
 }  // namespace
@@ -99,12 +184,14 @@ void SetFiles::OnStepForTesting(void (*hook)(int step)) {
 }
 
 SetFiles::SetFiles(std::string path) : path_(std::move(path)) {
+    folder_ = ::open(setnames::FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) folderError_ = errno;
     // First a replacement that was cut short goes back, while no other
     // export of the set may start one; then the temporaries that writes of
-    // this set left (a full disk, a killed program) and no running export
-    // still holds go.  The second names of the old members stay as long as
-    // the journal that tells of them.
-    SetJournal journal(path_);
+    // this set left in its folder (a full disk, a killed program) and no
+    // running export still holds go.  The second names of the old members
+    // stay as long as the journal that tells of them.
+    SetJournal journal(folder_, path_);
     std::string refused;
     if (!journal.Take(refused)) {
         // A folder that cannot be written without a journal in it: the
@@ -112,32 +199,32 @@ SetFiles::SetFiles(std::string path) : path_(std::move(path)) {
         if (journal.Exists()) failure_ = refused;
         return;
     }
-    if (!journal.Recover(refused)) {
+    if (!journal.Recover(refused, &notes_)) {
         failure_ = refused;
         return;
     }
     for (const char* extension : setjournal::kMemberExtensions) {
-        const std::string member = MemberPath(extension);
-        const std::string target = TargetOf(member);
-        const std::string file = target.empty() ? member : target;
-        FILE_RemoveUnheldUnique(setnames::FolderOf(file), HiddenPrefixOf(file));
-        if (file != member) FILE_RemoveUnheldUnique(setnames::FolderOf(member), HiddenPrefixOf(member));
+        RemoveUnheld(folder_, HiddenPrefixOf(MemberPath(extension)));
     }
 }
 
 SetFiles::~SetFiles() {
     for (Member& member : members_) {
         if (member.stream) member.stream->Close();
-        if (!committed_ && !member.temporary.empty()) std::remove(member.temporary.c_str());
-        if (member.held != nullptr) FILE_Dispose(member.held);
+        if (member.held >= 0) {
+            if (!committed_) RemoveOwn(member.FolderIn(folder_), member.temporary, member.held);
+            ::close(member.held);
+        }
+        if (member.targetFolder >= 0) ::close(member.targetFolder);
     }
+    if (folder_ >= 0) ::close(folder_);
 }
 
-bool SetFiles::Recover(const std::string& path, std::string& failure) {
+bool SetFiles::Recover(const std::string& path, std::string& failure, std::vector<std::string>* notes) {
     // Reading needs no write: a journal that tells of nothing to put back
     // leaves the folder as it is.
     SetJournal journal(path);
-    return journal.TakeToRead(failure) && journal.Recover(failure);
+    return journal.TakeToRead(failure) && journal.Recover(failure, notes);
 }
 
 void SetFiles::Fail(const char* verb, const std::string& file, const std::string& reason) {
@@ -156,55 +243,78 @@ std::string SetFiles::Failure() const {
     return state_.empty() ? failure_ : failure_ + " " + state_;
 }
 
+std::string SetFiles::InFolder(const std::string& name) const { return setnames::FolderOf(path_) + "/" + name; }
+
 std::string SetFiles::Untouched() const {
     const std::string name = setnames::FileNameOf(path_);
     bool old = !OtherMembers().empty();
     for (const Member& member : members_) {
         struct stat info {};
-        old = old || ::lstat(MemberPath(member.extension).c_str(), &info) == 0;
+        old = old || (folder_ >= 0 && StatAt(folder_, member.name, info));
     }
     return old ? "The old set " + Quoted(name) + " is on disk as it was."
                : "No file of the set " + Quoted(name) + " was written.";
 }
 
+bool SetFiles::LeadsTo(const Member& member, const std::string& name) const {
+    return member.targetName == name && SameFolder(member.FolderIn(folder_), folder_);
+}
+
 ShapeStream* SetFiles::Open(const std::string& extension) {
     if (!failure_.empty()) return nullptr;
-    Member member;
-    member.extension = extension;
-    std::string reason;
-    member.target = TargetOf(MemberPath(extension), &reason);
-    if (member.target.empty()) {
-        Fail("write", MemberPath(extension), reason);
+    const std::string path = MemberPath(extension);
+    if (folder_ < 0) {
+        Fail("write", path, folderError_);
         return nullptr;
     }
-    // Two members linked to one file would leave it holding the last one.
+    Member member;
+    member.extension = extension;
+    member.name = setnames::FileNameOf(path);
+    member.target = path;
+    member.targetName = member.name;
+    const auto refuse = [&](const std::string& reason) -> ShapeStream* {
+        if (member.targetFolder >= 0) ::close(member.targetFolder);
+        Fail("write", path, reason);
+        return nullptr;
+    };
+    // A link is written where it leads: that file's folder is opened once.
+    struct stat own {};
+    member.linked = StatAt(folder_, member.name, own) && S_ISLNK(own.st_mode);
+    if (member.linked) {
+        std::string reason;
+        if (!FMGR_FollowLinks(path, &member.target, &reason)) return refuse(reason);
+        member.targetFolder =
+            ::open(setnames::FolderOf(member.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (member.targetFolder < 0) return refuse(std::strerror(errno));
+        member.targetName = setnames::FileNameOf(member.target);
+    }
+    // Two members linked to one file would leave it holding the last one;
+    // a member linked to the journal would write over it.
     for (const Member& other : members_) {
-        if (SameName(other.target, member.target)) {
-            Fail("write", MemberPath(extension),
-                 "it and " + Quoted(MemberPath(other.extension)) + " lead to one file, " + Quoted(member.target));
-            return nullptr;
+        if (other.targetName == member.targetName &&
+            SameFolder(other.FolderIn(folder_), member.FolderIn(folder_))) {
+            return refuse("it and " + Quoted(MemberPath(other.extension)) + " lead to one file, " +
+                          Quoted(member.target));
         }
     }
-    member.held = FILE_New();
+    const SetJournal journal(folder_, path_);
+    if (LeadsTo(member, setnames::FileNameOf(journal.Path()))) {
+        return refuse("it and " + Quoted(journal.Path()) + " lead to one file, " + Quoted(member.target));
+    }
     // Hidden beside the final file, so that the rename stays in its folder,
     // and held while it exists; a file like any other the person writes,
     // readable as the umask allows.
-    const bool made = kit::CatchFrame(
-        [&] { FILE_CreateUnique(member.held, setnames::FolderOf(member.target), HiddenPrefixOf(member.target), 0666); },
-        [&](const kit::ErrorRecord& error) { reason = error.args[0]; });
-    if (!made) {
-        FILE_Dispose(member.held);
-        Fail("write", MemberPath(extension), reason);
-        return nullptr;
-    }
-    member.temporary = FILE_GetSpecName(member.held);
+    const int folder = member.FolderIn(folder_);
+    member.held = CreateHidden(folder, member.target, 0666, member.temporary);
+    if (member.held < 0) return refuse(std::strerror(errno));
+    (void)::flock(member.held, LOCK_EX | LOCK_NB);
     member.stream = std::make_unique<ShapeStream>();
-    if (!member.stream->OpenForWriting(member.temporary)) Fail("write", MemberPath(extension), member.stream->Error());
-    // The new file keeps the old one's permissions (once it is open: a
-    // read-only old file gives a read-only new one).
+    if (!member.stream->OpenForWriting(::dup(member.held))) Fail("write", path, member.stream->Error());
+    // The new file keeps the old one's permissions.
     struct stat old {};
-    if (::stat(member.target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        (void)FILE_SetPermissions(member.held, old.st_mode & 07777);
+    if (::fstatat(folder, member.targetName.empty() ? "." : member.targetName.c_str(), &old, 0) == 0 &&
+        S_ISREG(old.st_mode)) {
+        (void)::fchmod(member.held, old.st_mode & 07777);
     }
     members_.push_back(std::move(member));
     return members_.back().stream.get();
@@ -225,26 +335,24 @@ bool SetFiles::Close(ShapeStream* stream) {
 
 std::vector<std::string> SetFiles::OtherMembers() const {
     // Members whose extension differs in letter case, and members this set
-    // does not have; plain files and links only (a folder of such a name is
-    // none).
-    const std::string folder = setnames::FolderOf(path_);
-    const std::string name = setnames::FileNameOf(path_);
+    // does not have; no folder of such a name.
     std::vector<std::string> others;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return others;
+    if (folder_ < 0) return others;
+    const std::string name = setnames::FileNameOf(path_);
+    const int listing = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (dir == nullptr) {
+        if (listing >= 0) ::close(listing);
+        return others;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const std::string file = entry->d_name;
-        if (file.size() <= name.size() || file.compare(0, name.size(), name) != 0) continue;
+        if (!setjournal::IsMemberName(name, file)) continue;
         const std::string extension = file.substr(name.size());
-        bool member = false;
-        for (const char* known : setjournal::kMemberExtensions) {
-            member = member || strcasecmp(extension.c_str(), known) == 0;
-        }
         bool written = false;
         for (const Member& m : members_) written = written || m.extension == extension;
         struct stat info {};
-        const std::string path = folder + "/" + file;
-        if (member && !written && ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) others.push_back(path);
+        if (!written && StatAt(folder_, file, info) && !S_ISDIR(info.st_mode)) others.push_back(file);
     }
     ::closedir(dir);
     std::sort(others.begin(), others.end());
@@ -262,89 +370,166 @@ bool SetFiles::Commit() {
     // A member whose link leads to a member that the new set no longer has
     // would take that file's name and then go aside with it: the new set
     // would lack it and the other name would hold it.
-    for (const std::string& other : OtherMembers()) {
+    const std::vector<std::string> others = OtherMembers();
+    for (const std::string& other : others) {
         for (const Member& member : members_) {
-            if (!SameName(other, member.target)) continue;
+            if (!LeadsTo(member, other)) continue;
             Fail("write", MemberPath(member.extension),
-                 "it and " + Quoted(other) + " lead to one file, " + Quoted(member.target));
+                 "it and " + Quoted(InFolder(other)) + " lead to one file, " + Quoted(member.target));
             return false;
         }
     }
-    SetJournal journal(path_);
+    SetJournal journal(folder_, path_);
     std::string reason;
     if (!journal.Take(reason)) {
         failure_ = reason;
         return false;
     }
-    // A replacement cut short since this set began goes back first.
-    if (!journal.Recover(failure_)) return false;
+    // A replacement cut short since this set began goes back first; then
+    // the files of the set's name are as the replacement finds them.
+    if (!journal.Recover(failure_, &notes_)) return false;
+    const std::vector<std::string> dropped = OtherMembers();
 
+    // What each entry takes: its member (-1 for a file the new set drops),
+    // whether the old file moves aside (no second link) and whether its
+    // second name is a copy (a linked file the system does not let link).
+    struct Plan {
+        int member = -1;
+        bool moves = false;
+        bool copied = false;
+        mode_t mode = 0;
+    };
     std::vector<setjournal::Entry> entries;
-    std::vector<bool> moves;  // the old file moves aside (no second link)
+    std::vector<Plan> plans;
     std::vector<int> holds;
     bool journalled = false;
     auto release = [&] {
         for (const int fd : holds) ::close(fd);
         holds.clear();
     };
+    // The files that links lead to get their old files back while they hold
+    // this replacement's new ones; the rest is put back in the set's folder.
+    auto putBackThroughLinks = [&] {
+        for (std::size_t i = entries.size(); i-- > 0;) {
+            if (plans[i].member < 0 || !members_[static_cast<std::size_t>(plans[i].member)].linked) continue;
+            const Member& m = members_[static_cast<std::size_t>(plans[i].member)];
+            struct stat now {};
+            struct stat made {};
+            if (!StatAt(m.targetFolder, m.targetName, now) || ::fstat(m.held, &made) != 0 || !SameFile(now, made)) {
+                continue;
+            }
+            if (entries[i].aside.empty()) {
+                (void)::unlinkat(m.targetFolder, m.targetName.c_str(), 0);
+                continue;
+            }
+            const std::string aside = setnames::FileNameOf(entries[i].aside);
+            if (!plans[i].copied) {
+                (void)::renameat(folder_, aside.c_str(), m.targetFolder, m.targetName.c_str());
+                continue;
+            }
+            std::string again;
+            const int fd = CreateHidden(m.targetFolder, m.target, 0600, again);
+            if (fd < 0) continue;
+            if (::fchmod(fd, plans[i].mode) != 0 || CopyInto(folder_, aside, fd) != 0 ||
+                ::renameat(m.targetFolder, again.c_str(), m.targetFolder, m.targetName.c_str()) != 0) {
+                RemoveOwn(m.targetFolder, again, fd);
+            }
+            ::close(fd);
+        }
+    };
     auto fail = [&](const char* verb, const std::string& file, int error) {
-        const std::vector<std::string> lost = setjournal::RollBack(entries);
-        setjournal::SyncFolders(setnames::FolderOf(path_), entries);
+        putBackThroughLinks();
+        std::vector<std::string> relinked;
+        const std::vector<std::string> lost = setjournal::RollBack(folder_, entries, &relinked);
+        ::fsync(folder_);
+        const std::string name = Quoted(setnames::FileNameOf(path_));
         if (lost.empty()) {
             journal.Clear();
         } else {
-            const std::string name = Quoted(setnames::FileNameOf(path_));
             state_ = "The set " + name + " on disk is mixed: ";
             for (std::size_t i = 0; i < lost.size(); ++i) state_ += (i > 0 ? "; " : "") + lost[i];
             state_ += journalled ? ". The next export or import of " + name + " puts the old files back." : ".";
+        }
+        if (lost.empty() && !relinked.empty()) {
+            state_ = "The old set " + name + " is on disk again: ";
+            for (std::size_t i = 0; i < relinked.size(); ++i) state_ += (i > 0 ? "; " : "") + relinked[i];
+            state_ += ".";
         }
         release();
         Fail(verb, file, error);
         return false;
     };
-    // The old members under second names.  A second link leaves the old
-    // file at its name until the new one replaces it in one step; where the
-    // file system has no links the old file will move aside.
-    for (Member& member : members_) {
+    // The old members under second names in the set's folder.  A second
+    // link leaves the old file at its name until the new one replaces it in
+    // one step; where the file system has no links the old file will move
+    // aside, and the old file a link leads to is copied.
+    for (std::size_t k = 0; k < members_.size(); ++k) {
+        const Member& member = members_[k];
         setjournal::Entry& e = entries.emplace_back();
-        moves.push_back(false);
-        e.name = setnames::FileNameOf(MemberPath(member.extension));
-        e.path = member.target;
-        e.linked = member.target != MemberPath(member.extension);
-        e.temporary = member.temporary;
+        Plan& plan = plans.emplace_back();
+        plan.member = static_cast<int>(k);
+        e.name = member.name;
+        e.path = InFolder(member.name);
+        e.linked = member.linked;
+        e.change = member.linked ? setjournal::Change::kWrittenThrough : setjournal::Change::kWritten;
+        if (!member.linked) e.temporary = InFolder(member.temporary);
         struct stat made {};
-        if (::stat(member.temporary.c_str(), &made) == 0) {
+        if (::fstat(member.held, &made) == 0) {
             e.device = static_cast<std::uint64_t>(made.st_dev);
             e.inode = static_cast<std::uint64_t>(made.st_ino);
             e.size = static_cast<std::int64_t>(made.st_size);
         }
+        const int folder = member.FolderIn(folder_);
+        const std::string file = member.targetName.empty() ? "." : member.targetName;
         struct stat info {};
-        if (::lstat(e.path.c_str(), &info) != 0) {
-            if (errno != ENOENT) return fail("replace", e.path, errno);
+        if (!StatAt(folder, file, info)) {
+            if (errno != ENOENT) return fail("replace", member.target, errno);
             continue;
         }
         // A folder cannot be replaced by a file.
-        if (S_ISDIR(info.st_mode)) return fail("replace", e.path, EISDIR);
+        if (S_ISDIR(info.st_mode)) return fail("replace", member.target, EISDIR);
+        plan.mode = info.st_mode & 07777;
         for (;;) {
-            const std::string aside = NewAside(e.path);
-            if (Step([&] { return ::link(e.path.c_str(), aside.c_str()); }) == 0) {
-                e.aside = aside;
-                holds.push_back(Hold(aside));
+            const std::string aside = FreeHiddenName(folder_, member.name);
+            if (Step([&] { return ::linkat(folder, file.c_str(), folder_, aside.c_str(), 0); }) == 0) {
+                e.aside = InFolder(aside);
+                holds.push_back(HoldAt(folder_, aside));
             } else if (errno == EEXIST) {
                 continue;
+            } else if (!member.linked) {
+                e.aside = InFolder(aside);
+                plan.moves = true;
             } else {
-                e.aside = aside;
-                moves.back() = true;
+                // On another disk, or not the person's to link: a copy.
+                std::string copy;
+                const int fd = CreateHidden(folder_, member.name, 0600, copy);
+                if (fd < 0) return fail("replace", member.target, errno);
+                e.aside = InFolder(copy);
+                plan.copied = true;
+                holds.push_back(fd);
+                (void)::flock(fd, LOCK_EX | LOCK_NB);
+                const int error = ::fchmod(fd, plan.mode) == 0 ? CopyInto(folder, file, fd) : errno;
+                if (error != 0) return fail("replace", member.target, error);
             }
             break;
         }
     }
-    for (const std::string& other : OtherMembers()) {
+    // The files the new set no longer has: plain files go aside; a link or
+    // other special file stays until the new set is whole, as no second
+    // name that is a link ever goes back over a member.
+    for (const std::string& other : dropped) {
         setjournal::Entry& e = entries.emplace_back();
-        e.name = setnames::FileNameOf(other);
-        e.path = other;
-        e.aside = NewAside(other);
-        moves.push_back(true);
+        plans.emplace_back();
+        e.name = other;
+        e.path = InFolder(other);
+        struct stat info {};
+        if (StatAt(folder_, other, info) && !S_ISREG(info.st_mode)) {
+            e.change = setjournal::Change::kRemovedWhenWhole;
+            continue;
+        }
+        e.change = setjournal::Change::kRemoved;
+        e.aside = InFolder(FreeHiddenName(folder_, other));
+        plans.back().moves = true;
     }
     if (!journal.Write(entries)) return fail("write", journal.Path(), errno);
     journalled = true;
@@ -353,32 +538,42 @@ bool SetFiles::Commit() {
     // or import of the set puts the old set back.
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const setjournal::Entry& e = entries[i];
-        if (!moves[i]) continue;
-        if (Step([&] { return ::rename(e.path.c_str(), e.aside.c_str()); }) != 0) {
+        if (!plans[i].moves) continue;
+        const std::string aside = setnames::FileNameOf(e.aside);
+        if (Step([&] { return ::renameat(folder_, e.name.c_str(), folder_, aside.c_str()); }) != 0) {
             const int error = errno;
             // Gone already: the same file as a member in a file system that
             // ignores letter case.
-            if (error == ENOENT && e.temporary.empty()) continue;
-            return fail(e.temporary.empty() ? "remove" : "replace", e.path, error);
+            if (error == ENOENT && plans[i].member < 0) continue;
+            return fail(plans[i].member < 0 ? "remove" : "replace", e.path, error);
         }
-        holds.push_back(Hold(e.aside));
+        holds.push_back(HoldAt(folder_, aside));
     }
-    // The new set in place.
-    for (const setjournal::Entry& e : entries) {
-        if (e.temporary.empty()) continue;
-        if (Step([&] { return std::rename(e.temporary.c_str(), e.path.c_str()); }) != 0) {
-            return fail("replace", e.path, errno);
+    // The new set in place: first in the set's folder, then where links
+    // lead.
+    for (const bool linked : {false, true}) {
+        for (const Member& member : members_) {
+            if (member.linked != linked) continue;
+            const int folder = member.FolderIn(folder_);
+            if (Step([&] {
+                    return ::renameat(folder, member.temporary.c_str(), folder, member.targetName.c_str());
+                }) != 0) {
+                return fail("replace", member.target, errno);
+            }
         }
     }
-    setjournal::SyncFolders(setnames::FolderOf(path_), entries);
+    ::fsync(folder_);
+    for (const Member& member : members_) {
+        if (member.linked) ::fsync(member.targetFolder);
+    }
+    // The new set is whole: so the journal says before any old file goes.
+    if (!journal.MarkWhole()) return fail("write", journal.Path(), errno);
     committed_ = true;
-    journal.Clear();
     Moment();
-    for (const setjournal::Entry& e : entries) {
-        if (e.aside.empty()) continue;
-        Moment();
-        ::unlink(e.aside.c_str());
-    }
+    setjournal::FinishWhole(folder_, entries, &Moment);
+    // A journal that cannot be emptied says that the set is whole: the next
+    // export or import of the set only empties it.
+    (void)journal.Clear();
     release();
     return true;
 }

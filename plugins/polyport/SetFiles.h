@@ -6,19 +6,25 @@
 // the new members are put in place, and on any failure the old members go
 // back.  A failure says which file failed, why, and what is on disk.
 //
-// A member whose name is a symbolic link is written where the link points,
-// its temporary and second name beside that file, and the link stays; two
-// members that lead to one file are refused, and so is a member that leads
-// to a member the new set no longer has.  A new member keeps the
-// permissions of the file it replaces.
+// The set's folder is opened once, and every file of it is made, renamed
+// and removed by its name in that folder.  A member whose name is a
+// symbolic link is written where the link points (its temporary beside
+// that file, the old file kept as a second name in the set's folder), and
+// the link stays; two members that lead to one file are refused, and so are
+// a member that leads to a member the new set no longer has and one that
+// leads to the set's journal.  A new member keeps the permissions of the
+// file it replaces.
 //
 // Before the first old member changes its name, a journal of the
-// replacement (SetJournal) is on disk beside the set; it goes when the new
-// set is whole.  A program killed in between leaves it, and the next export
-// or import of the set puts the old set back from it before anything else.
-// The temporaries that earlier writes of the set left behind (a program
-// killed before the replacement) and that nobody holds are then removed, as
-// the project's own save clears its leftovers.
+// replacement (SetJournal) is on disk beside the set; it says when the new
+// set is whole, and it goes once the old files are gone.  A program killed
+// in between leaves it, and the next export or import of the set puts the
+// old set back from it (or clears away the old files) before anything else.
+// The temporaries that earlier writes of the set left in its folder (a
+// program killed before the replacement) and that nobody holds are then
+// removed, as the project's own save clears its leftovers; nothing is
+// removed beside a file that a link leads to but what this replacement
+// made there.
 #pragma once
 
 #include "plugins/polyport/ShapeStream.h"
@@ -26,8 +32,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct FILE_File;
 
 class SetFiles {
 public:
@@ -61,12 +65,15 @@ public:
     // Whether files of the set's name that it does not write are on disk
     // (for a set without a member opened: any file of the set).
     bool HasOtherMembers() const { return !OtherMembers().empty(); }
+    // What putting back a replacement cut short did beyond the set's own
+    // files (a link whose place its old file took), a sentence each.
+    const std::vector<std::string>& Notes() const { return notes_; }
 
     // Before the set "<path>.*" is read: puts the old set back when a
     // replacement of it was cut short, writing nothing when nothing needs to
     // go back.  False, with the reason, when the set's journal cannot be
-    // used or some old member could not go back.
-    static bool Recover(const std::string& path, std::string& failure);
+    // used or some old member could not go back; `notes` as Notes() tells.
+    static bool Recover(const std::string& path, std::string& failure, std::vector<std::string>* notes = nullptr);
 
     // Test seam of the replacement: after so many more renames and links of
     // Commit, they fail with the error number; a negative count takes the
@@ -80,22 +87,36 @@ public:
 private:
     struct Member {
         std::string extension;
-        std::string target;  // the file the member's name stands for
-        std::string temporary;
-        FILE_File* held = nullptr;  // holds the temporary while it exists
+        std::string name;    // in the set's folder
+        std::string target;  // the path of the file the member's name stands for
+        bool linked = false;   // the name is a symbolic link, written through
+        int targetFolder = -1;  // linked: the folder of the file the link leads to, open
+        std::string targetName;  // the file's name in its folder
+        std::string temporary;   // the new file's name beside it
+        int held = -1;  // the temporary, open: holds it while it exists
         std::unique_ptr<ShapeStream> stream;
         bool whole = false;
+        // The folder of the member's file.
+        int FolderIn(int setFolder) const { return linked ? targetFolder : setFolder; }
     };
     void Fail(const char* verb, const std::string& file, const std::string& reason);
     void Fail(const char* verb, const std::string& file, int error);
-    // The files of an older set of the name that this set does not write.
+    // Whether the member leads to a file of the set's folder of that name.
+    bool LeadsTo(const Member& member, const std::string& name) const;
+    // The names of the files of an older set of the name that this set does
+    // not write.
     std::vector<std::string> OtherMembers() const;
+    // The path of a file of the set's folder.
+    std::string InFolder(const std::string& name) const;
     // What is on disk when nothing of the set was touched.
     std::string Untouched() const;
 
     std::string path_;
+    int folder_ = -1;      // the set's folder, open
+    int folderError_ = 0;  // why it could not be opened
     std::vector<Member> members_;
     std::string failure_;
     std::string state_;
+    std::vector<std::string> notes_;
     bool committed_ = false;
 };

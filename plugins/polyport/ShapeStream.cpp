@@ -98,6 +98,21 @@ bool ShapeStream::OpenForWriting(const std::string& path) {
     return good_;
 }
 
+bool ShapeStream::OpenForWriting(int fd) {
+    Close();
+    writing_ = true;
+    position_ = 0;
+    size_ = 0;
+    error_ = 0;
+    file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    good_ = file_ != nullptr;
+    if (!good_) {
+        error_ = fd >= 0 ? errno : EBADF;
+        if (fd >= 0) ::close(fd);
+    }
+    return good_;
+}
+
 void ShapeStream::Close() {
     if (file_ != nullptr) {
         // A write that the closing flush loses is a failed write.

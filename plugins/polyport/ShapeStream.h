@@ -23,6 +23,9 @@ public:
     bool OpenForReading(const std::string& path);
     // Creates or truncates the file.
     bool OpenForWriting(const std::string& path);
+    // Writes the file open for writing (`fd`, a new empty file), which the
+    // stream takes over and closes.
+    bool OpenForWriting(int fd);
     void Close();
     // Writes what is buffered and waits until the disk holds it (a disk
     // that fills may say so only here); the good flag.

@@ -620,8 +620,9 @@ std::string RemoveFormerPointSets(APIEHostContext* ctx, const std::string& folde
                                       ? "the points of the layer \"" + item->label + "\" are in the set \"" +
                                             item->setName + "\" now."
                                       : "the layer \"" + item->label + "\" has no points now.";
-        const std::string note = former.Commit() ? set + "was removed: " + layer
-                                                 : set + "was left, although " + layer + " " + former.Failure();
+        std::string note = former.Commit() ? set + "was removed: " + layer
+                                           : set + "was left, although " + layer + " " + former.Failure();
+        for (const std::string& putBack : former.Notes()) note += " " + putBack;
         notes += (notes.empty() ? "" : "\n") + note;
     }
     return notes;
@@ -652,9 +653,16 @@ SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, Layer
     item.objectFilter = filter;
 
     SetFiles files(path);
+    // What putting back an export cut short did to a link is said, whether
+    // this set is written or not.
+    const auto failed = [&] {
+        std::string why = files.Failure();
+        for (const std::string& note : files.Notes()) why += " " + note;
+        return fail(why);
+    };
     ShapeStream* main = files.Open(".shp");
     if (main != nullptr) writer.WriteMain(*main);
-    if (main == nullptr || !files.Close(main)) return fail(files.Failure());
+    if (main == nullptr || !files.Close(main)) return failed();
 
     Status(ctx, path, ".dbf");
     DbfTable table;
@@ -669,24 +677,25 @@ SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, Layer
         table.WriteHeader(*dbf, year, month, day);
         table.WriteRecords(*dbf);
     }
-    if (dbf == nullptr || !files.Close(dbf)) return fail(files.Failure());
+    if (dbf == nullptr || !files.Close(dbf)) return failed();
 
     Status(ctx, path, ".shx");
     VlmYield(ctx);
     ShapeStream* index = files.Open(".shx");
     if (index != nullptr) writer.WriteIndex(*index);
-    if (index == nullptr || !files.Close(index)) return fail(files.Failure());
+    if (index == nullptr || !files.Close(index)) return failed();
 
     // The texts are UTF-8, and the projection of an imported set goes out
     // with its layer.
-    if (!WriteTextMember(files, ".cpg", "UTF-8")) return fail(files.Failure());
+    if (!WriteTextMember(files, ".cpg", "UTF-8")) return failed();
     std::string projection;
     const std::string key = std::string("TAG ") + kProjectionTag;
     if (VlmGetLayerText(ctx, item.layer, key.c_str(), projection) && !projection.empty() &&
         !WriteTextMember(files, ".prj", projection)) {
-        return fail(files.Failure());
+        return failed();
     }
-    if (!files.Commit()) return fail(files.Failure());
+    if (!files.Commit()) return failed();
+    item.notes.insert(item.notes.end(), files.Notes().begin(), files.Notes().end());
     return SetResult::kWritten;
 }
 

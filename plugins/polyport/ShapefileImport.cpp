@@ -461,10 +461,12 @@ std::int32_t RunImport(APIEHostContext* ctx) {
     // An export of this set that was cut short while it replaced the files
     // leaves the old set to put back before any of it is read.
     std::string mixed;
-    if (!SetFiles::Recover(path.substr(0, path.size() - 4), mixed)) {
+    std::vector<std::string> putBack;
+    if (!SetFiles::Recover(path.substr(0, path.size() - 4), mixed, &putBack)) {
         ReportImportError(mixed + " Import aborted.");
         return 0;
     }
+    for (const std::string& note : putBack) ReportImportError(note);
     // The table and the index lie beside the main file, their extensions in
     // any letter case; so do the code page of the table's texts and the
     // projection, which the layer keeps for the export.

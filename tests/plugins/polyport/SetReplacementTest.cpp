@@ -5,6 +5,7 @@
 // failed and why.
 #include "plugins/polyport/ArcProjectFiles.h"
 #include "plugins/polyport/SetFiles.h"
+#include "plugins/polyport/SetJournal.h"
 #include "plugins/polyport/ShapefileExport.h"
 #include "plugins/polyport/ShapefileImport.h"
 #include "plugins/polyport/ShapeStream.h"
@@ -67,6 +68,7 @@ protected:
         ShapeStream::FailWritesAfterForTesting(-1, 0);
         SetFiles::FailRenamesAfterForTesting(-1, 0);
         SetFiles::OnStepForTesting(nullptr);
+        SetJournal::FailWritesAfterForTesting(-1, 0);
     }
     void Points(int n) {
         layer->objects.clear();
@@ -540,6 +542,50 @@ TEST_F(MixedSetTest, AJournalOfTheFirstVersionIsUsedInItsOwnFolderOnly) {
               std::string::npos)
         << host.messages[0];
     EXPECT_EQ(FolderState(copy), before);
+}
+
+// The journal's writes fail from one of them on (a disk that gives out
+// under it), from each in turn, over an old set that lacks the code page the
+// new one has: an export that cannot say in its journal that the new set
+// is whole leaves the old set and says why; one that can says nothing and
+// leaves the new set, even when the journal cannot be emptied after; the
+// next import reads the set whole without a word, and the next export
+// writes the new set alone.
+TEST_F(MixedSetTest, AJournalThatCannotBeWrittenNeverLosesTheSet) {
+    Points(5);
+    const auto fresh = FreshFolder("journal-fails-new");
+    Export(fresh);
+    const auto newSet = VisibleSet(fresh);
+    for (int writes = 0;; ++writes) {
+        ASSERT_LT(writes, 20);
+        SCOPED_TRACE(writes);
+        const auto folder = FreshFolder("journal-fails");
+        OldSetWithOtherMembers(folder);
+        std::filesystem::remove(folder / "zones.cpg");
+        const auto oldSet = VisibleSet(folder);
+        const auto journal = folder / ".zones.journal";
+        host.messages.clear();
+        Points(5);
+        SetJournal::FailWritesAfterForTesting(writes, EIO);
+        Export(folder);
+        SetJournal::FailWritesAfterForTesting(-1, 0);
+        const bool written = host.messages.empty();
+        if (written && !std::filesystem::exists(journal)) break;
+        if (!written) {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0], "\"zones\" was not exported. Couldn't write \"" + journal.string() +
+                                            "\": Input/output error. The old set \"zones\" is on disk as it was.");
+        }
+        EXPECT_EQ(VisibleSet(folder), written ? newSet : oldSet);
+        EXPECT_NE(Import(folder), 0) << testing::PrintToString(host.messages);
+        EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+        EXPECT_EQ(VisibleSet(folder), written ? newSet : oldSet);
+        EXPECT_EQ(host.layers.back()->objects.size(), written ? 5u : 3u);
+        host.messages.clear();
+        Export(folder);
+        ExpectTheNewSetAlone(host, folder, newSet);
+        if (HasFailure()) return;
+    }
 }
 
 // Members keep their permissions through an export, those reached through
