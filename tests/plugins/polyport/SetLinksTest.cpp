@@ -252,6 +252,92 @@ TEST_F(SetLinksTest, AnExportRemovesNothingBesideTheFileALinkLeadsTo) {
     EXPECT_EQ(after, before);
 }
 
+// Links of every kind for the table: those that lead to a file, or to a
+// file's place, are written through and stay; the others are refused with
+// the reason, and nothing changes.
+TEST_F(SetLinksTest, LinksOfEveryKindAreWrittenThroughOrRefusedWithTheirReason) {
+    const struct {
+        const char* what;
+        std::function<std::string(const fs::path& root)> link;  // what Density.dbf becomes a link to
+        const char* written;  // the file that takes the table, from the root; null when refused
+        std::function<std::string(const fs::path& sets)> failure;
+    } cases[] = {
+        {"relative", [](const fs::path&) { return std::string("../V/real.dbf"); }, "V/real.dbf", nullptr},
+        {"absolute", [](const fs::path& root) { return (root / "V/real.dbf").string(); }, "V/real.dbf", nullptr},
+        {"through a link of a link",
+         [](const fs::path& root) {
+             fs::create_symlink("real.dbf", root / "V/chain");
+             return std::string("../V/chain");
+         },
+         "V/real.dbf", nullptr},
+        {"to no file yet", [](const fs::path&) { return std::string("../V/new.dbf"); }, "V/new.dbf", nullptr},
+        {"to a folder", [](const fs::path&) { return std::string("../V"); }, nullptr,
+         [](const fs::path& sets) {
+             return "Couldn't replace \"" + (sets / "../V").string() + "\": Is a directory.";
+         }},
+        {"in a loop",
+         [](const fs::path& root) {
+             fs::create_symlink("Density.dbf", root / "sets/loop");
+             return std::string("loop");
+         },
+         nullptr,
+         [](const fs::path& sets) {
+             return "Couldn't write \"" + (sets / "Density.dbf").string() + "\": Too many levels of symbolic links.";
+         }},
+        {"into no folder", [](const fs::path&) { return std::string("../nowhere/x.dbf"); }, nullptr,
+         [](const fs::path& sets) {
+             return "Couldn't write \"" + (sets / "Density.dbf").string() + "\": No such file or directory.";
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path root = Fresh("kinds-" + std::to_string(n++));
+        const fs::path sets = root / "sets";
+        Relink(sets / "Density.dbf", c.link(root));
+        auto before = FolderState(root);
+        Points(5);
+        Export(sets);
+        auto after = FolderState(root);
+        if (c.written == nullptr) {
+            EXPECT_EQ(host.messages, std::vector<std::string>{"\"Density\" was not exported. " + c.failure(sets) +
+                                                              " The old set \"Density\" is on disk as it was."});
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+        const std::vector<std::uint8_t> table = Bytes(root / c.written);
+        ASSERT_GT(table.size(), 8u);
+        EXPECT_EQ(LittleEndian32(table, 4), 5) << "the table of the new set";
+        for (const std::string written : {"sets/Density.shp", "sets/Density.shx", c.written}) {
+            before.erase(written);
+            after.erase(written);
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
+// A linked file that may not be replaced (immutable, not even by root):
+// the export says so, and nothing changes, there or beside the set.
+TEST_F(SetLinksTest, ALinkedFileThatCannotBeReplacedLeavesEverythingAsItWas) {
+    const fs::path root = Fresh("immutable");
+    const fs::path sets = root / "sets";
+    Relink(sets / "Density.dbf", "../V/real.dbf");
+    if (!SetImmutable(root / "V/real.dbf", true)) GTEST_SKIP() << "no file can be made immutable here";
+    struct Mutable {
+        fs::path file;
+        ~Mutable() { SetImmutable(file, false); }
+    } again{root / "V/real.dbf"};
+    const auto before = FolderState(root);
+    Points(5);
+    Export(sets);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"\"Density\" was not exported. Couldn't replace \"" +
+                                                      (sets / "../V/real.dbf").string() +
+                                                      "\": Operation not permitted. The old set \"Density\" is on "
+                                                      "disk as it was."});
+    EXPECT_EQ(FolderState(root), before);
+}
+
 // A member linked to the set's own journal would have the table written
 // over it: the export refuses, naming the two, and the set stays readable.
 TEST_F(SetLinksTest, AMemberLinkedToTheJournalIsRefusedNamingBoth) {
