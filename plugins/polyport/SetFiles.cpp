@@ -443,17 +443,19 @@ bool SetFiles::Commit() {
         const std::vector<std::string> lost = setjournal::RollBack(folder_, entries, &relinked);
         ::fsync(folder_);
         const std::string name = Quoted(setnames::FileNameOf(path_));
+        const auto joined = [](const std::vector<std::string>& parts) {
+            std::string text;
+            for (std::size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? "; " : "") + parts[i];
+            return text;
+        };
         if (lost.empty()) {
             journal.Clear();
+            // A link whose file could not take its old one back gave way to it.
+            if (!relinked.empty()) state_ = "The old set " + name + " is on disk again: " + joined(relinked) + ".";
         } else {
-            state_ = "The set " + name + " on disk is mixed: ";
-            for (std::size_t i = 0; i < lost.size(); ++i) state_ += (i > 0 ? "; " : "") + lost[i];
+            state_ = "The set " + name + " on disk is mixed: " + joined(lost);
             state_ += journalled ? ". The next export or import of " + name + " puts the old files back." : ".";
-        }
-        if (lost.empty() && !relinked.empty()) {
-            state_ = "The old set " + name + " is on disk again: ";
-            for (std::size_t i = 0; i < relinked.size(); ++i) state_ += (i > 0 ? "; " : "") + relinked[i];
-            state_ += ".";
+            if (!relinked.empty()) state_ += " " + joined(relinked) + ".";
         }
         release();
         Fail(verb, file, error);
