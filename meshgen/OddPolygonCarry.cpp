@@ -383,7 +383,12 @@ private:
             std::int32_t found = -1;
             const Across across = Look(i, a, b, found);
             if (across == Across::Blocked) continue;
+            // An edge along a line between regions (a slit, a contour) is
+            // never joined across, which would lay a quadrilateral over
+            // the line: it can only be split, its node staying on it.
+            const bool stays = a < base_ && b < base_ ? Fixed(a) && Fixed(b) && rule_(a, b) : Fixed(a) && Fixed(b);
             if (across == Across::Odd) {
+                if (stays) continue;
                 const Poly& other = odd_[static_cast<std::size_t>(found)];
                 const Poly joined = Join(p, other.data(), other.size(), a, b);
                 if (joined.size() == 4 && IsSoundPolygon(joined) && IsGoodQuad(Quad(joined, 0))) {
@@ -406,12 +411,12 @@ private:
             const QuadNodes& q = quads_.Nodes(found);
             if (n == 3) {
                 Poly joined = Join(p, q.node, 4, a, b);
-                if (joined.size() == 5 && IsSoundPolygon(joined)) Push(i, std::move(joined), found, {});
+                if (!stays && joined.size() == 5 && IsSoundPolygon(joined)) Push(i, std::move(joined), found, {});
                 continue;
             }
             // A heptagon of the two, cut into a quadrilateral and a
             // pentagon.
-            const Poly joined = Join(p, q.node, 4, a, b);
+            const Poly joined = stays ? Poly() : Join(p, q.node, 4, a, b);
             if (joined.size() == 7 && IsSoundPolygon(joined)) {
                 for (std::size_t k = 0; k < 7; ++k) {
                     const QuadNodes made = Quad(joined, k);
@@ -424,7 +429,6 @@ private:
             // The shared edge split: the pentagon and the new node make
             // two quadrilaterals, the quadrilateral across and the node the
             // next pentagon.
-            const bool stays = a < base_ && b < base_ ? Fixed(a) && Fixed(b) && rule_(a, b) : Fixed(a) && Fixed(b);
             const std::int32_t m = Midpoint(a, b, stays);
             Poly h(p);
             h.insert(h.begin() + static_cast<std::ptrdiff_t>(e) + 1, m);
