@@ -11,6 +11,7 @@
 
 #include "meshgen/AQuadTable.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/FrontGeometry.h"
 
 namespace quadmesh {
 namespace {
@@ -19,13 +20,21 @@ namespace {
 using Poly = std::vector<std::int32_t>;
 
 // What a quadrilateral made on the way may look like: its largest corner at
-// most, its smallest at least (degrees).  The searches start strict and
-// loosen only where no path is found.
+// most, its smallest at least (degrees); with `freeStraight`, a corner at a
+// free node may be as large as a straight one, for smoothing to move it.
+// The searches start strict and loosen only where no path is found: the
+// last takes a polygon whose free nodes lie on one of its sides, as the
+// midpoints of an edge split twice, where none of the others finds a way.
 struct Shape {
     float largest;
     float smallest;
+    bool freeStraight;
 };
-constexpr Shape kShapes[] = {{150.0F, 30.0F}, {165.0F, 15.0F}, {175.0F, 5.0F}};
+// The largest corner of any quadrilateral made: straight, within the
+// rounding of its angle.
+constexpr float kLargestStraight = 180.5F;
+constexpr Shape kShapes[] = {
+    {150.0F, 30.0F, false}, {165.0F, 15.0F, false}, {175.0F, 5.0F, false}, {175.0F, 5.0F, true}};
 // The most odd polygons one search looks at before it gives up.
 constexpr std::size_t kMostStates = 20000;
 // Distance to a way out outweighs the length of the path so far.
@@ -205,7 +214,23 @@ private:
         const MeshPoint& b = Point(q.node[1]);
         const MeshPoint& c = Point(q.node[2]);
         const MeshPoint& d = Point(q.node[3]);
-        return QuadAngle(a, b, c, d) <= shape_.largest && QuadAngle(a, b, c, d, true) >= shape_.smallest;
+        const float largest = QuadAngle(a, b, c, d);
+        if (largest > kLargestStraight || QuadAngle(a, b, c, d, true) < shape_.smallest) return false;
+        if (largest <= shape_.largest) return true;
+        if (!shape_.freeStraight) return false;
+        // Every corner above the limit at a node smoothing moves: the
+        // inner angle of a clockwise corner is the sweep from the corner
+        // before it to the one after it.
+        for (std::int32_t i = 0; i < 4; ++i) {
+            if (!Fixed(q.node[i])) continue;
+            const MeshPoint& v = Point(q.node[i]);
+            const MeshPoint& previous = Point(q.node[(i + 3) % 4]);
+            const MeshPoint& next = Point(q.node[(i + 1) % 4]);
+            if (frontgeometry::SweepAngle(v.x, v.y, previous.x, previous.y, next.x, next.y) > shape_.largest) {
+                return false;
+            }
+        }
+        return true;
     }
     static QuadNodes Quad(const Poly& p, std::size_t i) {
         QuadNodes q;
