@@ -327,8 +327,17 @@ struct SizeRaster {
 
 using Clock = std::chrono::steady_clock;
 
+// The processor time the process has used (user and system), seconds:
+// the one clock of a run and of its parts.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 // The program's generator (either of the two) without the question,
-// keeping the size grid and the time of each stage.
+// keeping the size grid and the processor time of each stage.
 template <class Generator>
 class TimedGeneratorOf : public Generator {
 public:
@@ -377,12 +386,12 @@ public:
         return TimedBuild([&] { return Generator::BuildQuadMesh(s); });
     }
     void BeginSmoothingPass(AMGState& s, std::int32_t n, std::int32_t t, std::int32_t passes) override {
-        passStart_ = Clock::now();
+        passStart_ = ProcessorSeconds();
         Generator::BeginSmoothingPass(s, n, t, passes);
     }
     void EndSmoothingPass(AMGState& s) override {
         Generator::EndSmoothingPass(s);
-        smoothing_ += std::chrono::duration<double>(Clock::now() - passStart_).count();
+        smoothing_ += ProcessorSeconds() - passStart_;
     }
 
 private:
@@ -397,12 +406,12 @@ private:
     }
     template <class F>
     std::int32_t Timed(const char* stage, F&& f) {
-        const auto start = Clock::now();
+        const double start = ProcessorSeconds();
         const std::int32_t r = f();
-        seconds[stage] += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds[stage] += ProcessorSeconds() - start;
         return r;
     }
-    Clock::time_point passStart_;
+    double passStart_ = 0;
     double smoothing_ = 0;
 };
 
@@ -719,20 +728,14 @@ Numbers InChild(Work&& work) {
         std::int64_t start = 0;
         Clock::time_point begun;
         double cpuBegun = 0.0;
-        const auto cpu = [] {
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-        };
         const auto begin = [&] {
             std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts from what is resident now
             start = ResidentKiB("VmRSS");
             begun = Clock::now();
-            cpuBegun = cpu();
+            cpuBegun = ProcessorSeconds();
         };
         const auto end = [&] {
-            numbers["seconds"] = cpu() - cpuBegun;
+            numbers["seconds"] = ProcessorSeconds() - cpuBegun;
             numbers["wallSeconds"] = std::chrono::duration<double>(Clock::now() - begun).count();
             numbers["peakMiB"] = static_cast<double>(ResidentKiB("VmHWM") - start) / 1024.0;
         };
@@ -794,7 +797,8 @@ bool RunHard(Generator& g, const meshgentest::HardDomain& d, bool removePoints =
 
 // The seconds of the check every generated mesh passes before its layer
 // takes it (generatedmesh::FirstFault), run again on the layer's mesh: what
-// Generate Mesh would take less without it.
+// Generate Mesh would take less without it.  Processor time, as the run's
+// own, so that its share of the run does not grow with the machine's load.
 double CheckSeconds(const meshgentest::HardDomain& d) {
     benchsupport::TriMeshProject& project = TheProject();
     meshgentest::HardLists lists(d);
@@ -804,9 +808,9 @@ double CheckSeconds(const meshgentest::HardDomain& d) {
     for (const AGraphicElement* handle : project.layer->GetGraphicMesh().Elements()) {
         elements.push_back(handle->GetElement());
     }
-    const auto start = Clock::now();
+    const double start = ProcessorSeconds();
     const std::string fault = generatedmesh::FirstFault(elements, input);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = ProcessorSeconds() - start;
     benchmark::DoNotOptimize(fault);
     return seconds;
 }

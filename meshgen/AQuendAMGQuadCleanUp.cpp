@@ -5,7 +5,9 @@
 // a tombstone), so the searches at a node go through its index.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/ARealPoint.h"
@@ -30,7 +32,11 @@ struct ARepair {
 class AQuadCleaner {
 public:
     AQuadCleaner(AQuendAMG& g, AMGState& s, AQuadTable& quads, std::vector<std::int32_t>& valences)
-        : g_(g), s_(s), quads_(quads), valences_(valences) {}
+        : g_(g), s_(s), quads_(quads), valences_(valences) {
+        if (s.keptEdgesKnown) {
+            for (const auto& [a, b] : s.keptEdges) kept_.insert(EdgeKey(a, b));
+        }
+    }
 
     std::int32_t Run() {
         valences_.assign(static_cast<std::size_t>(s_.nodeCount), 0);
@@ -173,6 +179,18 @@ private:
     bool IsSplitCandidate(std::int32_t g, std::int32_t k) const {
         return k >= 0 && quads_.CountSharedNodes(g, k) == 2;
     }
+    static std::uint64_t EdgeKey(std::int32_t a, std::int32_t b) {
+        const auto lo = static_cast<std::uint32_t>(std::min(a, b));
+        const auto hi = static_cast<std::uint32_t>(std::max(a, b));
+        return (static_cast<std::uint64_t>(hi) << 32) | lo;
+    }
+    // The neighbour across the edge a-b for a hexagon repair: none across
+    // a drawn line the pairing kept (a slit, a line between two regions),
+    // which the three new quadrilaterals about the hexagon's centre would
+    // span.
+    std::int32_t HexagonNeighbour(std::int32_t g, std::int32_t a, std::int32_t b) const {
+        return kept_.count(EdgeKey(a, b)) != 0 ? -1 : quads_.FindAcross(g, a, b);
+    }
 
     std::int32_t CleanUpQuadNode(std::int32_t a) {
         for (const std::int32_t g : quads_.QuadsAt(a)) {
@@ -209,8 +227,8 @@ private:
 
     std::int32_t RepairByHexagon(std::int32_t g, std::int32_t a, std::int32_t p, std::int32_t n, std::int32_t m,
                                  std::int32_t angle, bool anyNeighbour) {
-        std::int32_t candidates[2] = {anyNeighbour || Free(m) || Free(p) ? quads_.FindAcross(g, m, p) : -1,
-                                      anyNeighbour || Free(m) || Free(n) ? quads_.FindAcross(g, m, n) : -1};
+        std::int32_t candidates[2] = {anyNeighbour || Free(m) || Free(p) ? HexagonNeighbour(g, m, p) : -1,
+                                      anyNeighbour || Free(m) || Free(n) ? HexagonNeighbour(g, m, n) : -1};
         std::int32_t scores[2] = {quadmesh::kRejected, quadmesh::kRejected};
         ARepair repairs[2];
         std::int32_t twoNode = -1;
@@ -443,6 +461,8 @@ private:
     AMGState& s_;
     AQuadTable& quads_;
     std::vector<std::int32_t>& valences_;
+    // The pairing's kept edges (AMGState::keptEdges), when it knew them.
+    std::unordered_set<std::uint64_t> kept_;
 };
 
 }  // namespace

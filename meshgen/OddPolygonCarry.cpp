@@ -11,6 +11,7 @@
 
 #include "meshgen/AQuadTable.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/FrontGeometry.h"
 
 namespace quadmesh {
 namespace {
@@ -19,13 +20,21 @@ namespace {
 using Poly = std::vector<std::int32_t>;
 
 // What a quadrilateral made on the way may look like: its largest corner at
-// most, its smallest at least (degrees).  The searches start strict and
-// loosen only where no path is found.
+// most, its smallest at least (degrees); with `freeStraight`, a corner at a
+// free node may be as large as a straight one, for smoothing to move it.
+// The searches start strict and loosen only where no path is found: the
+// last takes a polygon whose free nodes lie on one of its sides, as the
+// midpoints of an edge split twice, where none of the others finds a way.
 struct Shape {
     float largest;
     float smallest;
+    bool freeStraight;
 };
-constexpr Shape kShapes[] = {{150.0F, 30.0F}, {165.0F, 15.0F}, {175.0F, 5.0F}};
+// The largest corner of any quadrilateral made: straight, within the
+// rounding of its angle.
+constexpr float kLargestStraight = 180.5F;
+constexpr Shape kShapes[] = {
+    {150.0F, 30.0F, false}, {165.0F, 15.0F, false}, {175.0F, 5.0F, false}, {175.0F, 5.0F, true}};
 // The most odd polygons one search looks at before it gives up.
 constexpr std::size_t kMostStates = 20000;
 // Distance to a way out outweighs the length of the path so far.
@@ -205,7 +214,23 @@ private:
         const MeshPoint& b = Point(q.node[1]);
         const MeshPoint& c = Point(q.node[2]);
         const MeshPoint& d = Point(q.node[3]);
-        return QuadAngle(a, b, c, d) <= shape_.largest && QuadAngle(a, b, c, d, true) >= shape_.smallest;
+        const float largest = QuadAngle(a, b, c, d);
+        if (largest > kLargestStraight || QuadAngle(a, b, c, d, true) < shape_.smallest) return false;
+        if (largest <= shape_.largest) return true;
+        if (!shape_.freeStraight) return false;
+        // Every corner above the limit at a node smoothing moves: the
+        // inner angle of a clockwise corner is the sweep from the corner
+        // before it to the one after it.
+        for (std::int32_t i = 0; i < 4; ++i) {
+            if (!Fixed(q.node[i])) continue;
+            const MeshPoint& v = Point(q.node[i]);
+            const MeshPoint& previous = Point(q.node[(i + 3) % 4]);
+            const MeshPoint& next = Point(q.node[(i + 1) % 4]);
+            if (frontgeometry::SweepAngle(v.x, v.y, previous.x, previous.y, next.x, next.y) > shape_.largest) {
+                return false;
+            }
+        }
+        return true;
     }
     static QuadNodes Quad(const Poly& p, std::size_t i) {
         QuadNodes q;
@@ -383,7 +408,12 @@ private:
             std::int32_t found = -1;
             const Across across = Look(i, a, b, found);
             if (across == Across::Blocked) continue;
+            // An edge along a line between regions (a slit, a contour) is
+            // never joined across, which would lay a quadrilateral over
+            // the line: it can only be split, its node staying on it.
+            const bool stays = a < base_ && b < base_ ? Fixed(a) && Fixed(b) && rule_(a, b) : Fixed(a) && Fixed(b);
             if (across == Across::Odd) {
+                if (stays) continue;
                 const Poly& other = odd_[static_cast<std::size_t>(found)];
                 const Poly joined = Join(p, other.data(), other.size(), a, b);
                 if (joined.size() == 4 && IsSoundPolygon(joined) && IsGoodQuad(Quad(joined, 0))) {
@@ -406,12 +436,12 @@ private:
             const QuadNodes& q = quads_.Nodes(found);
             if (n == 3) {
                 Poly joined = Join(p, q.node, 4, a, b);
-                if (joined.size() == 5 && IsSoundPolygon(joined)) Push(i, std::move(joined), found, {});
+                if (!stays && joined.size() == 5 && IsSoundPolygon(joined)) Push(i, std::move(joined), found, {});
                 continue;
             }
             // A heptagon of the two, cut into a quadrilateral and a
             // pentagon.
-            const Poly joined = Join(p, q.node, 4, a, b);
+            const Poly joined = stays ? Poly() : Join(p, q.node, 4, a, b);
             if (joined.size() == 7 && IsSoundPolygon(joined)) {
                 for (std::size_t k = 0; k < 7; ++k) {
                     const QuadNodes made = Quad(joined, k);
@@ -424,7 +454,6 @@ private:
             // The shared edge split: the pentagon and the new node make
             // two quadrilaterals, the quadrilateral across and the node the
             // next pentagon.
-            const bool stays = a < base_ && b < base_ ? Fixed(a) && Fixed(b) && rule_(a, b) : Fixed(a) && Fixed(b);
             const std::int32_t m = Midpoint(a, b, stays);
             Poly h(p);
             h.insert(h.begin() + static_cast<std::ptrdiff_t>(e) + 1, m);

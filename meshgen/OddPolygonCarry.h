@@ -28,9 +28,12 @@ using EdgeSplitRule = std::function<bool(std::int32_t a, std::int32_t b)>;
 // Carries every odd polygon (three or five corners, clockwise, the first
 // repeated at the end) into quadrilaterals of the table, with new nodes
 // appended to the state (those that stay on their edge get the split-node
-// flag).  The quadrilaterals it makes are convex and none of their corners
-// is straight.  0, or AQuendAMG::kCannotMesh when one finds no way out.
-// `odd` is left holding the polygons not carried.
+// flag).  The quadrilaterals it makes are convex; none of their corners is
+// straight but, where no other way is found, one at a free node, which
+// smoothing moves.  An inner edge between fixed nodes whose node would
+// stay on it (`staysOnEdge`: a line between regions) is never joined
+// across, only split.  0, or AQuendAMG::kCannotMesh when one finds no way
+// out.  `odd` is left holding the polygons not carried.
 std::int32_t CarryOddPolygons(AMGState& s, AQuadTable& quads, std::vector<MergePolygon>& odd,
                               const EdgeSplitRule& staysOnEdge);
 

@@ -39,10 +39,6 @@ constexpr double kWellShare = 1e-6;
 // How far outside its domain a node of a mesh may lie at least, as a share
 // of the longest edge at it, where no size asked for is known.
 constexpr double kStructuralShare = 0.25;
-// How far into the element beside a boundary edge the mesh's winding is
-// sampled: this share of the way from the edge's middle to the element's
-// opposite corner.
-constexpr double kWindingSampleShare = 1e-3;
 
 struct Box {
     double x0 = kInfinity;
@@ -285,6 +281,65 @@ public:
     // Whether a ring of the segments holds the point.
     bool Holds(const ARealPoint& p) const { return Winding(p) % 2 != 0; }
 
+    // How many more times the segments wind counter-clockwise than
+    // clockwise around the points just left of the segment a-b beside a:
+    // those a vanishing step from a in the direction of b turned a
+    // vanishing angle counter-clockwise.  Decided by the exact signs of
+    // orientations and scalar products of the coordinates held, whatever
+    // their magnitude: no point is placed.  A ray runs from there to the
+    // right (upwards where the grid has fewer rows than columns, read in
+    // the frame turned a quarter clockwise, where it runs to the right);
+    // each segment is met in the first cell of the walk that holds it.
+    int WindingBeside(const ARealPoint& a, const ARealPoint& b) const {
+        const bool upwards = grid_.Rows() < grid_.Columns();
+        const auto frame = [upwards](const ARealPoint& p) { return upwards ? ARealPoint{p.y, -p.x} : p; };
+        const ARealPoint fa = frame(a);
+        const ARealPoint fb = frame(b);
+        // The sign of the turned direction's y: a point of height fa.y
+        // lies above the ray exactly when the direction turns down.
+        const int rising = fb.y != fa.y ? (fb.y > fa.y ? 1 : -1) : (fb.x > fa.x ? 1 : -1);
+        const auto above = [&](const ARealPoint& v) { return v.y > fa.y || (v.y == fa.y && rising < 0); };
+        int winding = 0;
+        const auto cross = [&](std::int32_t i) {
+            const ARealPoint p = frame(segments_[static_cast<std::size_t>(i)].first);
+            const ARealPoint q = frame(segments_[static_cast<std::size_t>(i)].second);
+            const bool pAbove = above(p);
+            if (pAbove == above(q)) return;
+            const ARealPoint& lo = pAbove ? q : p;
+            const ARealPoint& hi = pAbove ? p : q;
+            // Whether the points lie left of the segment run upwards, so
+            // that the ray to the right meets it: by a itself, else (a on
+            // its line) by the turned direction, that is by b, else by the
+            // way b lies along it.
+            int side = geo::OrientationSign(lo.x, lo.y, hi.x, hi.y, fa.x, fa.y);
+            if (side == 0) side = geo::OrientationSign(lo.x, lo.y, hi.x, hi.y, fb.x, fb.y);
+            if (side == 0) {
+                const ARealPoint& from = lo == fa ? lo : hi;
+                const ARealPoint& to = lo == fa ? hi : lo;
+                side = (lo == fa ? 1 : -1) * geo::DotProductSign(from.x, from.y, to.x, to.y, fb.x, fb.y);
+            }
+            if (side > 0) winding += pAbove ? -1 : 1;
+        };
+        if (upwards) {
+            const std::int32_t column = grid_.Column(a.x);
+            for (std::int32_t row = grid_.Row(a.y); row < grid_.Rows(); ++row) {
+                grid_.ForCell(column, row, [&](std::int32_t i) {
+                    const auto& [p, q] = segments_[static_cast<std::size_t>(i)];
+                    if (std::max(grid_.Row(std::min(p.y, q.y)), grid_.Row(a.y)) == row) cross(i);
+                });
+            }
+        } else {
+            const std::int32_t row = grid_.Row(a.y);
+            for (std::int32_t column = grid_.Column(a.x); column < grid_.Columns(); ++column) {
+                grid_.ForCell(column, row, [&](std::int32_t i) {
+                    const auto& [p, q] = segments_[static_cast<std::size_t>(i)];
+                    if (std::max(grid_.Column(std::min(p.x, q.x)), grid_.Column(a.x)) == column) cross(i);
+                });
+            }
+        }
+        return winding;
+    }
+
 private:
     Box Extent() const {
         Box box;
@@ -391,18 +446,15 @@ std::vector<std::string> FindStructuralFaults(const View& mesh, const Domain& do
     // at most two elements, which meet it from its two sides (the element
     // with the edge running out of the node, and the one with it running
     // in); an edge out of the node that no element runs in is the
-    // boundary's, kept with the element beside it and its corner.  The
-    // node lies inside the outline and outside the islands, by a quarter
-    // of its longest edge and the slack, and holds the wells at it.
+    // boundary's.  The node lies inside the outline and outside the
+    // islands, by a quarter of its longest edge and the slack, and holds
+    // the wells at it.
     struct BoundaryEdge {
         Node a;
         Node b;
-        Element element;
-        int corner;
     };
     struct FanCorner {
         Element element;
-        int corner;
         Node next;
         Node previous;
     };
@@ -436,7 +488,7 @@ std::vector<std::string> FindStructuralFaults(const View& mesh, const Domain& do
                 if (mesh.Corner(e, k) != node) continue;
                 const Node next = mesh.Corner(e, (k + 1) % n);
                 const Node previous = mesh.Corner(e, (k + n - 1) % n);
-                fan.push_back({e, k, next, previous});
+                fan.push_back({e, next, previous});
                 for (const Node other : {next, previous}) {
                     const double dx = mesh.At(other).x - p.x;
                     const double dy = mesh.At(other).y - p.y;
@@ -459,7 +511,7 @@ std::vector<std::string> FindStructuralFaults(const View& mesh, const Domain& do
             } else if (in > 1) {
                 faults.Add("the edge " + Where(p) + " - " + Where(mesh.At(fan[i].next)) + " lies in more than two elements");
             } else if (in == 0) {
-                boundary.push_back({node, fan[i].next, fan[i].element, fan[i].corner});
+                boundary.push_back({node, fan[i].next});
             }
         }
         const double local = std::sqrt(longestSquared);
@@ -526,8 +578,12 @@ std::vector<std::string> FindStructuralFaults(const View& mesh, const Domain& do
     }
     if (!faults.Empty()) return faults.Take();
 
-    // The boundary winds once around the mesh next to each of its rings:
-    // the elements beside it lie over no others.
+    // The boundary winds once around the points just inside the element
+    // beside each of its edges: the elements there lie over no others.
+    // Along a run of edges through nodes where the boundary passes once,
+    // the points beside them lie in one piece of the plane, so one edge of
+    // the run answers for it; where the boundary leaves a node by more
+    // than one edge, a run ends, and each edge leaving there starts one.
     {
         std::vector<std::int32_t> byStart(boundary.size());
         for (std::size_t i = 0; i < boundary.size(); ++i) byStart[i] = static_cast<std::int32_t>(i);
@@ -539,29 +595,22 @@ std::vector<std::string> FindStructuralFaults(const View& mesh, const Domain& do
         for (std::size_t i = 0; i < boundary.size() && !faults.Full(); ++i) {
             if (walked[i] != 0) continue;
             const BoundaryEdge& edge = boundary[i];
-            const int n = mesh.CornerCount(edge.element);
             const ARealPoint& a = mesh.At(edge.a);
-            const ARealPoint& b = mesh.At(edge.b);
-            const ARealPoint& far = mesh.At(mesh.Corner(edge.element, (edge.corner + 2) % n));
-            const ARealPoint middle{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-            const ARealPoint sample{middle.x + kWindingSampleShare * (far.x - middle.x),
-                                    middle.y + kWindingSampleShare * (far.y - middle.y)};
-            if (onBoundary.Winding(sample) != 1) {
-                faults.Add("elements lie over each other near " + Where(sample));
+            if (onBoundary.WindingBeside(a, mesh.At(edge.b)) != 1) {
+                faults.Add("elements lie over each other near " + Where(a));
             }
-            // The rest of the ring, so that it is sampled once.
+            // The rest of the run, so that it is sampled once.
             for (std::size_t at = i; walked[at] == 0;) {
                 walked[at] = 1;
                 const Node end = boundary[at].b;
-                auto it = std::lower_bound(byStart.begin(), byStart.end(), end, [&](std::int32_t u, const Node& key) {
-                    return std::less<Node>{}(boundary[static_cast<std::size_t>(u)].a, key);
+                const auto first =
+                    std::lower_bound(byStart.begin(), byStart.end(), end, [&](std::int32_t u, const Node& key) {
+                        return std::less<Node>{}(boundary[static_cast<std::size_t>(u)].a, key);
+                    });
+                const auto last = std::upper_bound(first, byStart.end(), end, [&](const Node& key, std::int32_t v) {
+                    return std::less<Node>{}(key, boundary[static_cast<std::size_t>(v)].a);
                 });
-                for (; it != byStart.end() && boundary[static_cast<std::size_t>(*it)].a == end; ++it) {
-                    if (walked[static_cast<std::size_t>(*it)] == 0) {
-                        at = static_cast<std::size_t>(*it);
-                        break;
-                    }
-                }
+                if (last - first == 1) at = static_cast<std::size_t>(*first);
             }
         }
     }

@@ -2,6 +2,9 @@
 // small meshes built by hand, and passes a valid one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 namespace {
 
 using meshvalidity::Mesh;
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 // A 2 x 2 square of four triangles around its centre, with a slit from the
 // centre to the middle of the right side along the edges.
@@ -173,6 +178,87 @@ TEST(MeshValidity, TheStructuralFaultsNeedNoSizes) {
     Square square;
     square.mesh.nodes.push_back({9, 9});
     EXPECT_TRUE(Mentions(meshvalidity::StructuralFaults(square.mesh, square.domain, 0.0, 50), "lies outside"));
+}
+
+// Elements that lie over others sharing only a node are found whatever
+// the order the elements come in, and two that only touch at a node are
+// no fault in any order: the boundary passes that node twice.
+TEST(MeshValidity, ElementsMeetingAtANodeAreJudgedInEveryOrder) {
+    struct Case {
+        const char* what;
+        std::vector<ARealPoint> nodes;
+        std::vector<std::vector<std::int32_t>> elements;
+        bool overlap;
+    } cases[] = {
+        {"a small triangle over a square's two, sharing its corner",
+         {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {3, 1}, {1, 3}},
+         {{3, 4, 5}, {3, 0, 1}, {3, 1, 2}},
+         true},
+        {"two squares touching at a corner",
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 1}, {2, 2}, {1, 2}},
+         {{0, 1, 2}, {0, 2, 3}, {2, 4, 5}, {2, 5, 6}},
+         false},
+        {"a fan of two over a fan of two at their common corner",
+         {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {3, 1}, {2, 2}, {1, 3}},
+         {{0, 1, 2}, {0, 2, 3}, {0, 4, 5}, {0, 5, 6}},
+         true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::size_t> order(c.elements.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        do {
+            Mesh mesh;
+            mesh.nodes = c.nodes;
+            for (const std::size_t i : order) mesh.elements.push_back(c.elements[i]);
+            meshvalidity::Domain domain;
+            domain.outline = {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}, {-1, -1}};
+            std::string named;
+            for (const std::size_t i : order) named += std::to_string(i);
+            const std::vector<std::string> structural = meshvalidity::StructuralFaults(mesh, domain, 0.0, 5);
+            EXPECT_EQ(Mentions(structural, "lie over each other"), c.overlap)
+                << c.what << ", elements in the order " << named << ": "
+                << (structural.empty() ? "no fault" : structural[0]);
+            meshvalidity::Limits limits;
+            limits.size = [](const ARealPoint&, int) { return 5.0; };
+            limits.shape = false;
+            EXPECT_EQ(Mentions(meshvalidity::Faults(mesh, domain, limits, 5), "overlap"), c.overlap)
+                << c.what << ", elements in the order " << named;
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+// The tip of a 1-degree wedge at map coordinates, its tip element 2e-5
+// long and 4e-7 wide: a step of a thousandth of its width is under the
+// rounding of coordinates there.  The check decides on the coordinates the
+// mesh holds: the mesh is valid at every offset, and a tiny element laid
+// over the tip is found.
+TEST(MeshValidity, ATipBelowTheRoundingOfMapCoordinatesIsJudgedExactly) {
+    const ARealPoint offsets[] = {{0, 0}, {5e5, 5e6}, {5e6, 3e6}, {3e5, 6e6}};
+    for (const ARealPoint& o : offsets) {
+        const double c = std::cos(kDegree);
+        const double s = std::sin(kDegree);
+        const double tip = 2.129e-5;
+        // The tip's node on the upper side first: its boundary edge to
+        // the tip is the one a sampling check would step in from.
+        Mesh mesh;
+        mesh.nodes = {{o.x + tip * c, o.y + tip * s},
+                      {o.x, o.y},
+                      {o.x + tip, o.y},
+                      {o.x + 1500, o.y},
+                      {o.x + 1500 * c, o.y + 1500 * s}};
+        mesh.elements = {{1, 2, 0}, {2, 3, 0}, {3, 4, 0}};
+        meshvalidity::Domain domain;
+        domain.outline = {mesh.nodes[1], mesh.nodes[3], mesh.nodes[4], mesh.nodes[1]};
+        domain.wells = {mesh.nodes[1]};
+        const std::string at = "at " + std::to_string(o.x) + ", " + std::to_string(o.y);
+        EXPECT_EQ(meshvalidity::StructuralFaults(mesh, domain, 0.0, 5), std::vector<std::string>{}) << at;
+        // A tiny triangle inside the tip one, sharing its tip.
+        const double inner = 1e-5;
+        mesh.nodes.push_back({o.x + inner * std::cos(0.3 * kDegree), o.y + inner * std::sin(0.3 * kDegree)});
+        mesh.nodes.push_back({o.x + inner * std::cos(0.7 * kDegree), o.y + inner * std::sin(0.7 * kDegree)});
+        mesh.elements.push_back({1, 5, 6});
+        EXPECT_TRUE(Mentions(meshvalidity::StructuralFaults(mesh, domain, 0.0, 5), "lie over each other")) << at;
+    }
 }
 
 // A fault names the place of the element at fault, where the user finds

@@ -103,9 +103,23 @@ protected:
         return faults;
     }
 
+    // A strip of unit squares, fixed nodes along its lower and upper
+    // sides, and the squares given (by their left side) as
+    // quadrilaterals.
+    void MakeStrip(int squares, const std::vector<int>& quadrilaterals) {
+        for (int i = 0; i <= squares; ++i) {
+            low.push_back(AddNode({static_cast<double>(i), 0.0}, false));
+            high.push_back(AddNode({static_cast<double>(i), 1.0}, false));
+        }
+        outline = {{0.0, 0.0}, {0.0, 1.0}, {static_cast<double>(squares), 1.0}, {static_cast<double>(squares), 0.0}};
+        for (const int i : quadrilaterals) quads.Add(low[i], high[i], high[i + 1], low[i + 1]);
+    }
+
     AMGState s;
     AQuadTable quads;
     std::vector<Point> outline;  // clockwise
+    std::vector<std::int32_t> low;
+    std::vector<std::int32_t> high;
     const quadmesh::EdgeSplitRule free = [](std::int32_t, std::int32_t) { return false; };
 };
 
@@ -204,15 +218,7 @@ INSTANTIATE_TEST_SUITE_P(OneAndTwo, OddPolygonCarryRings, ::testing::Bool(),
 
 TEST_F(OddPolygonCarry, TwoOddTrianglesAcrossAnEdgeBecomeOneQuadrilateral) {
     // A 3 x 1 strip of squares, the last cut along its diagonal.
-    std::vector<std::int32_t> low;
-    std::vector<std::int32_t> high;
-    for (int i = 0; i <= 3; ++i) {
-        low.push_back(AddNode({static_cast<double>(i), 0.0}, false));
-        high.push_back(AddNode({static_cast<double>(i), 1.0}, false));
-    }
-    outline = {{0.0, 0.0}, {0.0, 1.0}, {3.0, 1.0}, {3.0, 0.0}};
-    quads.Add(low[0], high[0], high[1], low[1]);
-    quads.Add(low[1], high[1], high[2], low[2]);
+    MakeStrip(3, {0, 1});
     const std::int32_t nodes = s.nodeCount;
     std::vector<quadmesh::MergePolygon> odd{Triangle(low[2], high[2], high[3]), Triangle(low[2], high[3], low[3])};
 
@@ -221,6 +227,36 @@ TEST_F(OddPolygonCarry, TwoOddTrianglesAcrossAnEdgeBecomeOneQuadrilateral) {
     EXPECT_EQ(s.nodeCount, nodes);
     EXPECT_EQ(quads.LiveCount(), 3);
     for (const std::string& fault : Faults()) ADD_FAILURE() << fault;
+}
+
+// The same across a line between two regions: the strip's third square
+// is cut along a line (its diagonal, between fixed nodes), so the two
+// triangles lie in two regions.  They are never joined across the line,
+// which one quadrilateral would span: each is carried out through the
+// squares on its own side, and the line stays an edge of the mesh.
+TEST_F(OddPolygonCarry, TwoOddTrianglesAcrossALineAreEachCarriedOnTheirOwnSide) {
+    MakeStrip(4, {0, 1, 3});
+    const std::int32_t from = low[2];
+    const std::int32_t to = high[3];
+    const quadmesh::EdgeSplitRule line = [&](std::int32_t a, std::int32_t b) {
+        return (a == from && b == to) || (a == to && b == from);
+    };
+    std::vector<quadmesh::MergePolygon> odd{Triangle(low[2], high[2], high[3]), Triangle(low[2], high[3], low[3])};
+
+    ASSERT_EQ(quadmesh::CarryOddPolygons(s, quads, odd, line), AQuendAMG::kDone);
+    EXPECT_TRUE(odd.empty());
+    for (const std::string& fault : Faults()) ADD_FAILURE() << fault;
+    int sides = 0;
+    for (std::int32_t q = 0; q < quads.End(); ++q) {
+        if (!quads.IsLive(q)) continue;
+        const QuadNodes& n = quads.Nodes(q);
+        for (std::int32_t c = 0; c < 4; ++c) {
+            const std::int32_t a = n.node[c];
+            const std::int32_t b = n.node[(c + 1) % 4];
+            if ((a == from && b == to) || (a == to && b == from)) ++sides;
+        }
+    }
+    EXPECT_EQ(sides, 2) << "the line is an edge of a quadrilateral on each side";
 }
 
 TEST_F(OddPolygonCarry, ATriangleWithNothingAroundItHasNoWayOut) {

@@ -601,6 +601,58 @@ TEST(QuadCleanUp, TwoFreeNodesOfValenceThreeDiagonalInOneQuadrilateralMergeAtIts
     EXPECT_EQ(valences[a], 0);
 }
 
+// A slit from the corner c of a domain at 30 degrees between its upper
+// side and its right side (from a run at about 1e4 elements): on each side
+// of the slit's first edge s-c a flat quadrilateral of fixed nodes, left by
+// midpoints put on the domain's sides at a triangle of the corner, and a
+// quadrilateral beyond each.  The clean-up joins a flat quadrilateral with
+// a neighbour about a new free node; where the pairing kept the edge
+// between them as a drawn line, the three new quadrilaterals would lie
+// across the slit, so each joins the one on its own side.  Without the kept
+// edges known it may take the one across the slit, as before.
+TEST(QuadCleanUp, NoFlatQuadrilateralIsJoinedAcrossAKeptEdge) {
+    enum { c, s1, top1, top2, right1, right2, top3, right3, inner, lower };
+    const std::vector<Node> nodes{{0, 0, false},
+                                  {-19.682396, -11.363636, false},
+                                  {-11.764706, 0, false},
+                                  {-5.882353, 0, false},
+                                  {0, -11.764706, false},
+                                  {0, -5.882353, false},
+                                  {-23.529412, 0, false},
+                                  {0, -23.529412, false},
+                                  {-42.472184, -8.052036, true},
+                                  {-9.489277, -29.013342, true}};
+    const std::vector<std::vector<std::int32_t>> quads{
+        {s1, top1, top2, c}, {s1, c, right2, right1}, {inner, top3, top1, s1}, {s1, right1, right3, lower}};
+    // How many quadrilaterals hold the slit's edge.
+    const auto sides = [](const AQuadTable& table) {
+        int n = 0;
+        for (const auto& q : TableList(table)) {
+            for (std::size_t k = 0; k < 4; ++k) {
+                const std::int32_t a = q[k];
+                const std::int32_t b = q[(k + 1) % 4];
+                n += (a == s1 && b == c) || (a == c && b == s1) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (const bool known : {true, false}) {
+        AMGState s;
+        AQuadTable table;
+        LoadQuads(s, table, nodes, quads);
+        s.quadriClear = 1;
+        s.keptEdges = {{s1, c}};
+        s.keptEdgesKnown = known;
+        AQuendAMG g;
+        std::vector<std::int32_t> valences;
+        ASSERT_EQ(quadmesh::CleanUpQuads(g, s, table, valences), 0);
+        EXPECT_EQ(sides(table), known ? 2 : 0) << (known ? "kept edges known" : "no kept edges");
+        if (known) {
+            EXPECT_NE(TableList(table), quads) << "the flat quadrilaterals are joined on their own sides";
+        }
+    }
+}
+
 TEST(QuadCleanUp, TheFlatCornerRepairAsksAboutOpenContoursInTheLayersCoordinates) {
     // The layer's y runs at half the generator's scale, and the run's
     // local origin lies far from 0.  An open contour through the shared

@@ -134,13 +134,17 @@ protected:
     // Generate Mesh in quadrilaterals on the drawn domain, with the second
     // generator when `crossing`: true when it ended without an error.
     bool GenerateQuads(const meshgentest::HardDomain& d, bool crossing, std::int32_t maxEdgeGrowth = -1) {
+        if (maxEdgeGrowth >= 0) document->GetPreferences().maxEdgeGrowth = maxEdgeGrowth;
+        meshgentest::DrawDomain(domain, d);
+        return MeshDrawnDomain(crossing);
+    }
+    // Generate Mesh in quadrilaterals on the domain drawn already.
+    bool MeshDrawnDomain(bool crossing) {
         if (crossing) {
             document->GetPreferences().domainCanIntersect = true;
             domain->SetAllowIntersectionChangeable(1);
             if (domain->SetAllowIntersection(1, 1) != 1) return false;
         }
-        if (maxEdgeGrowth >= 0) document->GetPreferences().maxEdgeGrowth = maxEdgeGrowth;
-        meshgentest::DrawDomain(domain, d);
         AErrorState::Clear();
         AAMGCommand command(616, document.get(), quads, nullptr, 0);
         command.SetGenerators(&plainGenerator, &crossingGenerator);
@@ -148,8 +152,10 @@ protected:
     }
 
     // The number of triangles in the layer; every quadrilateral checked by
-    // its angles and edges, and the warning checked against the count.
-    std::int32_t ExpectValidQuadrilaterals(const meshvalidity::Mesh& m) {
+    // its angles and edges, and the warning checked against the count
+    // (beside `notes` other alerts, such as the note that an island has no
+    // density of its own to be meshed by).
+    std::int32_t ExpectValidQuadrilaterals(const meshvalidity::Mesh& m, std::size_t notes = 0) {
         std::int32_t triangles = 0;
         for (const std::vector<std::int32_t>& e : m.elements) {
             if (e.size() == 3) {
@@ -165,14 +171,12 @@ protected:
                 EXPECT_GE(shape.edge[k], 1e-3 * longest) << "at " << p.x << ", " << p.y;
             }
         }
-        if (triangles > 0) {
-            EXPECT_EQ(kit::testing::Alerts().size(), 1U);
-            if (!kit::testing::Alerts().empty()) {
-                EXPECT_EQ(kit::testing::Alerts()[0].text, TrianglesWarning(triangles));
-            }
-        } else {
-            EXPECT_TRUE(kit::testing::Alerts().empty());
-        }
+        const auto& alerts = kit::testing::Alerts();
+        EXPECT_EQ(alerts.size(), notes + (triangles > 0 ? 1U : 0U));
+        const auto warnings = std::count_if(alerts.begin(), alerts.end(), [&](const auto& alert) {
+            return alert.text == TrianglesWarning(triangles);
+        });
+        EXPECT_EQ(warnings, triangles > 0 ? 1 : 0) << triangles << " triangles";
         return triangles;
     }
 
@@ -301,6 +305,141 @@ INSTANTIATE_TEST_SUITE_P(Files, ReportedDomain,
                                            Reported{"slit_from_corner_45", false, true},
                                            Reported{"slit_from_corner_45", true, true}),
                          ReportedName);
+
+// Slits 500 m long from a corner of a 2 000 x 1 200 rectangle at 10 to 80
+// degrees from its side, from the middle of its lower side at 10 to 90
+// degrees (600 m long, and 550 m), and two slits in a T, with no island,
+// an island beside the slit's middle or one just past its free end, the
+// rectangle digitised every 50 m or not, at the origin and at map
+// coordinates, at about a thousand elements.  The second generator meshes
+// every one in valid quadrilaterals, none across a slit: the clean-up had
+// joined a flat quadrilateral of fixed corners at the slit's start with
+// its neighbour across the slit, and an odd polygon carried through the
+// quadrilaterals had taken one in across it (or, kept from that, found no
+// way on through midpoints laid along one side).  The first generator
+// takes only contours that stay apart: it meshes one valid or refuses it,
+// naming where the contours meet.
+struct SlitCase {
+    std::string name;
+    meshgentest::HardDomain domain;
+};
+
+std::vector<ARealPoint> RectangleOutline(bool digitised) {
+    std::vector<ARealPoint> ring;
+    const ARealPoint corners[] = {{0, 0}, {2000, 0}, {2000, 1200}, {0, 1200}};
+    for (int k = 0; k < 4; ++k) {
+        const ARealPoint& a = corners[k];
+        const ARealPoint& b = corners[(k + 1) % 4];
+        const int steps = digitised ? static_cast<int>(std::lround(std::hypot(b.x - a.x, b.y - a.y) / 50.0)) : 1;
+        for (int i = 0; i < steps; ++i) ring.push_back({a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps});
+    }
+    ring.push_back(ring.front());
+    return ring;
+}
+
+enum class Island { None, Beside, PastTheEnd };
+
+// The rectangle with a slit from `start` in the direction of the unit
+// vector `along`, and the island: a 40 m square beside the slit's middle,
+// 70 m to its left (`left`) or right, or 30 m past its end.
+meshgentest::HardDomain SlitDomain(ARealPoint start, ARealPoint along, double length, Island island, bool left,
+                                   bool digitised) {
+    meshgentest::HardDomain d;
+    d.name = "Rectangle";
+    d.size = 74.44;  // about a thousand elements
+    d.outline = RectangleOutline(digitised);
+    const ARealPoint end{start.x + length * along.x, start.y + length * along.y};
+    d.slits.push_back({start, end});
+    const auto square = [&d](ARealPoint c) {
+        d.islands.push_back({{c.x - 20, c.y - 20}, {c.x + 20, c.y - 20}, {c.x + 20, c.y + 20}, {c.x - 20, c.y + 20},
+                             {c.x - 20, c.y - 20}});
+    };
+    const double side = left ? 70.0 : -70.0;
+    if (island == Island::Beside) {
+        square({(start.x + end.x) / 2.0 - side * along.y, (start.y + end.y) / 2.0 + side * along.x});
+    } else if (island == Island::PastTheEnd) {
+        square({end.x + 50.0 * along.x, end.y + 50.0 * along.y});
+    }
+    return d;
+}
+
+std::vector<SlitCase> MakeSlitFamily() {
+    std::vector<SlitCase> cases;
+    const char* islandNames[] = {"", "IslandBeside", "IslandPastTheEnd"};
+    const auto add = [&cases](const std::string& name, const meshgentest::HardDomain& d) {
+        cases.push_back({name + "AtOrigin", d});
+        cases.push_back({name + "AtMap", Moved(d, meshgentest::kMapX, meshgentest::kMapY)});
+    };
+    for (const int degrees : {10, 20, 30, 45, 60, 80}) {
+        const double a = degrees * kPi / 180.0;
+        for (const Island island : {Island::None, Island::Beside, Island::PastTheEnd}) {
+            for (const bool digitised : {false, true}) {
+                // The island beside the slit lies in the wider of the two
+                // corners it leaves.
+                const bool left = degrees < 45;
+                const std::string name = "Corner" + std::to_string(degrees) + islandNames[static_cast<int>(island)] +
+                                         (digitised ? "Digitised" : "");
+                add(name + "UpperRight",
+                    SlitDomain({2000, 1200}, {-std::cos(a), -std::sin(a)}, 500.0, island, left, digitised));
+                add(name + "LowerLeft", SlitDomain({0, 0}, {std::cos(a), std::sin(a)}, 500.0, island, left, digitised));
+            }
+        }
+    }
+    for (int degrees = 10; degrees <= 90; degrees += 10) {
+        const double a = degrees * kPi / 180.0;
+        for (const int length : {600, 550}) {
+            for (const Island island : {Island::None, Island::Beside}) {
+                add("Edge" + std::to_string(degrees) + "Long" + std::to_string(length) +
+                        islandNames[static_cast<int>(island)],
+                    SlitDomain({1013, 0}, {std::cos(a), std::sin(a)}, length, island, true, false));
+            }
+        }
+    }
+    // A T: the bar with a vertex where the stem ends on it, and without.
+    meshgentest::HardDomain tee = SlitDomain({1013, 0}, {0, 1}, 600.0, Island::None, true, false);
+    tee.slits.push_back({{813, 600}, {1013, 600}, {1213, 600}});
+    add("TeeJoined", tee);
+    tee.slits.back() = {{813, 600}, {1213, 600}};
+    add("Tee", tee);
+    return cases;
+}
+
+class SlitFamily : public QuadShapeTest, public ::testing::WithParamInterface<SlitCase> {};
+
+TEST_P(SlitFamily, MeshesInValidQuadrilateralsNoneAcrossASlit) {
+    const meshgentest::HardDomain& d = GetParam().domain;
+    meshgentest::DrawDomain(domain, d);
+    // The first generator.
+    if (MeshDrawnDomain(false)) {
+        const meshgentest::HardDomainSizes sizes(d);
+        meshvalidity::Limits limits;
+        limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
+        const meshvalidity::Mesh m = meshvalidity::FromMesh(quads->GetGraphicMesh());
+        ExpectValidQuadrilaterals(m, d.islands.size());
+        for (const std::string& fault : meshvalidity::Faults(m, sizes.CheckedDomain(), limits, 5)) {
+            ADD_FAILURE() << "first generator: " << fault;
+        }
+        quads->GetGraphicMesh().RemoveAll();
+    } else {
+        EXPECT_EQ(AErrorState::MessageId(), AQuendAMG::kContoursMeetMessage) << AErrorState::Argument(1);
+    }
+    kit::dialogs::ClearRecords();
+    // The second.
+    ASSERT_TRUE(MeshDrawnDomain(true)) << AErrorState::MessageId() << " " << AErrorState::Argument(1);
+    const meshvalidity::Mesh m = meshvalidity::FromMesh(quads->GetGraphicMesh());
+    ASSERT_GT(m.elements.size(), 400U);
+    // Beside the word on triangles, the note that the island has no
+    // density to be meshed by.
+    const std::int32_t triangles = ExpectValidQuadrilaterals(m, d.islands.size());
+    EXPECT_LT(100.0 * triangles, static_cast<double>(m.elements.size()));
+    const meshgentest::HardDomainSizes sizes(d);
+    meshvalidity::Limits limits;
+    limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
+    for (const std::string& fault : meshvalidity::Faults(m, sizes.CheckedDomain(), limits, 5)) ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slits, SlitFamily, ::testing::ValuesIn(MakeSlitFamily()),
+                         [](const ::testing::TestParamInfo<SlitCase>& info) { return info.param.name; });
 
 // The first generator takes only contours that stay apart: a slit from an
 // outline corner is refused at once, naming both contours and the corner.

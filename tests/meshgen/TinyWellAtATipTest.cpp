@@ -145,4 +145,64 @@ INSTANTIATE_TEST_SUITE_P(BothGenerators, TinyWellAtATipTest,
                                     (std::get<1>(info.param) ? "Quads" : "Triangles");
                          });
 
+// Wedges of 0.5, 1 and 2 degrees and 1 500 m, with a well on the tip of
+// 1e-3 to 1e-6 of the element size, at map coordinates of three
+// magnitudes, at about a thousand elements: each is meshed in triangles and
+// in quadrilaterals by both generators.  The elements at the tip are
+// narrower than a step the rounding of coordinates there can place a point
+// by (the check of the generated mesh, stepping into them, had refused a
+// third of these meshes: "elements lie over each other near" the tip).
+using WedgeCase = std::tuple<double /*degrees*/, double /*well share*/, int /*origin*/>;
+
+class ThinWedgeAtMapCoordinates : public meshgentest::GenerateMeshTest,
+                                  public ::testing::WithParamInterface<WedgeCase> {};
+
+TEST_P(ThinWedgeAtMapCoordinates, IsMeshedInBothKindsByBothGenerators) {
+    const auto [degrees, share, origin] = GetParam();
+    const ARealPoint origins[] = {{5e5, 5e6}, {5e6, 3e6}, {3e5, 6e6}};
+    const ARealPoint o = origins[origin];
+    const double a = degrees * meshgentest::harddomain::kPi / 180.0;
+    meshgentest::HardDomain d;
+    d.name = "Wedge";
+    d.size = std::sqrt(0.5 * 1500.0 * 1500.0 * std::sin(a) / (0.433 * 1e3));
+    d.outline = {o, {o.x + 1500.0, o.y}, {o.x + 1500.0 * std::cos(a), o.y + 1500.0 * std::sin(a)}, o};
+    d.wells = {o};
+    d.wellSizes = {share * d.size};
+    meshgentest::DrawDomain(domain, d);
+    meshgentest::OkToAll okToAll;
+    kit::SetInputSupplier(&okToAll);
+    meshgentest::Unasked<AQuendAMG> plain;
+    meshgentest::Unasked<AQuendMWAMG> intersecting;
+    for (const bool crossing : {false, true}) {
+        if (crossing) {
+            document->GetPreferences().domainCanIntersect = true;
+            domain->SetAllowIntersectionChangeable(1);
+            ASSERT_EQ(domain->SetAllowIntersection(1, 1), 1);
+        }
+        for (AMeshLayer* layer : {mesh, quads}) {
+            const std::string run = std::string(crossing ? "second" : "first") + " generator, " +
+                                    (layer == quads ? "quadrilaterals" : "triangles");
+            AErrorState::Clear();
+            AAMGCommand command(616, document.get(), layer, nullptr, layer == quads ? 0 : 1);
+            command.SetGenerators(&plain, &intersecting);
+            ASSERT_TRUE(kit::CatchFrame([&] { command.DoIt(); }))
+                << run << ": " << AErrorState::MessageId() << " " << AErrorState::Argument(1);
+            EXPECT_GT(layer->GetGraphicMesh().ElementCount(), 300) << run;
+            const meshvalidity::Domain checked{d.outline, {}, {}, d.wells};
+            meshgentest::ExpectValid(layer->GetGraphicMesh(), checked, d.size);
+            layer->GetGraphicMesh().RemoveAll();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TipWells, ThinWedgeAtMapCoordinates,
+                         ::testing::Combine(::testing::Values(0.5, 1.0, 2.0), ::testing::Values(1e-3, 1e-4, 1e-5, 1e-6),
+                                            ::testing::Values(0, 1, 2)),
+                         [](const ::testing::TestParamInfo<WedgeCase>& info) {
+                             const double tenths = 10.0 * std::get<0>(info.param);
+                             const long exponent = std::lround(-std::log10(std::get<1>(info.param)));
+                             return "Wedge" + std::to_string(static_cast<int>(tenths)) + "TenthsWellE" +
+                                    std::to_string(exponent) + "Origin" + std::to_string(std::get<2>(info.param));
+                         });
+
 }  // namespace
