@@ -77,8 +77,9 @@ public:
 
 private:
     void Retransform(bool inverse);
-    // The bounds of what the transform moves (empty: nothing).
-    ARealRect MovedBounds() const;
+    // The box of every point the objects would hold after the transform,
+    // found without moving them (ALayer::TransformedObjectReach).
+    ARealRect TransformedReach(const AXformMatrix& transform) const;
     void DeleteRecords();
 
     AScaleInfo fInfo;
