@@ -26,6 +26,11 @@ public:
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
 
     virtual void Commit() {}
+    // Asks the person what the command needs (its dialog) before anything
+    // else happens: false when they cancel, and the command is then dropped
+    // as if it had never been chosen, the pending command and the
+    // project's changed mark left as they were.  The base asks nothing.
+    virtual bool Ask() { return true; }
     virtual void DoIt() {}
     virtual void RedoIt() { DoIt(); }
     virtual void UndoIt() {}

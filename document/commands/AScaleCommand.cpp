@@ -101,8 +101,8 @@ void AScaleCommand::ReferenceEdited(AOIWidget*, std::intptr_t) {
     if (fDialog != nullptr) fDialog->SetButtonSelected("XYRef", 1);
 }
 
-void AScaleCommand::DoIt() {
-    if (fLayer == nullptr) return;
+bool AScaleCommand::Ask() {
+    if (fLayer == nullptr) return false;
     fInfo = AScaleInfo();
     const bool selection = OffersSelection(*fLayer);
     // Closing the dialog frees it.
@@ -130,7 +130,7 @@ void AScaleCommand::DoIt() {
     if (answer == 0) {
         dialog.Close(0);
         fDialog = nullptr;
-        return;
+        return false;
     }
     fInfo.uniform = dialog.IsButtonSelected("Uniform");
     dialog.GetFieldReal("ScaleX", fInfo.scaleX);
@@ -147,10 +147,27 @@ void AScaleCommand::DoIt() {
     dialog.GetFieldReal("Rotate", fInfo.rotation);
     dialog.Close(0);
     fDialog = nullptr;
-    Apply();
+    // A transform refused is refused here, before the pending command is
+    // committed.
+    fAsked = Prepare();
+    return fAsked;
+}
+
+void AScaleCommand::DoIt() {
+    if (fLayer == nullptr) return;
+    if (!fAsked && !Ask()) {
+        SetCanUndo(false);
+        SetCausesChange(false);
+        return;
+    }
+    TransformPrepared();
 }
 
 void AScaleCommand::Apply() {
+    if (Prepare()) TransformPrepared();
+}
+
+bool AScaleCommand::Prepare() {
     AScaleManager* scale = fLayer->GetScaleManager();
     ALayerManager* manager = fLayer->GetLayerManager();
     ARealRect bounds(0.0, 0.0, -1.0, -1.0);
@@ -189,19 +206,26 @@ void AScaleCommand::Apply() {
         default: break;
     }
     if (fInfo.uniform != 0) fInfo.scaleY = fInfo.scaleX;
-    const AXformMatrix transform = MakeTransform(fInfo, false);
+    fTransform = MakeTransform(fInfo, false);
     // Objects carried beyond the coordinates a project keeps could never be
     // saved: such a transform is refused before anything moves.  Each layer
     // tells what its objects would hold, the lengths and angles its kinds
     // derive included.
-    const ARealRect reach = TransformedReach(transform);
+    const ARealRect reach = TransformedReach(fTransform);
     if (!reach.IsStorable()) {
         DSPLY_Beep();
         WarningOkAlert("Couldn't rotate or scale the objects: the result " + FarOutText(reach.FarCorner()) + ".");
         SetCanUndo(false);
         SetCausesChange(false);
-        return;
+        return false;
     }
+    return true;
+}
+
+void AScaleCommand::TransformPrepared() {
+    AScaleManager* scale = fLayer->GetScaleManager();
+    ALayerManager* manager = fLayer->GetLayerManager();
+    const AXformMatrix& transform = fTransform;
     std::int32_t success = 1;
     ARealRect changed(0.0, 0.0, -1.0, -1.0);
     const auto transformLayer = [&](ALayer& layer, std::int32_t selectedOnly) {
