@@ -37,8 +37,8 @@ constexpr const char* kRing =
 
 class CancelledDialogsTest : public projecttest::ProjectTest {
 protected:
-    void SetUp() override {
-        ProjectTest::SetUp();
+    // A new project with a mesh, a grid and a circle, its window shown.
+    void NewProjectWithObjects() {
         project = NewProject();
         ASSERT_EQ(static_cast<AScaleManager*>(project->GetScaleManager())
                       ->ScaleToRect(ARealRect(-100.0, -100.0, 1200.0, 1200.0)),
@@ -108,6 +108,7 @@ TEST_F(CancelledDialogsTest, ACancelledCommandLeavesTheUndoTheChangedMarkAndTheF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        NewProjectWithObjects();
         kit::dialogs::ClearRecords();
         ALayer* layer = Layer(c.layer);
         ASSERT_NE(layer, nullptr);
@@ -135,8 +136,6 @@ TEST_F(CancelledDialogsTest, ACancelledCommandLeavesTheUndoTheChangedMarkAndTheF
         // Undo takes the paste back.
         Run(new AUndoRedoCommand(project));
         EXPECT_EQ(density->CountObjects(), unpasted);
-        // The next case pastes anew.
-        project->CommitLastCommand();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -260,11 +261,24 @@ const DerivedShape kDerivedShapes[] = {
      [](ALayer& layer) { return layer.GetBounds().width; }},
 };
 
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 // How a scale or rotation ended: refused before anything moved, or done
 // with a project that saves and opens again; Undo then gives the file its
 // bytes back.
 class ScaleResultTest : public ScaleObjectsTest {
 protected:
+    // The project's bytes, or none when it cannot be saved.
+    std::vector<char> SavedOrNothing() {
+        std::vector<char> saved;
+        kit::CatchFrame([&] { saved = Save(*project); }, [] { return kit::FrameEnd::Recover; });
+        AErrorState::Clear();
+        return saved;
+    }
     // A new project holding the shape in its layer, the layer current.
     ALayer* ProjectWith(const DerivedShape& shape) {
         project = NewProject();
@@ -281,9 +295,15 @@ protected:
         project->GetLayerManager()->SetCurrentLayer(layer);
         return layer;
     }
-    // Scales the current layer; true when it was done, false when refused
-    // (with every expectation of a refusal met).
-    bool ScaleLayer(ALayer& layer, double scaleX, double scaleY, double rotation) {
+    struct Outcome {
+        bool done = false;
+        // Refused as a refusal must be, or done as a result must be.
+        bool sound = false;
+    };
+    // Scales the current layer and checks how it ended: a refusal that
+    // names why and moved nothing, or a result that saves and opens again,
+    // undone and redone bit for bit.
+    Outcome ScaleLayer(ALayer& layer, double scaleX, double scaleY, double rotation) {
         const std::vector<char> before = ExpectSavesAndOpens();
         kit::dialogs::ClearRecords();
         kit::testing::AnswerAlert(1);
@@ -295,39 +315,51 @@ protected:
         info.scaleY = scaleY;
         info.rotation = rotation;
         scale.Apply();
+        const std::vector<kit::dialogs::AlertRecord> alerts = kit::testing::Alerts();
+        Outcome outcome;
         if (!scale.CanUndo()) {
+            const bool named = alerts.size() == 1u &&
+                               alerts[0].text.rfind("Couldn't rotate or scale the objects: the result reaches (", 0) == 0;
+            EXPECT_TRUE(named) << (alerts.empty() ? std::string("no alert") : alerts[0].text);
             EXPECT_FALSE(scale.CausesChange());
-            EXPECT_EQ(kit::testing::Alerts().size(), 1u);
-            if (!kit::testing::Alerts().empty()) {
-                const std::string& text = kit::testing::Alerts()[0].text;
-                EXPECT_EQ(text.rfind("Couldn't rotate or scale the objects: the result reaches (", 0), 0u) << text;
-            }
-            EXPECT_EQ(Save(*project), before) << "nothing moved";
-            return false;
+            const bool unmoved = SavedOrNothing() == before;
+            EXPECT_TRUE(unmoved) << "nothing moved";
+            outcome.sound = named && !scale.CausesChange() && unmoved;
+            return outcome;
         }
-        EXPECT_TRUE(kit::testing::Alerts().empty());
-        const std::vector<char> done = ExpectSavesAndOpens();
-        EXPECT_NE(done, before);
+        outcome.done = true;
+        EXPECT_TRUE(alerts.empty());
+        ARealRect bounds;
+        layer.GetObjectBounds(bounds, 0);
+        const bool kept = bounds.IsStorable();
+        EXPECT_TRUE(kept) << "the objects lie within the coordinates a project keeps";
+        const std::vector<char> done = SavedOrNothing();
+        const bool opens = !done.empty() && Open(done) != nullptr;
+        EXPECT_TRUE(opens) << "the result saves and opens again";
         scale.UndoIt();
-        EXPECT_EQ(Save(*project), before) << "undone";
+        const bool undone = SavedOrNothing() == before;
+        EXPECT_TRUE(undone) << "undone";
         scale.RedoIt();
-        EXPECT_EQ(Save(*project), done) << "redone";
-        return true;
+        const bool redone = SavedOrNothing() == done;
+        EXPECT_TRUE(redone) << "redone";
+        outcome.sound = alerts.empty() && kept && opens && done != before && undone && redone;
+        return outcome;
     }
 };
 
 TEST_F(ScaleResultTest, DerivedLengthsPastTheRangeOfTheirSquaresSaveAndOpenAgain) {
     for (const DerivedShape& shape : kDerivedShapes) {
         for (const double percent : {1e156, 3e306}) {
-            SCOPED_TRACE(std::string(shape.name) + " scaled by " + std::to_string(percent) + " %");
+            SCOPED_TRACE(std::string(shape.name) + " scaled by " + Number(percent) + " %");
             ALayer* layer = ProjectWith(shape);
             const double length = shape.length(*layer);
-            ASSERT_TRUE(ScaleLayer(*layer, percent, percent, 0.0));
+            ASSERT_TRUE(ScaleLayer(*layer, percent, percent, 0.0).done);
             const double expected = length * percent * 0.01;
             EXPECT_NEAR(shape.length(*layer), expected, expected * 1e-14);
             // As saved and opened again.
-            AMeshDocument* opened = Open(Save(*project));
-            ASSERT_NE(opened, nullptr);
+            AMeshDocument* opened = Open(SavedOrNothing());
+            EXPECT_NE(opened, nullptr) << "the saved project opens";
+            if (opened == nullptr) continue;
             ALayer* reopened = opened->GetLayerManager()->FindLayerByName(shape.layer);
             EXPECT_EQ(shape.length(*reopened), shape.length(*layer));
         }
@@ -354,18 +386,21 @@ TEST_F(ScaleResultTest, EveryKindEitherRefusesOrSavesWhateverTheFactors) {
         {1e156, 1e156, 30.0}, {3e306, 3e306, 0.0}, {1e306, 1e-300, 0.0}, {1e-300, 1e306, 0.0},
         {1e306, 1e-300, 45.0}, {1e308, 1e308, 0.0}, {1e-320, 1e-320, 0.0}, {1e300, 1e10, 1e300},
     };
-    int done = 0;
     int refused = 0;
+    int done = 0;
+    int wrong = 0;
     for (const DerivedShape& shape : shapes) {
         for (const auto& f : factors) {
-            SCOPED_TRACE(std::string(shape.name) + " by " + std::to_string(f.x) + " %, " + std::to_string(f.y) +
-                         " %, turned " + std::to_string(f.rotation));
+            SCOPED_TRACE(std::string(shape.name) + " by " + Number(f.x) + " %, " + Number(f.y) + " %, turned " +
+                         Number(f.rotation));
             ALayer* layer = ProjectWith(shape);
-            ++(ScaleLayer(*layer, f.x, f.y, f.rotation) ? done : refused);
+            const Outcome outcome = ScaleLayer(*layer, f.x, f.y, f.rotation);
+            ++(!outcome.sound ? wrong : outcome.done ? done : refused);
         }
     }
-    RecordProperty("done", done);
     RecordProperty("refused", refused);
+    RecordProperty("done", done);
+    RecordProperty("wrong", wrong);
 }
 
 // What a transform derives can leave the coordinates a project keeps where
@@ -386,12 +421,16 @@ TEST_F(ScaleResultTest, APointOrLengthDerivedBeyondTheLimitIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shape.name);
         ALayer* layer = ProjectWith(c.shape);
-        EXPECT_FALSE(ScaleLayer(*layer, c.x, c.y, 0.0));
+        const Outcome outcome = ScaleLayer(*layer, c.x, c.y, 0.0);
+        EXPECT_FALSE(outcome.done);
+        EXPECT_TRUE(outcome.sound);
     }
     const std::string text = "*Text: {\nText: \"" + longText + "\"\nHeight: 1\nStart Point: { X: 5 Y: 5 }\n}\n";
     ALayer* layer = ProjectWith({"a long text", "Maps", text.c_str(), nullptr});
     SCOPED_TRACE("a long text stretched upwards");
-    EXPECT_FALSE(ScaleLayer(*layer, 100.0, 1e308, 0.0));
+    const Outcome outcome = ScaleLayer(*layer, 100.0, 1e308, 0.0);
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(outcome.sound);
 }
 
 }  // namespace
