@@ -78,7 +78,7 @@ void ACommandHandler::PerformCommand(ACommand* command) {
         if (command->FreeOnCompletion()) delete command;
     };
     bool confirmed = false;
-    kit::CatchFrame([&] { confirmed = command->Ask(); },
+    kit::CatchFrame([&] { confirmed = command->Confirmed(); },
                     [&] {
                         drop();
                         return kit::FrameEnd::Propagate;

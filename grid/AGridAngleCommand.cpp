@@ -52,17 +52,12 @@ bool AGridAngleCommand::Ask() {
     });
     if (answer != 1) return false;
     fNewAngle = degrees * kRadiansPerDegree;
-    fAsked = true;
     return true;
 }
 
 void AGridAngleCommand::DoIt() {
     if (fGrid == nullptr) return;
-    if (!fAsked && !Ask()) {
-        SetCanUndo(false);
-        SetCausesChange(false);
-        return;
-    }
+    if (!Confirmed()) return;
     RedoIt();
     // The stored angle, as SetAngle normalised it.
     fNewAngle = fGrid->GetAngle();

@@ -37,5 +37,4 @@ private:
     AGraphicGrid* fGrid;
     double fOldAngle = 0.0;
     double fNewAngle = 0.0;
-    bool fAsked = false;
 };

@@ -130,20 +130,17 @@ void ADoRenumberCommand::Apply(bool elements, bool nodes, bool optimize, std::in
 }
 
 bool ADoRenumberCommand::Ask() {
-    kit::CatchFrame([this] { asked_ = AskForNumbers(choice_); },
+    bool confirmed = false;
+    kit::CatchFrame([&] { confirmed = AskForNumbers(choice_); },
                     [this] {
                         CloseDialog();
                         return kit::FrameEnd::Propagate;
                     });
-    return asked_;
+    return confirmed;
 }
 
 void ADoRenumberCommand::DoIt() {
-    if (!asked_ && !Ask()) {
-        SetCanUndo(false);
-        SetCausesChange(false);
-        return;
-    }
+    if (!Confirmed()) return;
     kit::CatchFrame([this] { Apply(choice_.elements, choice_.nodes, choice_.optimize, firstElement_, firstNode_); },
                     [this] {
                         if (numbersChanged_) UndoIt();

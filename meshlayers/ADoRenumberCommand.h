@@ -70,7 +70,6 @@ private:
     AGraphicMesh* mesh_ = nullptr;
     ADialogBox* dialog_ = nullptr;
     Choice choice_;
-    bool asked_ = false;
     std::int32_t firstElement_ = 1;
     std::int32_t firstNode_ = 1;
     std::vector<std::int32_t> oldElementNumbers_;

@@ -80,16 +80,12 @@ bool AImportLayerCommand::Ask() {
         fFile = nullptr;
         return false;
     }
-    fAsked = true;
     return true;
 }
 
 void AImportLayerCommand::DoIt() {
     if (fLayer == nullptr) return;
-    if (!fAsked && !Ask()) {
-        SetCausesChange(false);
-        return;
-    }
+    if (!Confirmed()) return;
     const std::int32_t kind = fKind;
     const std::string path = fFile->GetPath();
     // A file that cannot be read is named to the user and nothing changes;

@@ -63,5 +63,4 @@ private:
     AObject* fImportState = nullptr;
     AObject* fSelection = nullptr;
     std::int32_t fKind = 0;
-    bool fAsked = false;
 };

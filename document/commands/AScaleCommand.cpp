@@ -149,17 +149,12 @@ bool AScaleCommand::Ask() {
     fDialog = nullptr;
     // A transform refused is refused here, before the pending command is
     // committed.
-    fAsked = Prepare();
-    return fAsked;
+    return Prepare();
 }
 
 void AScaleCommand::DoIt() {
     if (fLayer == nullptr) return;
-    if (!fAsked && !Ask()) {
-        SetCanUndo(false);
-        SetCausesChange(false);
-        return;
-    }
+    if (!Confirmed()) return;
     TransformPrepared();
 }
 

@@ -96,5 +96,4 @@ private:
     std::vector<AObject*> fRecords;
     ALayer* fLayer = nullptr;
     AScaleDialog* fDialog = nullptr;
-    bool fAsked = false;
 };
