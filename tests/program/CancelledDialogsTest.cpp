@@ -19,18 +19,34 @@
 #include "framework/ACommandHandler.h"
 #include "framework/Commands.h"
 #include "framework/SystemServices.h"
+#include "export/AEditExpTmplateCommand.h"
+#include "export/AExportDialog.h"
+#include "export/AExportLayerByTemplateCommand.h"
+#include "grid/AAGGCommand.h"
 #include "grid/AGridAngleCommand.h"
 #include "grid/AGridLayer.h"
+#include "infolayers/AContourLayer.h"
+#include "infolayers/ADataLayer.h"
+#include "infolayers/AGraphicContourFamily.h"
+#include "infolayers/AReadDataFromLayerCommand.h"
 #include "kit/dialogs/answers.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/ADoRenumberCommand.h"
+#include "meshgen/AAMGCommand.h"
 #include "meshlayers/AMeshLayer.h"
+#include "meshlayers/AQuadMeshLayer.h"
+#include "meshlayers/AReadMeshFromGridLayerCommand.h"
+#include "meshlayers/AReadMeshFromLayerCommand.h"
 #include "tests/document/MenuItemRecord.h"
 #include "tests/document/ProjectTestSupport.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 
 namespace {
 
+constexpr const char* kGrid = "2 3 1 10\n410.1\n20.2\n25.3\n505.5\n30.1\n30.2\n30.3\n";
+constexpr const char* kOutline =
+    "## Name:Outline\n# Points Count\tValue\n5\t1\n# X pos\tY pos\n400\t400\n600\t400\n600\t600\n400\t600\n"
+    "400\t400\n";
 constexpr const char* kRing =
     "## Name:Ring\n# Points Count\tValue\n5\t1\n# X pos\tY pos\n510.1\t401.3\n590.7\t401.3\n"
     "590.7\t470.9\n510.1\t470.9\n510.1\t401.3\n";
@@ -46,7 +62,13 @@ protected:
         auto* mesh = dynamic_cast<AMeshLayer*>(Layer("TriMesh"));
         ASSERT_NE(mesh, nullptr);
         meshtest::TriangleGrid(mesh->GetGraphicMesh(), 4, 2);
-        ImportText(*Layer("Grid"), "2 3 1 10\n410.1\n20.2\n25.3\n505.5\n30.1\n30.2\n30.3\n");
+        ImportText(*Layer("Grid"), kGrid);
+        ImportText(*Layer("Domain Outline"), kOutline);
+        // A quadrilateral layer, and a second grid to choose from.
+        ASSERT_NE(project->GetLayerManager()->AddLayer("Quads", "QuadMesh", nullptr), nullptr);
+        ALayer* second = project->GetLayerManager()->AddLayer("Second Grid", "Grid", nullptr);
+        ASSERT_NE(second, nullptr);
+        ImportText(*second, kGrid);
         ImportText(*Layer("Maps"), "*Circle: {\nCenter: { X: 540.3 Y: 433.3 }\nRadius: 12.345\n}\n");
         project->GetMainWindow()->Show();
         kit::testing::Drain();
@@ -65,6 +87,11 @@ protected:
 
     // Runs the command as the main loop does.
     static void Run(ACommand* command) { command->Dispatch(); }
+
+    // Cancel of the dialog that opens, in the window's own words.
+    static std::function<void()> Cancel(const std::string& dialog) {
+        return [dialog] { kit::testing::PlayScriptText("click " + dialog + "/Cancel*TButton\n", "cancel.script"); };
+    }
 
     std::string UndoLabel() { return projecttest::RefreshedMenuItem(*application, cmd::kUndo).label; }
 
@@ -105,6 +132,35 @@ TEST_F(CancelledDialogsTest, ACancelledCommandLeavesTheUndoTheChangedMarkAndTheF
          }},
         {"Import", "Density", [] { kit::testing::CancelFile(); },
          [](ALayer& layer) { return new AImportLayerCommand(AImportLayerCommand::kNumber, &layer); }},
+        {"Read Data From Layer", "Data", Cancel(AReadDataFromLayerCommand::kDialog),
+         [](ALayer& layer) { return new AReadDataFromLayerCommand(0, &dynamic_cast<ADataLayer&>(layer)); }},
+        {"Read Mesh From Layer", "TriMesh", Cancel(AReadDataFromLayerCommand::kDialog),
+         [](ALayer& layer) { return new AReadMeshFromLayerCommand(0, &dynamic_cast<AMeshLayer&>(layer)); }},
+        {"Read Mesh From Grid of two", "Quads", Cancel("dGridLayersDBox"),
+         [](ALayer& layer) {
+             return new AReadMeshFromGridLayerCommand(0, layer.GetNextHandler(),
+                                                      &dynamic_cast<AQuadMeshLayer&>(layer));
+         }},
+        {"Edit Export Template", "TriMesh", Cancel(AExportDialog::kResourceName),
+         [](ALayer& layer) { return new AEditExpTmplateCommand(0, layer.GetNextHandler(), &layer); }},
+        {"Export by Template, its options", "TriMesh", Cancel(AExportLayerByTemplateCommand::kOptionsDialog),
+         [](ALayer& layer) {
+             return new AExportLayerByTemplateCommand(0, layer.GetNextHandler(), &layer, "", 1, 1);
+         }},
+        {"Export by Template, its file", "TriMesh", [] { kit::testing::CancelFile(); },
+         [](ALayer& layer) {
+             return new AExportLayerByTemplateCommand(0, layer.GetNextHandler(), &layer, "", 0, 1);
+         }},
+        {"Automatic Grid over a grid", "Grid", Cancel("dInactivateWithGridAngleDBox"),
+         [this](ALayer& layer) {
+             auto* domain = dynamic_cast<AContourLayer*>(Layer("Domain Outline"));
+             return new AAGGCommand(0, &dynamic_cast<AGridLayer&>(layer),
+                                    domain->GetContourFamily()->GraphicContourAt(0));
+         }},
+        {"Generate Mesh of every domain", "TriMesh", Cancel("dMeshAllDBox"),
+         [](ALayer& layer) {
+             return AAMGCommand::Make(0, layer.GetNextHandler(), &dynamic_cast<AMeshLayer&>(layer), nullptr, 1);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
