@@ -25,8 +25,8 @@ ACommand* AEditExpTmplateCommand::Make(std::int32_t number, ACommandHandler* han
 
 void AEditExpTmplateCommand::ReportParseError(const std::string& errors) { CriticalOkAlert(kParseErrorText + errors); }
 
-void AEditExpTmplateCommand::DoIt() {
-    if (fLayer == nullptr) return;
+bool AEditExpTmplateCommand::Ask() {
+    if (fLayer == nullptr) return false;
     ALayerInfo& info = fLayer->GetLayerInfo();
     auto* document = dynamic_cast<AMeshDocument*>(GetContext());
     if (document == nullptr) document = dynamic_cast<AMeshDocument*>(fLayer->GetNextHandler());
@@ -44,5 +44,13 @@ void AEditExpTmplateCommand::DoIt() {
         ReportParseError(errors);
         dialog.SetOpenedWithRejectedLines(true);
     }
-    if (dialog.RunModal() == 1) info.SetTemplateText(dialog.GetTemplateText());
+    if (dialog.RunModal() != 1) return false;
+    fText = dialog.GetTemplateText();
+    return true;
+}
+
+void AEditExpTmplateCommand::DoIt() {
+    if (fLayer == nullptr) return;
+    if (!Confirmed()) return;
+    fLayer->GetLayerInfo().SetTemplateText(fText);
 }

@@ -22,7 +22,11 @@ public:
     static ACommand* Make(std::int32_t number, ACommandHandler* handler, ALayer* layer);
 
     // Opens the editor on the layer's template; the messages of lines it
-    // could not read are shown first.
+    // could not read are shown first.  False when the editor is cancelled;
+    // the text confirmed is kept for DoIt.
+    bool Ask() override;
+    // The layer takes the text confirmed, after the editor when it was not
+    // asked yet.
     void DoIt() override;
     // The alert with the parser's messages.
     static void ReportParseError(const std::string& errors);
@@ -30,4 +34,5 @@ public:
 
 private:
     ALayer* fLayer = nullptr;
+    std::string fText;
 };

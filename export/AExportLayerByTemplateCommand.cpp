@@ -43,43 +43,54 @@ ACommand* AExportLayerByTemplateCommand::Make(std::int32_t number, ACommandHandl
     return new AExportLayerByTemplateCommand(number, handler, layer, templateText, askOptions, askFile);
 }
 
-void AExportLayerByTemplateCommand::DoIt() {
-    if (fLayer == nullptr) return;
-    AExportTemplate exportTemplate(fTemplateText.empty() ? fLayer->GetLayerInfo().GetTemplateText() : fTemplateText);
-    if (!exportTemplate.IsValid()) {
+bool AExportLayerByTemplateCommand::Ask() {
+    if (fLayer == nullptr) return false;
+    if (!AExportTemplate(TemplateText()).IsValid()) {
         CriticalOkAlert(kInvalidTemplateText);
-        return;
+        return false;
     }
-
-    // The options are the project's; a layer outside a project runs with
-    // the defaults.
-    auto* project = dynamic_cast<AMeshDocument*>(fLayer->GetNextHandler());
-    APreferences defaults;
-    APreferences& preferences = project != nullptr ? project->GetPreferences() : defaults;
-    std::string delimiter = preferences.exportSeperator;
-    std::int32_t wrap = preferences.exportWrap;
-    if (fAskOptions != 0) {
-        if (!AskOptions(delimiter, wrap)) return;
-        preferences.exportSeperator = delimiter;
-        preferences.exportWrap = wrap;
-    }
-
-    std::string path;
+    const APreferences& preferences = Preferences();
+    fDelimiter = preferences.exportSeperator;
+    fWrap = preferences.exportWrap;
+    if (fAskOptions != 0 && !AskOptions(fDelimiter, fWrap)) return false;
     if (fAskFile != 0) {
+        delete fFile;
         fFile = NewFileForCommand(*fLayer, cmd::kExportByTemplate);
-        if (fFile == nullptr) return;
+        if (fFile == nullptr) return false;
         if (fFile->ChooseNewFile("Enter export file name:", fLayer->GetName() + ".exp") == 0) {
             delete fFile;
             fFile = nullptr;
-            return;
+            return false;
         }
-        path = fFile->GetPath();
     }
+    return true;
+}
 
-    exportTemplate.Run(fLayer, path, delimiter, wrap);
+void AExportLayerByTemplateCommand::DoIt() {
+    if (fLayer == nullptr) return;
+    if (!Confirmed()) return;
+    AExportTemplate exportTemplate(TemplateText());
+    if (fAskOptions != 0) {
+        APreferences& preferences = Preferences();
+        preferences.exportSeperator = fDelimiter;
+        preferences.exportWrap = fWrap;
+    }
+    const std::string path = fFile != nullptr ? fFile->GetPath() : std::string();
+    exportTemplate.Run(fLayer, path, fDelimiter, fWrap);
     delete fFile;
     fFile = nullptr;
     if (!exportTemplate.GetErrors().empty()) WriteErrors(exportTemplate.GetErrors(), path);
+}
+
+std::string AExportLayerByTemplateCommand::TemplateText() const {
+    return fTemplateText.empty() ? fLayer->GetLayerInfo().GetTemplateText() : fTemplateText;
+}
+
+APreferences& AExportLayerByTemplateCommand::Preferences() {
+    // The options are the project's; a layer outside a project runs with
+    // the defaults.
+    if (auto* project = dynamic_cast<AMeshDocument*>(fLayer->GetNextHandler())) return project->GetPreferences();
+    return fDefaults;
 }
 
 bool AExportLayerByTemplateCommand::AskOptions(std::string& delimiter, std::int32_t& wrap) {

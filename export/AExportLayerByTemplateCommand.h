@@ -4,6 +4,7 @@
 // messages in "Export.err" beside the export file.
 #pragma once
 
+#include "document/layers/APreferences.h"
 #include "framework/ACommand.h"
 
 #include <cstdint>
@@ -34,6 +35,12 @@ public:
     static ACommand* Make(std::int32_t number, ACommandHandler* handler, ALayer* layer, const std::string& templateText,
                           std::int32_t askOptions, std::int32_t askFile);
 
+    // The template checked, then the options and the file asked as the
+    // command was made to: false when the template cannot run or the user
+    // cancels.
+    bool Ask() override;
+    // Runs the template with what was asked, after asking when that was not
+    // done yet; the options confirmed become the project's.
     void DoIt() override;
 
     ALayer* GetLayer() const { return fLayer; }
@@ -52,10 +59,17 @@ private:
     // Writes the messages beside the export file (in the current folder
     // without one) and tells the user where.
     void WriteErrors(const std::string& errors, const std::string& exportPath);
+    // The text run: the one given, else the layer's template.
+    std::string TemplateText() const;
+    // The project's options, or the defaults outside a project.
+    APreferences& Preferences();
 
     ALayer* fLayer = nullptr;
     AFile* fFile = nullptr;
     std::string fTemplateText;
     std::int32_t fAskOptions = 1;
     std::int32_t fAskFile = 1;
+    APreferences fDefaults;
+    std::string fDelimiter;
+    std::int32_t fWrap = 0;
 };

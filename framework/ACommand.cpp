@@ -14,6 +14,15 @@ void ACommand::InitCommand(std::int32_t number, ACommandHandler* context, bool c
     fCausesChange = causesChange ? 1 : 0;
 }
 
+bool ACommand::Confirmed() {
+    if (fAnswer == Answer::kNotAsked) fAnswer = Ask() ? Answer::kConfirmed : Answer::kCancelled;
+    if (fAnswer == Answer::kCancelled) {
+        SetCanUndo(false);
+        SetCausesChange(false);
+    }
+    return fAnswer == Answer::kConfirmed;
+}
+
 void ACommand::Dispatch() {
     if (fContext != nullptr) fContext->PerformCommand(this);
     MarkMenusDirty();

@@ -26,6 +26,16 @@ public:
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
 
     virtual void Commit() {}
+    // Asks the person what the command needs (its dialog) before anything
+    // else happens: false when they cancel, and the command is then dropped
+    // as if it had never been chosen, the pending command and the
+    // project's changed mark left as they were.  The base asks nothing.
+    virtual bool Ask() { return true; }
+    // Whether the person confirmed what Ask asks, asking now when that was
+    // not done yet (the handler asks before it commits; a command run by
+    // itself asks in DoIt).  A command not confirmed can neither be undone
+    // nor change anything.
+    bool Confirmed();
     virtual void DoIt() {}
     virtual void RedoIt() { DoIt(); }
     virtual void UndoIt() {}
@@ -60,4 +70,8 @@ protected:
     std::int32_t fCausesChange = 1;
     std::int32_t fFreeOnCompletion = 1;
     AObject* fAuxObject = nullptr;
+
+private:
+    enum class Answer { kNotAsked, kConfirmed, kCancelled };
+    Answer fAnswer = Answer::kNotAsked;
 };

@@ -71,6 +71,22 @@ private:
 
 void ACommandHandler::PerformCommand(ACommand* command) {
     if (command == nullptr) return;
+    // A command cancelled in its dialog changes nothing: not the pending
+    // command (its Undo stays offered), not the project's changed mark.
+    const auto drop = [command] {
+        command->Finish();
+        if (command->FreeOnCompletion()) delete command;
+    };
+    bool confirmed = false;
+    kit::CatchFrame([&] { confirmed = command->Confirmed(); },
+                    [&] {
+                        drop();
+                        return kit::FrameEnd::Propagate;
+                    });
+    if (!confirmed) {
+        drop();
+        return;
+    }
     if (command->CausesChange() || command->CanUndo()) {
         kit::CatchFrame([this] { CommitLastCommand(); },
                         [command] {

@@ -22,9 +22,10 @@ public:
 
     virtual void SetUpUndoMenu();
     virtual ACommandHandler* GetCommandHandler() { return this; }
-    // Runs a command: commits the pending one first when the new one can undo
-    // or causes change, runs DoIt under the wait cursor, notifies, and keeps
-    // or deletes the command.  Errors pass outwards after clean-up.
+    // Runs a command: asks what it needs (ACommand::Ask; a cancel drops it
+    // there), commits the pending one when the new one can undo or causes
+    // change, runs DoIt under the wait cursor, notifies, and keeps or
+    // deletes the command.  Errors pass outwards after clean-up.
     virtual void PerformCommand(ACommand* command);
     // Commits, finishes and (when free on completion) deletes the last command.
     virtual void CommitLastCommand();

@@ -1,6 +1,7 @@
 // Points and vectors of the plane, in world coordinates with the y axis up.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "framework/base/ABlock.h"
@@ -33,6 +34,9 @@ struct ARealPoint {
     constexpr double SquaredDistance(const ARealPoint& o) const {
         return (y - o.y) * (y - o.y) + (x - o.x) * (x - o.x);
     }
+    // The distance to o without the overflow of its square: finite for any
+    // two points a project keeps, where the square runs out past 1.3e154.
+    double Distance(const ARealPoint& o) const { return std::hypot(x - o.x, y - o.y); }
 
     // A direction measure of the vector from this point to p in [0, 2pi):
     // east 0, north pi/2, west pi, south 3pi/2, growing with the true angle

@@ -33,6 +33,32 @@ void ARealRect::IncludeRect(const ARealRect& other) {
     IncludePoint(other.Corner());
 }
 
+void ARealRect::IncludeReach(const ARealPoint& p) {
+    if (!IsEmpty() && !IsFinite()) return;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        *this = ARealRect(p.x, p.y, 0.0, 0.0);
+        return;
+    }
+    IncludePoint(p);
+}
+
+void ARealRect::IncludeReach(const ARealRect& other) {
+    if (other.IsEmpty() && other.IsFinite()) return;
+    if (!other.IsFinite()) {
+        // Its origin, or its corner when only the extent ran out.
+        const ARealPoint origin = other.Origin();
+        IncludeReach(std::isfinite(origin.x) && std::isfinite(origin.y) ? other.Corner() : origin);
+        return;
+    }
+    IncludeReach(other.Origin());
+    IncludeReach(other.Corner());
+}
+
+ARealPoint ARealRect::FarCorner() const {
+    const ARealPoint origin = Origin();
+    return origin.IsStorable() ? Corner() : origin;
+}
+
 namespace {
 
 // The common interval of [lo, lo + extent] and [otherLo, otherLo + otherExtent]

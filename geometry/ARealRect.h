@@ -71,6 +71,16 @@ struct ARealRect {
     }
     // Grows to hold the other rectangle; an empty one changes nothing.
     void IncludeRect(const ARealRect& other);
+    // IncludePoint for the reach of what a computation makes, where a
+    // number that is not finite must not pass unseen: such a point makes
+    // the rectangle that point with no extent (IsStorable answers false),
+    // and a rectangle holding one keeps it.
+    void IncludeReach(const ARealPoint& p);
+    // The same with both corners of a rectangle that is not empty.
+    void IncludeReach(const ARealRect& other);
+    // The first corner (origin, then far corner) that lies beyond the
+    // coordinates a project keeps; the far corner when there is none.
+    ARealPoint FarCorner() const;
     // Shrinks to the common part.  When nothing or only an edge or a corner
     // is common, the extent becomes (0, 0) and the origin stays.
     void IntersectWith(const ARealRect& other);

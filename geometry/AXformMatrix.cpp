@@ -141,6 +141,16 @@ ARealPoint AXformMatrix::MapPoint(const ARealPoint& point) const {
     return {p.x, p.y};
 }
 
+ARealRect AXformMatrix::MapBox(const ARealRect& box) const {
+    if (box.IsEmpty()) return box;
+    ARealRect image;
+    for (const ARealPoint& corner : {box.Origin(), ARealPoint(box.x + box.width, box.y),
+                                     ARealPoint(box.x, box.y + box.height), box.Corner()}) {
+        image.IncludeReach(MapPoint(corner));
+    }
+    return image;
+}
+
 AStream& WriteXformMatrix(AStream& stream, const AXformMatrix& matrix) {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) stream.WriteDouble(matrix.At(r, c));

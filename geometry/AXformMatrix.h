@@ -93,6 +93,10 @@ public:
 
     // The plane point taken as (x, y, 0, 1) times the matrix.
     ARealPoint MapPoint(const ARealPoint& point) const;
+    // The box around the images of the box's four corners, which holds the
+    // image of every point within it (ARealRect::IncludeReach: an image
+    // that is no finite number shows); an empty box stays empty.
+    ARealRect MapBox(const ARealRect& box) const;
 
 private:
     double fM[4][4] = {};

@@ -262,26 +262,37 @@ int AAGGCommand::RunAngleDialog(const char* resource, const APreferences& prefer
 
 // ---------------------------------------------------------------- the run
 
-void AAGGCommand::DoIt() {
-    if (fDomainContour == nullptr || fDomainLayer == nullptr) return;
+bool AAGGCommand::Ask() {
+    if (fDomainContour == nullptr || fDomainLayer == nullptr) return false;
     auto* document = dynamic_cast<AMeshDocument*>(fGridLayer->GetDocument());
     const APreferences defaults{};
     const APreferences& preferences = document != nullptr ? document->GetPreferences() : defaults;
     fKeep = 0;
     fAutomatic = 0;
-    fGrid = nullptr;
-    if (AGraphicGrid* existing = fGridLayer->GetGraphicGrid()) {
+    if (fGridLayer->GetGraphicGrid() != nullptr) {
         const int answer = AskAboutExistingGrid(preferences);
         if (answer == kKeep) {
-            existing->ActivateAllBlocks();
-            fGrid = existing;
             fKeep = 1;
         } else if (answer != kRegenerate) {
-            return;
+            return false;
         }
         // A new grid replaces the old one only once it is accepted.
     } else if (preferences.allowRotatedGrid && !AskForAngle(preferences)) {
-        return;
+        return false;
+    }
+    return true;
+}
+
+void AAGGCommand::DoIt() {
+    if (fDomainContour == nullptr || fDomainLayer == nullptr) return;
+    if (!Confirmed()) return;
+    auto* document = dynamic_cast<AMeshDocument*>(fGridLayer->GetDocument());
+    const APreferences defaults{};
+    const APreferences& preferences = document != nullptr ? document->GetPreferences() : defaults;
+    fGrid = nullptr;
+    if (fKeep != 0) {
+        fGrid = fGridLayer->GetGraphicGrid();
+        fGrid->ActivateAllBlocks();
     }
 
     AProgressDialog* progress = new AProgressDialog(kProgressTitle, 1, 0);

@@ -50,6 +50,11 @@ public:
     AAGGCommand(std::int32_t number, AGridLayer* layer, AGraphicContour* domainContour);
     ~AAGGCommand() override;
 
+    // The question about the layer's grid, or the angle of a new one:
+    // false when it is cancelled.
+    bool Ask() override;
+    // Keeps or makes the grid as answered, after asking when that was not
+    // done yet.
     void DoIt() override;
 
     // For one angle (radians) and the outline's spacing s: the rectangle

@@ -336,6 +336,9 @@ public:
     // turn of the grid's x edge.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
     std::function<void()> KeepShape(int selectedOnly) override;
+    // The extent stays a rectangle with the mapped side lengths, which may
+    // reach beyond the image of the old one: the transform is tried.
+    ARealRect TransformedReach(const AXformMatrix& matrix, int selectedOnly) override;
 
     // "the grid".
     std::string NameForMessage() const override;

@@ -14,8 +14,6 @@ namespace {
 // Lines within this share of the spacing next to a shrinking edge go with it.
 constexpr double kEdgeTolerance = 0.05;
 
-double Distance(const ARealPoint& a, const ARealPoint& b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
 }  // namespace
 
 struct AGraphicGrid::Axis {
@@ -202,6 +200,10 @@ std::function<void()> AGraphicGrid::KeepShape(int) {
     };
 }
 
+ARealRect AGraphicGrid::TransformedReach(const AXformMatrix& matrix, int selectedOnly) {
+    return TriedTransformReach(matrix, selectedOnly);
+}
+
 int AGraphicGrid::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     const ARealPoint s = fExtent.Origin();
     const ARealPoint a(fExtent.x + fExtent.width, fExtent.y);
@@ -209,8 +211,8 @@ int AGraphicGrid::Transform(const AXformMatrix& matrix, int, ARealRect& newBound
     const ARealPoint s1 = matrix.MapPoint(s);
     const ARealPoint a1 = matrix.MapPoint(a);
     const ARealPoint c1 = matrix.MapPoint(c);
-    const double width = Distance(s1, a1);
-    const double height = Distance(s1, c1);
+    const double width = s1.Distance(a1);
+    const double height = s1.Distance(c1);
     if (fExtent.width != 0.0) {
         for (double& line : fColumnLines) line *= width / fExtent.width;
     }

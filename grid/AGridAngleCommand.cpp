@@ -41,8 +41,8 @@ AGridAngleCommand::AGridAngleCommand(AGridLayer* layer)
 
 int AGridAngleCommand::RunDialog(ADialogBox& dialog) { return dialog.RunModal(); }
 
-void AGridAngleCommand::DoIt() {
-    if (fGrid == nullptr) return;
+bool AGridAngleCommand::Ask() {
+    if (fGrid == nullptr) return false;
     int answer = 0;
     double degrees = 0.0;
     WithOpenDialog(*new AGridAngleDialog, [&](ADialogBox& dialog) {
@@ -50,8 +50,14 @@ void AGridAngleCommand::DoIt() {
         answer = RunDialog(dialog);
         if (answer == 1 && !ALinePosDialog::ReadPosition(dialog, kAngle, degrees)) answer = 0;
     });
-    if (answer != 1) return;
+    if (answer != 1) return false;
     fNewAngle = degrees * kRadiansPerDegree;
+    return true;
+}
+
+void AGridAngleCommand::DoIt() {
+    if (fGrid == nullptr) return;
+    if (!Confirmed()) return;
     RedoIt();
     // The stored angle, as SetAngle normalised it.
     fNewAngle = fGrid->GetAngle();

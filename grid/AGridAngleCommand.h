@@ -12,8 +12,12 @@ class AGridAngleCommand : public ACommand {
 public:
     explicit AGridAngleCommand(AGridLayer* layer);
 
-    // The dialog; on OK the new angle (redo) and the drawing area grown to
-    // the turned grid.
+    // The dialog: false when the user cancels it; on OK the angle typed is
+    // kept for DoIt.
+    bool Ask() override;
+    // The new angle (redo) and the drawing area grown to the turned grid,
+    // after the dialog when it was not asked yet; a cancel there leaves
+    // nothing to undo and no change.
     void DoIt() override;
     void RedoIt() override { SetAngle(fNewAngle); }
     void UndoIt() override { SetAngle(fOldAngle); }

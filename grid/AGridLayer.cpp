@@ -249,6 +249,10 @@ double AGridLayer::GetRotationAngle(ALocalPoint& centre) {
     return fGrid->GetAngle();
 }
 
+ARealRect AGridLayer::TransformedObjectReach(const AXformMatrix& matrix, std::int32_t selectedOnly) {
+    return fGrid ? fGrid->TransformedReach(matrix, selectedOnly) : ARealRect();
+}
+
 std::int32_t AGridLayer::TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
                                           ARealRect& changedArea) {
     if (!fGrid) {

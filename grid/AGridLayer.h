@@ -140,6 +140,7 @@ public:
     double GetRotatedFrame(ARealRect& frame) override;
     // The origin on screen and the angle; 0 without a grid.
     double GetRotationAngle(ALocalPoint& centre) override;
+    ARealRect TransformedObjectReach(const AXformMatrix& matrix, std::int32_t selectedOnly) override;
     std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
                                   ARealRect& changedArea) override;
     bool HasOverrideValues(std::int32_t mask, std::int32_t index) override;

@@ -13,6 +13,7 @@
 #include "framework/base/NumberText.h"
 #include "framework/base/XProgress.h"
 #include "geometry/AInterpolate.h"
+#include "geometry/AXformMatrix.h"
 #include "infolayers/ADataContainerSelectionInformation.h"
 #include "kit/core/err.h"
 #include "shell/APIEInterpolate.h"
@@ -195,6 +196,8 @@ void ADataContainer::RebuildInterpolator() {
 }
 
 int ADataContainer::Transform(const AXformMatrix&, int, ARealRect&) { return 1; }
+
+ARealRect ADataContainer::TransformedReach(const AXformMatrix& matrix, int) { return matrix.MapBox(Bounds()); }
 
 void ADataContainer::Draw(AView*, const ALocalRect&, int) {}
 

@@ -105,6 +105,8 @@ public:
 
     // --- Drawable side: nothing to transform or draw here ---
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    // The mapped corners of Bounds(): right for scattered points.
+    ARealRect TransformedReach(const AXformMatrix& matrix, int selectedOnly) override;
     void Draw(AView* view, const ALocalRect& area, int flags) override;
     // Draws without testing the bounds.
     void DrawIfInRect(AView* view, int plain, const ALocalRect& update, int flags) override;

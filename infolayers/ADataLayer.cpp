@@ -487,6 +487,10 @@ void ADataLayer::GetObjectBounds(ARealRect& bounds, std::int32_t) {
     if (fContainer) bounds = fContainer->Bounds();
 }
 
+ARealRect ADataLayer::TransformedObjectReach(const AXformMatrix& matrix, std::int32_t selectedOnly) {
+    return fContainer ? fContainer->TransformedReach(matrix, selectedOnly) : ARealRect();
+}
+
 std::int32_t ADataLayer::TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
                                           ARealRect& changedArea) {
     changedArea = ARealRect(0.0, 0.0, -1.0, -1.0);

@@ -156,6 +156,7 @@ public:
     std::int32_t IsEmpty() override;
     ARealRect GetBounds() override;
     void GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) override;
+    ARealRect TransformedObjectReach(const AXformMatrix& matrix, std::int32_t selectedOnly) override;
     std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
                                   ARealRect& changedArea) override;
     // The container answers picks and selections; it selects nothing.

@@ -40,8 +40,6 @@ constexpr std::int32_t kBlockAndLayerParameters = 0x90;
 
 double Last(const std::vector<double>& offsets) { return offsets.empty() ? 0.0 : offsets.back(); }
 
-double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
-
 // Offsets read from a stream: count doubles.
 void ReadOffsets(AStream& stream, std::int32_t count, std::vector<double>& offsets) {
     offsets.assign(static_cast<std::size_t>(count), 0.0);
@@ -182,6 +180,10 @@ std::function<void()> AGridedDataCont::KeepShape(int) {
     };
 }
 
+ARealRect AGridedDataCont::TransformedReach(const AXformMatrix& matrix, int selectedOnly) {
+    return TriedTransformReach(matrix, selectedOnly);
+}
+
 int AGridedDataCont::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     const double w = Last(columnOffsets_);
     const double h = Last(rowOffsets_);
@@ -195,11 +197,11 @@ int AGridedDataCont::Transform(const AXformMatrix& matrix, int, ARealRect& newBo
     // A single column or row has no extent along its axis: its offsets
     // stay 0 (the scale would be 0 / 0).
     if (w != 0.0) {
-        const double scale = Length(a.x - o.x, a.y - o.y) / w;
+        const double scale = o.Distance(a) / w;
         for (double& offset : columnOffsets_) offset *= scale;
     }
     if (h != 0.0) {
-        const double scale = Length(b.x - o.x, b.y - o.y) / h;
+        const double scale = o.Distance(b) / h;
         for (double& offset : rowOffsets_) offset *= scale;
     }
     // The turn of the column axis; without one, that of the row axis.

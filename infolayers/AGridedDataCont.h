@@ -53,6 +53,9 @@ public:
     // moves the grid's corners; answers 1 and the new bounds.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
     std::function<void()> KeepShape(int selectedOnly) override;
+    // The grid stays a rectangle with the mapped side lengths: the
+    // transform is tried.
+    ARealRect TransformedReach(const AXformMatrix& matrix, int selectedOnly) override;
 
     // --- The grid ---
     std::int32_t GetRowCount() const { return rows_; }

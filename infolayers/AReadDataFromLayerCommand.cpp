@@ -60,9 +60,9 @@ void AReadDataFromLayerCommand::ListNotify(AListBox& list) { fPicker.Notify(list
 
 std::int32_t AReadDataFromLayerCommand::RunDialog(ADialogBox& dialog) { return dialog.RunModal(); }
 
-void AReadDataFromLayerCommand::DoIt() {
+bool AReadDataFromLayerCommand::Ask() {
     ALayerManager* manager = fLayer != nullptr ? fLayer->GetLayerManager() : nullptr;
-    if (manager == nullptr) return;
+    if (manager == nullptr) return false;
     fPicker.Collect(*manager, kKindMask, [this](ALayer& layer) { return &layer != fLayer && Qualifies(layer); });
     struct Closer {
         ADialogBox* dialog;
@@ -71,7 +71,7 @@ void AReadDataFromLayerCommand::DoIt() {
     ADialogBox& dialog = *closer.dialog;
     dialog.OpenWindow();
     auto* list = dynamic_cast<AListBox*>(dialog.FindChild(kList));
-    if (list == nullptr) return;
+    if (list == nullptr) return false;
     dialog.SetChildHandler(kList, &dialog, AChildAction([this, list](AOIWidget*, std::intptr_t) { ListNotify(*list); }),
                            AOIWidget::kChildClick);
     dialog.RemoveAllComboItems(kImportType);
@@ -82,12 +82,16 @@ void AReadDataFromLayerCommand::DoIt() {
     const std::int32_t answer = RunDialog(dialog);
     // The layer touched last is chosen even when none of its rows stays
     // selected: the data layer then takes its points without values.
-    const ALayerParameterPicker::Choice choice = fPicker.Chosen(*list, fPicker.LastLayer());
-    const std::int32_t blockCentres = dialog.GetComboIndex(kImportType) == 1 ? 1 : 0;
-    if (answer != 1) return;
+    fChoice = fPicker.Chosen(*list, fPicker.LastLayer());
+    fBlockCentres = dialog.GetComboIndex(kImportType) == 1 ? 1 : 0;
+    return answer == 1;
+}
+
+void AReadDataFromLayerCommand::DoIt() {
+    if (!Confirmed()) return;
     EVENT_Update();
     if (kit::Widget* port = fLayer->GetPort()) WGT_UseWaitCursor(port);
-    Read(choice, blockCentres);
+    Read(fChoice, fBlockCentres);
 }
 
 void AReadDataFromLayerCommand::Read(const ALayerParameterPicker::Choice& choice, std::int32_t blockCentres) {

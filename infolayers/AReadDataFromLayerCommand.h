@@ -38,6 +38,10 @@ public:
 
     AReadDataFromLayerCommand(std::int32_t number, ADataLayer* layer);
 
+    // The dialog: false when it is cancelled.
+    bool Ask() override;
+    // The data layer takes what was chosen, after the dialog when it was
+    // not asked yet.
     void DoIt() override;
     // The selection rule of the parameter list.
     void ListNotify(AListBox& list);
@@ -53,4 +57,6 @@ public:
 private:
     ADataLayer* fLayer = nullptr;
     ALayerParameterPicker fPicker;
+    ALayerParameterPicker::Choice fChoice;
+    std::int32_t fBlockCentres = 1;
 };

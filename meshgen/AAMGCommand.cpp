@@ -87,7 +87,13 @@ void AAMGCommand::SetGenerators(AMeshGeneratorGlue* plain, AMeshGeneratorGlue* i
 
 // ---------------------------------------------------------------- DoIt
 
+bool AAMGCommand::Ask() {
+    // One domain asks nothing; every domain asks "dMeshAllDBox".
+    return domainContour_ != nullptr || AskAllDomains();
+}
+
 void AAMGCommand::DoIt() {
+    if (!Confirmed()) return;
     AMeshLayer* layer = meshLayer_;
     layer->Changed(kSuspend);
     AMGLists lists;
@@ -139,7 +145,7 @@ void AAMGCommand::TellTrianglesInQuadMesh(std::int32_t triangles) {
     WarningOkAlert(ReplaceArguments(ErrorMessageText(kTrianglesInQuadMeshMessage).value_or(std::string()), args));
 }
 
-void AAMGCommand::MeshAllDomains(AMGLists& lists) {
+bool AAMGCommand::AskAllDomains() {
     bool accepted = false;
     WithOpenDialog(*new ADialogBox(nullptr, 0, kModule, kAllDomainsDialog), [&](ADialogBox& dialog) {
         // Each pair of radio buttons keeps one of its two on.
@@ -165,7 +171,10 @@ void AAMGCommand::MeshAllDomains(AMGLists& lists) {
         ignoreZeroDensity_ = dialog.IsButtonSelected("IgnoreZeroDens") != 0 ? 1 : 0;
         removeElements_ = dialog.IsButtonSelected("RemoveElems") != 0 ? 1 : 0;
     });
-    if (!accepted) return;
+    return accepted;
+}
+
+void AAMGCommand::MeshAllDomains(AMGLists& lists) {
     AGraphicContourFamily* family = DomainLayer()->GetContourFamily();
     // The outlines first, as the family holds them now: meshing adds no
     // contour, but the list is taken before any domain runs.  Only a closed

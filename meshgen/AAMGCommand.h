@@ -55,6 +55,10 @@ public:
     AAMGCommand(std::int32_t number, ACommandHandler* context, AMeshLayer* layer, AContour* domainContour,
                 std::int32_t generateTriangles);
 
+    // Every domain asks "dMeshAllDBox" (false when it is cancelled); one
+    // domain asks nothing.
+    bool Ask() override;
+    // Meshes what was asked, after asking when that was not done yet.
     void DoIt() override;
     // Meshes the current domain contour with the lists (empty on entry),
     // shown under the name.
@@ -86,7 +90,10 @@ public:
                           std::int32_t generateTriangles);
 
 private:
-    // Runs the all-domains dialog and meshes every outline.
+    // The all-domains dialog: false when it is cancelled; its answers are
+    // kept for MeshAllDomains.
+    bool AskAllDomains();
+    // Meshes every outline.
     void MeshAllDomains(AMGLists& lists);
     // Says, for every outline skipped for its density of 0 or less, what
     // meshing it alone says.

@@ -129,22 +129,24 @@ void ADoRenumberCommand::Apply(bool elements, bool nodes, bool optimize, std::in
     TellChanged();
 }
 
+bool ADoRenumberCommand::Ask() {
+    bool confirmed = false;
+    kit::CatchFrame([&] { confirmed = AskForNumbers(choice_); },
+                    [this] {
+                        CloseDialog();
+                        return kit::FrameEnd::Propagate;
+                    });
+    return confirmed;
+}
+
 void ADoRenumberCommand::DoIt() {
-    kit::CatchFrame(
-        [this] {
-            Choice choice;
-            if (!AskForNumbers(choice)) {
-                SetCanUndo(false);
-                return;
-            }
-            Apply(choice.elements, choice.nodes, choice.optimize, firstElement_, firstNode_);
-        },
-        [this] {
-            CloseDialog();
-            if (numbersChanged_) UndoIt();
-            SetCanUndo(false);
-            return kit::FrameEnd::Propagate;
-        });
+    if (!Confirmed()) return;
+    kit::CatchFrame([this] { Apply(choice_.elements, choice_.nodes, choice_.optimize, firstElement_, firstNode_); },
+                    [this] {
+                        if (numbersChanged_) UndoIt();
+                        SetCanUndo(false);
+                        return kit::FrameEnd::Propagate;
+                    });
 }
 
 void ADoRenumberCommand::GiveOptimisedPositionsNumbers(const std::vector<std::int32_t>& numbers) {

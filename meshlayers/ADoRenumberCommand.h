@@ -27,6 +27,10 @@ public:
     ADoRenumberCommand(const ADoRenumberCommand&) = delete;
     ADoRenumberCommand& operator=(const ADoRenumberCommand&) = delete;
 
+    // The dialog until its numbers are valid: false when it is cancelled.
+    bool Ask() override;
+    // The renumbering chosen, after the dialog when it was not asked yet; a
+    // cancel there leaves nothing to undo and no change.
     void DoIt() override;
     void UndoIt() override;
     void RedoIt() override;
@@ -65,6 +69,7 @@ private:
     ACommandHandler* handler_ = nullptr;
     AGraphicMesh* mesh_ = nullptr;
     ADialogBox* dialog_ = nullptr;
+    Choice choice_;
     std::int32_t firstElement_ = 1;
     std::int32_t firstNode_ = 1;
     std::vector<std::int32_t> oldElementNumbers_;

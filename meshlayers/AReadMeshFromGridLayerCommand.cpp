@@ -64,13 +64,17 @@ std::string AReadMeshFromGridLayerCommand::AskAboutElements() {
     return answer;
 }
 
-void AReadMeshFromGridLayerCommand::DoIt() {
+bool AReadMeshFromGridLayerCommand::Ask() {
     const std::vector<std::string> names = CandidateNames();
-    if (names.empty()) return;
-    const std::string chosen = names.size() == 1 ? names.front() : ChooseGridLayer(names);
-    if (chosen.empty()) return;
+    if (names.empty()) return false;
+    chosen_ = names.size() == 1 ? names.front() : ChooseGridLayer(names);
+    return !chosen_.empty();
+}
+
+void AReadMeshFromGridLayerCommand::DoIt() {
+    if (!Confirmed()) return;
     ALayerManager* manager = layer_->GetLayerManager();
-    ALayer* gridLayer = manager != nullptr ? manager->FindLayerByName(chosen) : nullptr;
+    ALayer* gridLayer = manager != nullptr ? manager->FindLayerByName(chosen_) : nullptr;
     XGraphicGridAccess* grid = gridLayer != nullptr ? gridLayer->GetGraphicGridAccess() : nullptr;
     if (grid == nullptr) return;
     UseWaitCursor(*layer_);

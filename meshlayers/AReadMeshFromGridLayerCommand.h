@@ -20,6 +20,10 @@ public:
 
     AReadMeshFromGridLayerCommand(std::int32_t number, ACommandHandler* context, AQuadMeshLayer* layer);
 
+    // The grid layer to read: the only one, or the one chosen in the
+    // dialog; false when there is none or the dialog is cancelled.
+    bool Ask() override;
+    // Reads the grid chosen, after asking when that was not done yet.
     void DoIt() override;
     void GetName(std::string& name, bool done) const override;
 
@@ -35,4 +39,5 @@ public:
 
 private:
     AQuadMeshLayer* layer_;
+    std::string chosen_;
 };

@@ -59,9 +59,9 @@ void AReadMeshFromLayerCommand::ListNotify(AListBox& list) { fPicker.Notify(list
 
 std::int32_t AReadMeshFromLayerCommand::RunDialog(ADialogBox& dialog) { return dialog.RunModal(); }
 
-void AReadMeshFromLayerCommand::DoIt() {
+bool AReadMeshFromLayerCommand::Ask() {
     ALayerManager* manager = fLayer != nullptr ? fLayer->GetLayerManager() : nullptr;
-    if (manager == nullptr) return;
+    if (manager == nullptr) return false;
     fPicker.Collect(*manager, kKindMask, [](ALayer& layer) { return Qualifies(layer); });
     struct Closer {
         ADialogBox* dialog;
@@ -70,7 +70,7 @@ void AReadMeshFromLayerCommand::DoIt() {
     ADialogBox& dialog = *closer.dialog;
     dialog.OpenWindow();
     auto* list = dynamic_cast<AListBox*>(dialog.FindChild(AReadDataFromLayerCommand::kList));
-    if (list == nullptr) return;
+    if (list == nullptr) return false;
     dialog.SetChildHandler(AReadDataFromLayerCommand::kList, &dialog,
                            AChildAction([this, list](AOIWidget*, std::intptr_t) { ListNotify(*list); }),
                            AOIWidget::kChildClick);
@@ -78,9 +78,13 @@ void AReadMeshFromLayerCommand::DoIt() {
     dialog.HideChild("ImportTypeLabel*TArea");
     fPicker.Fill(*list);
     const std::int32_t answer = RunDialog(dialog);
-    const ALayerParameterPicker::Choice choice = fPicker.Chosen(*list);
-    if (answer != 1 || choice.layer < 0) return;
-    Read(choice);
+    fChoice = fPicker.Chosen(*list);
+    return answer == 1 && fChoice.layer >= 0;
+}
+
+void AReadMeshFromLayerCommand::DoIt() {
+    if (!Confirmed()) return;
+    Read(fChoice);
 }
 
 void AReadMeshFromLayerCommand::Read(const ALayerParameterPicker::Choice& choice) {

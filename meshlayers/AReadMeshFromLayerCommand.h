@@ -23,6 +23,10 @@ public:
 
     AReadMeshFromLayerCommand(std::int32_t number, AMeshLayer* layer);
 
+    // The dialog: false when it is cancelled or nothing is chosen.
+    bool Ask() override;
+    // The mesh from the layer chosen, after the dialog when it was not
+    // asked yet.
     void DoIt() override;
     void ListNotify(AListBox& list);
     // Runs the filled dialog; tests play it.
@@ -37,4 +41,5 @@ public:
 private:
     AMeshLayer* fLayer = nullptr;
     ALayerParameterPicker fPicker;
+    ALayerParameterPicker::Choice fChoice;
 };

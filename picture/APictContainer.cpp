@@ -196,6 +196,15 @@ int APictContainer::Transform(const AXformMatrix& matrix, int selectedOnly, ARea
     return 1;
 }
 
+ARealRect APictContainer::TransformedReach(const AXformMatrix& matrix, int selectedOnly) {
+    ARealRect reach;
+    for (APictObject* object : fObjects) {
+        if (selectedOnly != 0 && object->IsSelected() == 0) continue;
+        reach.IncludeReach(object->TransformedReach(matrix, selectedOnly));
+    }
+    return reach;
+}
+
 void APictContainer::DrawIfInRect(AView* view, int plain, const ALocalRect& update, int flags) {
     for (APictObject* object : fObjects) object->DrawIfInRect(view, plain, update, flags);
 }

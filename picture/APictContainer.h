@@ -68,6 +68,8 @@ public:
     // first that fails.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
     std::function<void()> KeepShape(int selectedOnly) override;
+    // The reach of every object Transform would move.
+    ARealRect TransformedReach(const AXformMatrix& matrix, int selectedOnly) override;
     // Each object tests its own visibility and bounds.
     void DrawIfInRect(AView* view, int plain, const ALocalRect& update, int flags) override;
 

@@ -57,6 +57,12 @@ int APictImage::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds)
     return 1;
 }
 
+ARealRect APictImage::TransformedReach(const AXformMatrix& matrix, int) {
+    ARealRect reach;
+    reach.IncludeReach(ARectangularPictObject::TransformedRect(fRect, matrix));
+    return reach;
+}
+
 void APictImage::Redraw(AView* view) {
     ALayer* layer = LayerOf(view);
     if (layer == nullptr) return;

@@ -57,6 +57,7 @@ public:
     ARealRect GetRealBounds(AView*) override { return fRect; }
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
     std::function<void()> KeepShape(int selectedOnly) override;
+    ARealRect TransformedReach(const AXformMatrix& matrix, int selectedOnly) override;
     // Invalidates 5 x 5 squares on the four corners.
     void Redraw(AView* view) override;
 

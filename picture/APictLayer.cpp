@@ -151,6 +151,10 @@ std::int32_t APictLayer::TransformObjects(AObject*& undoRecord, const AXformMatr
     return done;
 }
 
+ARealRect APictLayer::TransformedObjectReach(const AXformMatrix& matrix, std::int32_t selectedOnly) {
+    return fContainer.TransformedReach(matrix, selectedOnly);
+}
+
 void APictLayer::ApplyRename(const std::string& oldName, const std::string& newName) {
     fContainer.RenameLayerReference(oldName, newName);
 }

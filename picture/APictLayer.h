@@ -70,6 +70,7 @@ public:
     void ScaleChanged() override;
     void ForwardRefresh();
     void GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) override;
+    ARealRect TransformedObjectReach(const AXformMatrix& matrix, std::int32_t selectedOnly) override;
     std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
                                   ARealRect& changedArea) override;
     void ApplyRename(const std::string& oldName, const std::string& newName) override;

@@ -51,7 +51,17 @@ void APictRoundObject::TransformCentreAndRadius(const AXformMatrix& matrix) {
     const ARealPoint alongX = matrix.MapPoint(ARealPoint(fCentre.x + fRadius, fCentre.y));
     const ARealPoint alongY = matrix.MapPoint(ARealPoint(fCentre.x, fCentre.y + fRadius));
     fCentre = centre;
-    fRadius = std::sqrt(std::min(centre.SquaredDistance(alongX), centre.SquaredDistance(alongY)));
+    fRadius = std::min(centre.Distance(alongX), centre.Distance(alongY));
+}
+
+ARealRect APictRoundObject::TransformedReach(const AXformMatrix& matrix, int selectedOnly) {
+    // The centre, which an arc's bounds need not hold, and the new bounds.
+    return TriedTransformReach(matrix, selectedOnly, [this](const ARealRect& bounds) {
+        ARealRect reach;
+        reach.IncludeReach(fCentre);
+        reach.IncludeReach(bounds);
+        return reach;
+    });
 }
 
 std::function<void()> APictRoundObject::KeepShape(int) {

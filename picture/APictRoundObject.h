@@ -28,6 +28,8 @@ public:
     void GetScreenBounds(AView* view, ALocalRect& bounds) override;
     // The centre and the radius, which a transform changes.
     std::function<void()> KeepShape(int selectedOnly) override;
+    // The radius is derived from mapped points: the transform is tried.
+    ARealRect TransformedReach(const AXformMatrix& matrix, int selectedOnly) override;
 
     // The base, then the centre and the radius.
     void Write(AStream& stream) override;

@@ -408,8 +408,7 @@ int APictText::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) 
         const ARealPoint side = matrix.MapPoint({o.x + fBoundRect.width, o.y});
         const ARealPoint up = matrix.MapPoint({o.x, o.y + fBoundRect.height});
         const ARealPoint turn = matrix.MapPoint({o.x + std::cos(a), o.y + std::sin(a)});
-        fBoundRect = ARealRect(origin.x, origin.y, std::sqrt(origin.SquaredDistance(side)),
-                               std::sqrt(origin.SquaredDistance(up)));
+        fBoundRect = ARealRect(origin.x, origin.y, origin.Distance(side), origin.Distance(up));
         fAngle = std::atan2(turn.y - origin.y, turn.x - origin.x) / kDegrees;
     } else {
         const ARealPoint start = matrix.MapPoint(fStartPoint);
@@ -417,10 +416,25 @@ int APictText::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) 
         const ARealPoint up = matrix.MapPoint({fStartPoint.x, fStartPoint.y + fHeight});
         fStartPoint = start;
         fAngle = std::atan2(turn.y - start.y, turn.x - start.x) / kDegrees;
-        fHeight = std::sqrt(start.SquaredDistance(up));
+        fHeight = start.Distance(up);
     }
     newBounds = GetRealBounds(nullptr);
     return 1;
+}
+
+ARealRect APictText::TransformedReach(const AXformMatrix& matrix, int selectedOnly) {
+    return TriedTransformReach(matrix, selectedOnly, [this](const ARealRect&) {
+        ARealRect reach;
+        if (fFontMode != 0) {
+            reach.IncludeReach(fBoundRect);
+            return reach;
+        }
+        reach.IncludeReach(fStartPoint);
+        std::vector<std::pair<ARealPoint, ARealPoint>> edges;
+        OutlineSegments(edges);
+        for (const auto& edge : edges) reach.IncludeReach(edge.first);
+        return reach;
+    });
 }
 
 // ---- description and project file

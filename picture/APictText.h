@@ -122,6 +122,10 @@ public:
     ARealRect GetRealBounds(AView* view) override;
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
     std::function<void()> KeepShape(int selectedOnly) override;
+    // The height, angle and box are derived from mapped points: the
+    // transform is tried.  A vector text reaches its start point and the
+    // corners of its outline, whose width follows from the new height.
+    ARealRect TransformedReach(const AXformMatrix& matrix, int selectedOnly) override;
 
     // --- Project file ---
     void Write(AStream& stream) override;

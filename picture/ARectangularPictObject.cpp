@@ -34,8 +34,7 @@ ARealRect ARectangularPictObject::TransformedRect(const ARealRect& rect, const A
     const ARealPoint origin = matrix.MapPoint(rect.Origin());
     const ARealPoint side = matrix.MapPoint(ARealPoint(rect.x + rect.width, rect.y));
     const ARealPoint up = matrix.MapPoint(ARealPoint(rect.x, rect.y + rect.height));
-    return ARealRect(origin.x, origin.y, std::sqrt(origin.SquaredDistance(side)),
-                     std::sqrt(origin.SquaredDistance(up)));
+    return ARealRect(origin.x, origin.y, origin.Distance(side), origin.Distance(up));
 }
 
 std::function<void()> ARectangularPictObject::KeepShape(int) {
@@ -46,6 +45,12 @@ int ARectangularPictObject::Transform(const AXformMatrix& matrix, int, ARealRect
     SetRect(TransformedRect(fRect, matrix));
     newBounds = GetRealBounds(nullptr);
     return 1;
+}
+
+ARealRect ARectangularPictObject::TransformedReach(const AXformMatrix& matrix, int) {
+    ARealRect reach;
+    reach.IncludeReach(TransformedRect(fRect, matrix));
+    return reach;
 }
 
 void ARectangularPictObject::Write(AStream& stream) {

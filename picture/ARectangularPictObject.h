@@ -33,6 +33,9 @@ public:
     // stays axis-parallel with the mapped side lengths.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
     std::function<void()> KeepShape(int selectedOnly) override;
+    // The rectangle Transform would make, whose mapped side lengths may
+    // reach beyond the image of the old one.
+    ARealRect TransformedReach(const AXformMatrix& matrix, int selectedOnly) override;
 
     // The base, then the rectangle as origin and extent.
     void Write(AStream& stream) override;

@@ -68,22 +68,31 @@ AImportLayerCommand::~AImportLayerCommand() {
     delete fSelection;
 }
 
-void AImportLayerCommand::DoIt() {
-    if (fLayer == nullptr) return;
-    std::int32_t kind = 0;
-    if (fLayer->ImportOptions(kind) == 0) return;
+bool AImportLayerCommand::Ask() {
+    if (fLayer == nullptr) return false;
+    fKind = 0;
+    if (fLayer->ImportOptions(fKind) == 0) return false;
+    delete fFile;
     fFile = NewFileForCommand(*fLayer, GetCommandNumber());
-    if (fFile == nullptr) return;
+    if (fFile == nullptr) return false;
     if (fFile->ChooseExistingFile("Choose file to import:", std::string()) == 0) {
         delete fFile;
         fFile = nullptr;
-        return;
+        return false;
     }
+    return true;
+}
+
+void AImportLayerCommand::DoIt() {
+    if (fLayer == nullptr) return;
+    if (!Confirmed()) return;
+    const std::int32_t kind = fKind;
     const std::string path = fFile->GetPath();
     // A file that cannot be read is named to the user and nothing changes;
     // one that never ends (a named pipe, a device) is not opened.
     kit::files::InputFile in(path);
     if (!in) {
+        SetCausesChange(false);
         CriticalOkAlert("Couldn't open the file \"" + path + "\" for import. " + in.Reason() + ".");
         return;
     }

@@ -44,6 +44,11 @@ public:
     AImportLayerCommand(const AImportLayerCommand&) = delete;
     AImportLayerCommand& operator=(const AImportLayerCommand&) = delete;
 
+    // The layer's import options and the file dialog: false when either is
+    // cancelled.
+    bool Ask() override;
+    // Reads the file chosen, after asking when that was not done yet; a
+    // cancel there leaves no change.
     void DoIt() override;
     void RedoIt() override;
     void UndoIt() override;
@@ -57,4 +62,5 @@ private:
     AFile* fFile = nullptr;
     AObject* fImportState = nullptr;
     AObject* fSelection = nullptr;
+    std::int32_t fKind = 0;
 };

@@ -101,8 +101,8 @@ void AScaleCommand::ReferenceEdited(AOIWidget*, std::intptr_t) {
     if (fDialog != nullptr) fDialog->SetButtonSelected("XYRef", 1);
 }
 
-void AScaleCommand::DoIt() {
-    if (fLayer == nullptr) return;
+bool AScaleCommand::Ask() {
+    if (fLayer == nullptr) return false;
     fInfo = AScaleInfo();
     const bool selection = OffersSelection(*fLayer);
     // Closing the dialog frees it.
@@ -130,7 +130,7 @@ void AScaleCommand::DoIt() {
     if (answer == 0) {
         dialog.Close(0);
         fDialog = nullptr;
-        return;
+        return false;
     }
     fInfo.uniform = dialog.IsButtonSelected("Uniform");
     dialog.GetFieldReal("ScaleX", fInfo.scaleX);
@@ -147,10 +147,22 @@ void AScaleCommand::DoIt() {
     dialog.GetFieldReal("Rotate", fInfo.rotation);
     dialog.Close(0);
     fDialog = nullptr;
-    Apply();
+    // A transform refused is refused here, before the pending command is
+    // committed.
+    return Prepare();
+}
+
+void AScaleCommand::DoIt() {
+    if (fLayer == nullptr) return;
+    if (!Confirmed()) return;
+    TransformPrepared();
 }
 
 void AScaleCommand::Apply() {
+    if (Prepare()) TransformPrepared();
+}
+
+bool AScaleCommand::Prepare() {
     AScaleManager* scale = fLayer->GetScaleManager();
     ALayerManager* manager = fLayer->GetLayerManager();
     ARealRect bounds(0.0, 0.0, -1.0, -1.0);
@@ -189,26 +201,26 @@ void AScaleCommand::Apply() {
         default: break;
     }
     if (fInfo.uniform != 0) fInfo.scaleY = fInfo.scaleX;
-    const AXformMatrix transform = MakeTransform(fInfo, false);
+    fTransform = MakeTransform(fInfo, false);
     // Objects carried beyond the coordinates a project keeps could never be
-    // saved: such a transform is refused before anything moves.  The image
-    // of the box around what moves holds the images of all of it.
-    const ARealRect moved = MovedBounds();
-    if (moved.width >= 0.0) {
-        const ARealPoint corners[] = {{moved.x, moved.y},
-                                      {moved.x + moved.width, moved.y},
-                                      {moved.x, moved.y + moved.height},
-                                      {moved.x + moved.width, moved.y + moved.height}};
-        for (const ARealPoint& corner : corners) {
-            const ARealPoint image = transform.MapPoint(corner);
-            if (image.IsStorable()) continue;
-            DSPLY_Beep();
-            WarningOkAlert("Couldn't rotate or scale the objects: the result " + FarOutText(image) + ".");
-            SetCanUndo(false);
-            SetCausesChange(false);
-            return;
-        }
+    // saved: such a transform is refused before anything moves.  Each layer
+    // tells what its objects would hold, the lengths and angles its kinds
+    // derive included.
+    const ARealRect reach = TransformedReach(fTransform);
+    if (!reach.IsStorable()) {
+        DSPLY_Beep();
+        WarningOkAlert("Couldn't rotate or scale the objects: the result " + FarOutText(reach.FarCorner()) + ".");
+        SetCanUndo(false);
+        SetCausesChange(false);
+        return false;
     }
+    return true;
+}
+
+void AScaleCommand::TransformPrepared() {
+    AScaleManager* scale = fLayer->GetScaleManager();
+    ALayerManager* manager = fLayer->GetLayerManager();
+    const AXformMatrix& transform = fTransform;
     std::int32_t success = 1;
     ARealRect changed(0.0, 0.0, -1.0, -1.0);
     const auto transformLayer = [&](ALayer& layer, std::int32_t selectedOnly) {
@@ -244,25 +256,16 @@ void AScaleCommand::Apply() {
     }
 }
 
-ARealRect AScaleCommand::MovedBounds() const {
-    ARealRect moved(0.0, 0.0, -1.0, -1.0);
-    auto include = [&moved](ALayer& layer, std::int32_t selectedOnly) {
-        ARealRect one(0.0, 0.0, -1.0, -1.0);
-        layer.GetObjectBounds(one, selectedOnly);
-        if (one.width < 0.0) return;
-        if (moved.width < 0.0) {
-            moved = one;
-        } else {
-            moved.IncludeRect(one);
-        }
-    };
+ARealRect AScaleCommand::TransformedReach(const AXformMatrix& transform) const {
+    ARealRect reach;
     ALayerManager* manager = fLayer->GetLayerManager();
     if (fInfo.scope == AScaleInfo::kEntireDocument && manager != nullptr) {
-        for (std::int32_t i = 0; i < manager->CountLayers(); ++i) include(*manager->GetLayer(i), 0);
+        for (std::int32_t i = 0; i < manager->CountLayers(); ++i)
+            reach.IncludeReach(manager->GetLayer(i)->TransformedObjectReach(transform, 0));
     } else {
-        include(*fLayer, fInfo.scope == AScaleInfo::kSelected ? 1 : 0);
+        reach.IncludeReach(fLayer->TransformedObjectReach(transform, fInfo.scope == AScaleInfo::kSelected ? 1 : 0));
     }
-    return moved;
+    return reach;
 }
 
 void AScaleCommand::Retransform(bool inverse) {

@@ -10,8 +10,8 @@
 #include "framework/ACommand.h"
 #include "framework/ADialogBox.h"
 #include "geometry/ARealRect.h"
+#include "geometry/AXformMatrix.h"
 
-class AXformMatrix;
 class ALayer;
 
 // The settings of one scale operation.
@@ -56,7 +56,11 @@ public:
     AScaleCommand(const AScaleCommand&) = delete;
     AScaleCommand& operator=(const AScaleCommand&) = delete;
 
-    // The dialog, then Apply when the user confirms.
+    // The dialog: false when the user cancels it.  The settings read back
+    // are kept for DoIt.
+    bool Ask() override;
+    // Apply, after the dialog when it was not asked yet; a cancel there
+    // leaves nothing to undo and no change.
     void DoIt() override;
     void RedoIt() override;
     void UndoIt() override;
@@ -65,9 +69,12 @@ public:
     virtual void UniformChanged(AOIWidget* child, std::intptr_t value);
     virtual void ReferenceEdited(AOIWidget* child, std::intptr_t value);
 
-    // Computes the bounds and the reference point from the settings and
-    // transforms the objects.
+    // Prepare, then the transform of the objects.
     void Apply();
+    // Computes the bounds, the reference point and the transform from the
+    // settings; false, with the warning shown and nothing to undo, when
+    // the result would reach beyond the coordinates a project keeps.
+    bool Prepare();
     AScaleInfo& GetInfo() { return fInfo; }
     // The scaling about the reference point followed by the rotation, or
     // the inverse of both.
@@ -76,12 +83,16 @@ public:
     static bool OffersSelection(ALayer& layer);
 
 private:
+    // Transforms the objects by the prepared transform.
+    void TransformPrepared();
     void Retransform(bool inverse);
-    // The bounds of what the transform moves (empty: nothing).
-    ARealRect MovedBounds() const;
+    // The box of every point the objects would hold after the transform,
+    // found without moving them (ALayer::TransformedObjectReach).
+    ARealRect TransformedReach(const AXformMatrix& transform) const;
     void DeleteRecords();
 
     AScaleInfo fInfo;
+    AXformMatrix fTransform;
     std::vector<AObject*> fRecords;
     ALayer* fLayer = nullptr;
     AScaleDialog* fDialog = nullptr;

@@ -18,6 +18,7 @@
 #include "framework/AWindow.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AStream.h"
+#include "geometry/AXformMatrix.h"
 
 #include <cassert>
 #include <cmath>
@@ -583,6 +584,12 @@ void ALayer::RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix,
     TransformObjects(record, matrix, selectedOnly, changed);
     // A record made now, where none was kept before, has no owner.
     if (record != undoRecord) delete record;
+}
+
+ARealRect ALayer::TransformedObjectReach(const AXformMatrix& matrix, std::int32_t selectedOnly) {
+    ARealRect bounds(0.0, 0.0, -1.0, -1.0);
+    GetObjectBounds(bounds, selectedOnly);
+    return matrix.MapBox(bounds);
 }
 
 std::int32_t ALayer::RunExportOptions() {

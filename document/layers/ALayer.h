@@ -343,6 +343,11 @@ public:
                                           std::int32_t selectedOnly, ARealRect& changedArea);
     // TransformObjects with a changed area of its own.
     void RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly);
+    // The box of every point the objects would hold after TransformObjects
+    // with the same matrix, found without moving anything
+    // (XGraphicObject::TransformedReach).  The base maps the corners of the
+    // objects' bounds: right for kinds made of points alone.
+    virtual ARealRect TransformedObjectReach(const AXformMatrix& matrix, std::int32_t selectedOnly);
     // The rotated frame of the layer's drawing and its angle: 0.0 here.
     virtual double GetRotatedFrame(ARealRect&) { return 0.0; }
     virtual void ApplyPaletteColor(std::int32_t) {}

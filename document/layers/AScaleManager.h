@@ -22,11 +22,17 @@
 class AScroller;
 class AScaleManagerStateInfo;
 
+// The farthest screen coordinate a real one becomes: far beyond any screen
+// (the drawing fits 32767 points at any zoom), and far enough within the
+// 32-bit range that the sums and differences of two such coordinates, their
+// doubles and a drawing's margins stay integers.
+inline constexpr std::int32_t kFarthestScreenCoordinate = 1 << 28;
+
 // A screen coordinate from a real one: coordinates far beyond any screen are
-// held at a limit that leaves room for sums of two; a value that is no
-// number is 0.  Inline: whole meshes are converted a point at a time.
+// held at kFarthestScreenCoordinate; a value that is no number is 0.
+// Inline: whole meshes are converted a point at a time.
 inline std::int32_t HeldScreenCoordinate(double value) {
-    constexpr double kFarthestPixel = 1 << 30;
+    constexpr double kFarthestPixel = kFarthestScreenCoordinate;
     if (std::isnan(value)) return 0;
     return static_cast<std::int32_t>(std::clamp(value, -kFarthestPixel, kFarthestPixel));
 }

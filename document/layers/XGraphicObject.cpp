@@ -2,6 +2,7 @@
 
 #include "framework/base/AStream.h"
 #include "geometry/ARealRect.h"
+#include "geometry/AXformMatrix.h"
 
 XGraphicObject::XGraphicObject(bool option1, bool option2, bool option3) {
     fFlags = kMarked | kVisible;
@@ -39,6 +40,21 @@ ARealRect XGraphicObject::GetRealBounds(AView*) { return ARealRect(0.0, 0.0, 0.0
 int XGraphicObject::Transform(const AXformMatrix&, int, ARealRect&) { return 1; }
 
 std::function<void()> XGraphicObject::KeepShape(int) { return {}; }
+
+ARealRect XGraphicObject::TransformedReach(const AXformMatrix& matrix, int) {
+    return matrix.MapBox(GetRealBounds(nullptr));
+}
+
+ARealRect XGraphicObject::TriedTransformReach(const AXformMatrix& matrix, int selectedOnly,
+                                              const std::function<ARealRect(const ARealRect&)>& measure) {
+    const std::function<void()> back = KeepShape(selectedOnly);
+    ARealRect bounds;
+    Transform(matrix, selectedOnly, bounds);
+    ARealRect reach;
+    reach.IncludeReach(measure ? measure(bounds) : bounds);
+    if (back) back();
+    return reach;
+}
 
 void XGraphicObject::Mark(AView* view) {
     if (IsMarked() != 0) return;

@@ -61,6 +61,12 @@ public:
     // the answer puts it back exactly.  The base, whose Transform changes
     // nothing, answers an empty function.
     virtual std::function<void()> KeepShape(int selectedOnly);
+    // The box of every point the object would hold after Transform with the
+    // same arguments, found without changing it; a number that would not be
+    // finite shows (ARealRect::IncludeReach).  The base maps the corners of
+    // the real bounds, which holds the image of every point within them:
+    // right for objects made of points alone.
+    virtual ARealRect TransformedReach(const AXformMatrix& matrix, int selectedOnly);
     // Unless marked: marks and invalidates the bounds; Unmark the other way.
     virtual void Mark(AView* view);
     virtual void Unmark(AView* view);
@@ -99,6 +105,15 @@ public:
     void SetGraphicFlags(std::uint32_t flags) { fFlags = flags; }
 
     static std::uint32_t UserFlag(int n) { return kFirstUserFlag << (static_cast<unsigned>(n) & 31u); }
+
+protected:
+    // TransformedReach of a kind whose Transform derives lengths and angles
+    // from the points it maps: the transform is tried on the object, what
+    // it would hold is read (by `measure` from the new bounds; the bounds
+    // themselves without one), and KeepShape puts the object back exactly.
+    // Only for kinds whose Transform changes nothing but their own numbers.
+    ARealRect TriedTransformReach(const AXformMatrix& matrix, int selectedOnly,
+                                  const std::function<ARealRect(const ARealRect&)>& measure = {});
 
 private:
     std::uint32_t fFlags = kMarked | kVisible;

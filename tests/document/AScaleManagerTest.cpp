@@ -40,11 +40,14 @@ TEST(AScaleManagerTest, ANewManagerMapsTheDrawingAreaOntoTheScreen) {
 
 TEST(AScaleManagerTest, ARectangleBeyondTheScreenHasTheLargestExtent) {
     AScaleManager manager;
-    // Corners at opposite screen limits: the extent stops at the largest
-    // integer instead of running over.
+    // Corners at opposite screen limits: the extent spans the held
+    // coordinates and leaves room for a drawing's margins and the doubles of
+    // a difference.
     const AIntRect far = manager.RealRectToScreen({-1e300, -1e300, 2e300, 2e300});
-    EXPECT_EQ(far.origin, (AIntPoint{-(1 << 30), -(1 << 30)}));
-    EXPECT_EQ(far.extent, (AIntPoint{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()}));
+    const std::int32_t limit = kFarthestScreenCoordinate;
+    EXPECT_EQ(far.origin, (AIntPoint{-limit, -limit}));
+    EXPECT_EQ(far.extent, (AIntPoint{2 * limit + 1, 2 * limit + 1}));
+    EXPECT_LE(std::int64_t{2} * far.extent.x + 1000, std::numeric_limits<std::int32_t>::max());
     // Far but on one side, it is exact.
     const AIntRect right = manager.RealRectToScreen({1e300, 0, 1e300, 20.5});
     EXPECT_EQ(right.extent.x, 1);

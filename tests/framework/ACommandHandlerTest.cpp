@@ -22,6 +22,12 @@ public:
         InitCommand(number, context, canUndo, causesChange, notify);
     }
     ~LogCommand() override { log_.push_back(name_ + ".delete"); }
+    bool Ask() override {
+        if (!asks) return true;
+        log_.push_back(name_ + ".ask running=" + std::to_string(gCommandRunning));
+        if (askFails) AErrorState::Raise(3, 78, 0);
+        return answer;
+    }
     void DoIt() override {
         log_.push_back(name_ + ".do running=" + std::to_string(gCommandRunning));
         if (fail) AErrorState::Raise(3, 77, 0);
@@ -33,6 +39,11 @@ public:
     void GetName(std::string& name, bool) const override { name = name_; }
 
     bool fail = false;
+    // Whether it asks first, what the person answers, and whether the
+    // asking fails.
+    bool asks = false;
+    bool answer = true;
+    bool askFails = false;
 
 private:
     std::string name_;
@@ -93,6 +104,49 @@ TEST_F(CommandHandlerTest, CommandWhoseDoFailsIsDeletedAndLeavesNoLastCommand) {
     EXPECT_EQ(handler.GetLastCommand(), nullptr);
     EXPECT_EQ(gCommandRunning, 0);
     EXPECT_EQ(AErrorState::Code(), 77);
+}
+
+// A command asks what it needs before anything happens: cancelled there,
+// it is dropped with the pending command still pending and nothing told of
+// a change; confirmed, it runs as any other.
+TEST_F(CommandHandlerTest, ACommandCancelledWhenAskedLeavesThePendingOneAndTellsNoChange) {
+    const struct {
+        const char* name;
+        bool answer;
+        bool askFails;
+        std::vector<std::string> log;
+        bool pendingStays;
+    } cases[] = {
+        {"cancelled", false, false, {"B.ask running=0", "B.finish", "B.delete"}, true},
+        {"failing", true, true, {"B.ask running=0", "B.finish", "B.delete"}, true},
+        {"confirmed", true, false, {"B.ask running=0", "A.commit", "A.finish", "A.delete", "B.do running=1"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Watcher watcher;
+        AObject model;
+        model.AddDependent(&watcher);
+        auto* a = new LogCommand("A", log, &handler);
+        handler.PerformCommand(a);
+        log.clear();
+        auto* b = new LogCommand("B", log, &handler, true, true, 619, &model);
+        b->asks = true;
+        b->answer = c.answer;
+        b->askFails = c.askFails;
+        if (c.askFails) {
+            EXPECT_THROW(handler.PerformCommand(b), kit::Failure);
+            EXPECT_EQ(AErrorState::Code(), 78);
+            AErrorState::Clear();
+        } else {
+            handler.PerformCommand(b);
+        }
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(handler.GetLastCommand(), c.pendingStays ? static_cast<ACommand*>(a) : b);
+        EXPECT_EQ(watcher.codes, c.pendingStays ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{619});
+        EXPECT_EQ(gCommandRunning, 0);
+        handler.CommitLastCommand();
+        log.clear();
+    }
 }
 
 TEST_F(CommandHandlerTest, CommandNotFreedOnCompletionIsFinishedButKept) {

@@ -351,7 +351,7 @@ TEST_F(AAMGCommandTest, ACancelledDialogChangesNothing) {
     EXPECT_EQ(mesh->GetGraphicMesh().ElementCount(), 3);
     EXPECT_EQ(WIN_FindOpen("dMeshAllDBox"), nullptr);
     EXPECT_TRUE(mesh->selection.empty());
-    ExpectUpdatesPaired();
+    EXPECT_TRUE(mesh->changes.empty()) << "a cancelled command leaves the layer alone";
 }
 
 TEST_F(AAMGCommandTest, ElementsAlreadyInTheDomain) {

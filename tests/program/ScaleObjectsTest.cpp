@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -24,6 +25,10 @@
 #include "kit/dialogs/answers.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AMeshLayer.h"
+#include "picture/APictArc.h"
+#include "picture/APictCircle.h"
+#include "picture/APictLayer.h"
+#include "picture/APictText.h"
 #include "tests/document/ProjectTestSupport.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 
@@ -220,6 +225,212 @@ TEST_F(ScaleObjectsTest, UndoPutsEveryObjectBackExactly) {
             EXPECT_EQ(Save(*project), before);
         }
     }
+}
+
+// A radius, a height or a side that a transform derives from the points it
+// maps, far past 1.3e154, where its square runs out of doubles: at the
+// factors a person types (1e156 % and 3e306 % of a circle of radius 2) the
+// result is far inside the coordinates a project keeps, and it saves and
+// opens again with the length scaled exactly.
+struct DerivedShape {
+    const char* name;
+    const char* layer;
+    const char* text;
+    // The length the transform derives, read from the layer.
+    std::function<double(ALayer&)> length;
+};
+
+template <class Kind>
+Kind& FirstPicture(ALayer& layer) {
+    auto& container = dynamic_cast<APictLayer&>(layer).GetContainer();
+    EXPECT_GT(container.Count(), 0);
+    return dynamic_cast<Kind&>(*container.GetObject(0));
+}
+
+const DerivedShape kDerivedShapes[] = {
+    {"circle", "Maps", "*Circle: {\nCenter: { X: 5 Y: 5 }\nRadius: 2\n}\n",
+     [](ALayer& layer) { return FirstPicture<APictCircle>(layer).Radius(); }},
+    {"arc", "Maps", "*Arc: {\nCenter: { X: 5 Y: 5 }\nRadius: 2\nStart Angle: 10\nEnd Angle: 80\n}\n",
+     [](ALayer& layer) { return FirstPicture<APictArc>(layer).Radius(); }},
+    {"text", "Maps", "*Text: {\nText: \"Well\"\nHeight: 2\nStart Point: { X: 5 Y: 5 }\n}\n",
+     [](ALayer& layer) { return FirstPicture<APictText>(layer).GetHeight(); }},
+    {"font text", "Maps",
+     "*Text: {\nText: \"Well\"\nFont: \"Helvetica\"\nBound Rect: { Origin: { X: 5 Y: 5 } Extent: { X: 2 Y: 1 } }\n}\n",
+     [](ALayer& layer) { return FirstPicture<APictText>(layer).GetBoundRect().width; }},
+    {"gridded data", "Data", "2 2 1\n3\n5\n3\n5\n1 2\n3 4\n",
+     [](ALayer& layer) { return layer.GetBounds().width; }},
+};
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// How a scale or rotation ended: refused before anything moved, or done
+// with a project that saves and opens again; Undo then gives the file its
+// bytes back.
+class ScaleResultTest : public ScaleObjectsTest {
+protected:
+    // The project's bytes, or none when it cannot be saved.
+    std::vector<char> SavedOrNothing() {
+        std::vector<char> saved;
+        kit::CatchFrame([&] { saved = Save(*project); }, [] { return kit::FrameEnd::Recover; });
+        AErrorState::Clear();
+        return saved;
+    }
+    // A new project holding the shape in its layer, the layer current.
+    ALayer* ProjectWith(const DerivedShape& shape) {
+        project = NewProject();
+        EXPECT_EQ(Scale().ScaleToRect(ARealRect(0.0, 0.0, 10.0, 10.0)), 1);
+        ALayer* layer = Layer(shape.layer);
+        if (std::string(shape.layer) == "Data") {
+            dynamic_cast<ADataLayer&>(*layer).SetPendingImport(
+                std::make_unique<ADataImportInfo>(ADataImportInfo::kGrid, 1, 0, "", 1));
+        }
+        // The drawing grows to what is read when it does not hold it.
+        kit::testing::PlayScriptText("click dImportOutOfDrawSizeDialogBox/Ok*TButton\n", "extend.script");
+        ImportText(*layer, shape.text);
+        kit::testing::StopScript();
+        project->GetLayerManager()->SetCurrentLayer(layer);
+        return layer;
+    }
+    struct Outcome {
+        bool done = false;
+        // Refused as a refusal must be, or done as a result must be.
+        bool sound = false;
+    };
+    // Scales the current layer and checks how it ended: a refusal that
+    // names why and moved nothing, or a result that saves and opens again,
+    // undone and redone bit for bit.
+    Outcome ScaleLayer(ALayer& layer, double scaleX, double scaleY, double rotation) {
+        const std::vector<char> before = ExpectSavesAndOpens();
+        kit::dialogs::ClearRecords();
+        kit::testing::AnswerAlert(1);
+        AScaleCommand scale(AScaleCommand::kNumber, &layer);
+        AScaleInfo& info = scale.GetInfo();
+        info.scope = AScaleInfo::kCurrentLayer;
+        info.uniform = scaleX == scaleY ? 1 : 0;
+        info.scaleX = scaleX;
+        info.scaleY = scaleY;
+        info.rotation = rotation;
+        scale.Apply();
+        const std::vector<kit::dialogs::AlertRecord> alerts = kit::testing::Alerts();
+        Outcome outcome;
+        if (!scale.CanUndo()) {
+            const bool named = alerts.size() == 1u &&
+                               alerts[0].text.rfind("Couldn't rotate or scale the objects: the result reaches (", 0) == 0;
+            EXPECT_TRUE(named) << (alerts.empty() ? std::string("no alert") : alerts[0].text);
+            EXPECT_FALSE(scale.CausesChange());
+            const bool unmoved = SavedOrNothing() == before;
+            EXPECT_TRUE(unmoved) << "nothing moved";
+            outcome.sound = named && !scale.CausesChange() && unmoved;
+            return outcome;
+        }
+        outcome.done = true;
+        EXPECT_TRUE(alerts.empty());
+        ARealRect bounds;
+        layer.GetObjectBounds(bounds, 0);
+        const bool kept = bounds.IsStorable();
+        EXPECT_TRUE(kept) << "the objects lie within the coordinates a project keeps";
+        const std::vector<char> done = SavedOrNothing();
+        const bool opens = !done.empty() && Open(done) != nullptr;
+        EXPECT_TRUE(opens) << "the result saves and opens again";
+        scale.UndoIt();
+        const bool undone = SavedOrNothing() == before;
+        EXPECT_TRUE(undone) << "undone";
+        scale.RedoIt();
+        const bool redone = SavedOrNothing() == done;
+        EXPECT_TRUE(redone) << "redone";
+        outcome.sound = alerts.empty() && kept && opens && done != before && undone && redone;
+        return outcome;
+    }
+};
+
+TEST_F(ScaleResultTest, DerivedLengthsPastTheRangeOfTheirSquaresSaveAndOpenAgain) {
+    for (const DerivedShape& shape : kDerivedShapes) {
+        for (const double percent : {1e156, 3e306}) {
+            SCOPED_TRACE(std::string(shape.name) + " scaled by " + Number(percent) + " %");
+            ALayer* layer = ProjectWith(shape);
+            const double length = shape.length(*layer);
+            ASSERT_TRUE(ScaleLayer(*layer, percent, percent, 0.0).done);
+            const double expected = length * percent * 0.01;
+            EXPECT_NEAR(shape.length(*layer), expected, expected * 1e-14);
+            // As saved and opened again.
+            AMeshDocument* opened = Open(SavedOrNothing());
+            EXPECT_NE(opened, nullptr) << "the saved project opens";
+            if (opened == nullptr) continue;
+            ALayer* reopened = opened->GetLayerManager()->FindLayerByName(shape.layer);
+            EXPECT_EQ(shape.length(*reopened), shape.length(*layer));
+        }
+    }
+}
+
+// Any factor, uniform or not, with or without a turn: every layer kind either
+// refuses before anything moves or leaves a project that saves and opens
+// again.
+TEST_F(ScaleResultTest, EveryKindEitherRefusesOrSavesWhateverTheFactors) {
+    std::vector<DerivedShape> shapes(std::begin(kDerivedShapes), std::end(kDerivedShapes));
+    const auto none = [](ALayer&) { return 0.0; };
+    shapes.push_back({"grid", "Grid", "2 3 1 10\n410.1\n20.2\n25.3\n505.5\n30.1\n30.2\n30.3\n", none});
+    shapes.push_back({"polygon", "Maps", "3 road\n501.1 402.2\n555.5 430.03\n599.9 410.7\n", none});
+    shapes.push_back({"contour", "Density",
+                      "## Name:Ring\n# Points Count\tValue\n5\t1\n# X pos\tY pos\n510.1\t401.3\n590.7\t401.3\n"
+                      "590.7\t470.9\n510.1\t470.9\n510.1\t401.3\n",
+                      none});
+    const struct {
+        double x;
+        double y;
+        double rotation;
+    } factors[] = {
+        {1e156, 1e156, 30.0}, {3e306, 3e306, 0.0}, {1e306, 1e-300, 0.0}, {1e-300, 1e306, 0.0},
+        {1e306, 1e-300, 45.0}, {1e308, 1e308, 0.0}, {1e-320, 1e-320, 0.0}, {1e300, 1e10, 1e300},
+    };
+    int refused = 0;
+    int done = 0;
+    int wrong = 0;
+    for (const DerivedShape& shape : shapes) {
+        for (const auto& f : factors) {
+            SCOPED_TRACE(std::string(shape.name) + " by " + Number(f.x) + " %, " + Number(f.y) + " %, turned " +
+                         Number(f.rotation));
+            ALayer* layer = ProjectWith(shape);
+            const Outcome outcome = ScaleLayer(*layer, f.x, f.y, f.rotation);
+            ++(!outcome.sound ? wrong : outcome.done ? done : refused);
+        }
+    }
+    RecordProperty("refused", refused);
+    RecordProperty("done", done);
+    RecordProperty("wrong", wrong);
+}
+
+// What a transform derives can leave the coordinates a project keeps where
+// the image of the objects' bounds does not: an arc's centre far from its
+// short stretch of line, a long text's width when only its height grows.
+// Refused before anything moves.
+TEST_F(ScaleResultTest, APointOrLengthDerivedBeyondTheLimitIsRefused) {
+    const std::string longText(400, 'W');
+    const struct {
+        DerivedShape shape;
+        double x;
+        double y;
+    } cases[] = {
+        {{"an arc of a millionth of a degree on a circle of 1e300", "Maps",
+          "*Arc: {\nCenter: { X: 0 Y: 0 }\nRadius: 1e300\nStart Angle: 0\nEnd Angle: 1e-6\n}\n", nullptr},
+         1e10, 1e10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape.name);
+        ALayer* layer = ProjectWith(c.shape);
+        const Outcome outcome = ScaleLayer(*layer, c.x, c.y, 0.0);
+        EXPECT_FALSE(outcome.done);
+        EXPECT_TRUE(outcome.sound);
+    }
+    const std::string text = "*Text: {\nText: \"" + longText + "\"\nHeight: 1\nStart Point: { X: 5 Y: 5 }\n}\n";
+    ALayer* layer = ProjectWith({"a long text", "Maps", text.c_str(), nullptr});
+    SCOPED_TRACE("a long text stretched upwards");
+    const Outcome outcome = ScaleLayer(*layer, 100.0, 1e308, 0.0);
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(outcome.sound);
 }
 
 }  // namespace
