@@ -307,9 +307,15 @@ AImportContourInfo::NumberRead AImportContourInfo::ReadNumber(std::istream& in, 
     if (next == '"') {
         text = ReadQuotedValue(in);
         if (handler.FromString(text, value, nullptr) == 0) return NumberRead::kNoNumber;
+        if (value.IsSpecial()) return NumberRead::kRead;
+        // A number in digits: the conversion also takes "inf" and "nan".
+        std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+        if (at != std::string::npos && (text[at] == '+' || text[at] == '-')) ++at;
+        if (at >= text.size() || !((text[at] >= '0' && text[at] <= '9') || text[at] == '.')) {
+            return NumberRead::kNoNumber;
+        }
         double number = 0.0;
-        if (value.IsSpecial() || (numtext::ScanReal(text, number) && holds(number))) return NumberRead::kRead;
-        return NumberRead::kBeyond;
+        return numtext::ScanReal(text, number) && holds(number) ? NumberRead::kRead : NumberRead::kBeyond;
     }
     if (next == '$') {
         // "$N/A" or "$NaN": no number, as the writer writes such a value.

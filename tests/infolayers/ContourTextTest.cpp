@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/commands/AImportLayerCommand.h"
@@ -78,17 +79,21 @@ protected:
         return l->ImportContours(in, extent, paste, 0);
     }
 
-    // The message of the error that the import raised; 0 when it ran.
-    static int FailedImport(AContourLayer* l, const std::string& text, int paste) {
+    // The message of the error that the import raised and what it names
+    // (its "@1"); 0 when it ran.
+    static std::pair<int, std::string> FailedImportNaming(AContourLayer* l, const std::string& text, int paste) {
         AImportContourInfo* record = nullptr;
         if (kit::CatchFrame([&] { record = Import(l, text, paste); })) {
             delete record;
-            return 0;
+            return {0, {}};
         }
         EXPECT_EQ(AErrorState::Code(), 3001);
-        const int message = AErrorState::MessageId();
+        std::pair<int, std::string> failed{AErrorState::MessageId(), AErrorState::Argument(1)};
         AErrorState::Clear();
-        return message;
+        return failed;
+    }
+    static int FailedImport(AContourLayer* l, const std::string& text, int paste) {
+        return FailedImportNaming(l, text, paste).first;
     }
 
     static std::vector<std::string> AlertTexts() {
@@ -358,7 +363,8 @@ TEST_F(ContourTextTest, AValueThatIsNoNumberIsRefusedNamingIt) {
         {"inf", "inf", false, true},           {"-", "-", false, true},
         {"$xyz", "$xyz", false, true},         {"1e400", "1e400", true, true},
         {"-1e400", "-1e400", true, true},      {"\"abc\"", "abc", false, true},
-        {"\"1e400\"", "1e400", true, true},    {"3e9", "3e9", true, false},
+        {"\"1e400\"", "1e400", true, true},    {"\"inf\"", "inf", false, true},
+        {"3e9", "3e9", true, false},
         {"1e300", "1e300", true, false},       {"-2147483649", "-2147483649", true, false},
         {"\"3000000000\"", "3000000000", true, false},
     };
@@ -371,16 +377,10 @@ TEST_F(ContourTextTest, AValueThatIsNoNumberIsRefusedNamingIt) {
                 const std::string text = (second ? good : "") + "## Name:Well\n1\t" + values + "\n3 4\n";
                 for (int paste : {0, 1}) {
                     SCOPED_TRACE(text);
-                    AImportContourInfo* record = nullptr;
-                    ASSERT_FALSE(kit::CatchFrame([&] { record = Import(layer, text, paste); }));
-                    delete record;
-                    EXPECT_EQ(AErrorState::Code(), 3001);
-                    EXPECT_EQ(AErrorState::MessageId(), 3001 + paste);
-                    EXPECT_EQ(AErrorState::Argument(1),
-                              std::string(" Contour ") + (second ? "2" : "1") + ": the value \"" + c.named +
-                                  "\" of \"" + (parameter == 0 ? "Head" : "Wells") + "\" " +
-                                  (c.beyond ? "lies beyond the numbers of its type." : "is no number."));
-                    AErrorState::Clear();
+                    const std::string named = std::string(" Contour ") + (second ? "2" : "1") + ": the value \"" +
+                                              c.named + "\" of \"" + (parameter == 0 ? "Head" : "Wells") + "\" " +
+                                              (c.beyond ? "lies beyond the numbers of its type." : "is no number.");
+                    EXPECT_EQ(FailedImportNaming(layer, text, paste), std::make_pair(3001 + paste, named));
                     EXPECT_EQ(family->ContourCount(), 1);
                 }
             }
@@ -454,13 +454,9 @@ TEST_F(ContourTextTest, ACountThatIsNoWholeNumberIsRefusedNamingIt) {
             const std::string text = std::string(second ? "1\n7 8\n\n" : "") + c.text;
             for (int paste : {0, 1}) {
                 SCOPED_TRACE(text);
-                AImportContourInfo* record = nullptr;
-                ASSERT_FALSE(kit::CatchFrame([&] { record = Import(layer, text, paste); }));
-                delete record;
-                EXPECT_EQ(AErrorState::MessageId(), 3001 + paste);
-                EXPECT_EQ(AErrorState::Argument(1), std::string(" Contour ") + (second ? "2" : "1") + ": \"" + c.named +
-                                                        "\" is no count of points.");
-                AErrorState::Clear();
+                const std::string named =
+                    std::string(" Contour ") + (second ? "2" : "1") + ": \"" + c.named + "\" is no count of points.";
+                EXPECT_EQ(FailedImportNaming(layer, text, paste), std::make_pair(3001 + paste, named));
                 EXPECT_EQ(family->ContourCount(), 1);
             }
         }
@@ -913,14 +909,10 @@ TEST_F(PictureTextTest, ExtraInfoThatIsNoNumberIsRefusedNamingIt) {
         const std::string text = "*" + Polygon(Ring(0, 0, 1), "1 2") + Polygon(Ring(2, 0, 1), extra);
         for (int paste : {0, 1}) {
             SCOPED_TRACE(extra);
-            AImportContourInfo* record = nullptr;
-            ASSERT_FALSE(kit::CatchFrame([&] { record = Import(layer, text, paste); }));
-            delete record;
-            EXPECT_EQ(AErrorState::MessageId(), 3001 + paste);
             const std::string why = extra[2] == 'a' ? "is no number." : "lies beyond the numbers of its type.";
-            EXPECT_EQ(AErrorState::Argument(1),
-                      std::string(" Contour 2: the value \"") + (extra + 2) + "\" of \"Depth\" " + why);
-            AErrorState::Clear();
+            EXPECT_EQ(FailedImportNaming(layer, text, paste),
+                      std::make_pair(3001 + paste, std::string(" Contour 2: the value \"") + (extra + 2) +
+                                                       "\" of \"Depth\" " + why));
             EXPECT_EQ(family->ContourCount(), 1);
         }
     }
