@@ -4,7 +4,9 @@
 #include <array>
 #include <cassert>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <limits>
 
@@ -313,6 +315,14 @@ AImportContourInfo::NumberRead AImportContourInfo::ReadNumber(std::istream& in, 
         if (at != std::string::npos && (text[at] == '+' || text[at] == '-')) ++at;
         if (at >= text.size() || !((text[at] >= '0' && text[at] <= '9') || text[at] == '.')) {
             return NumberRead::kNoNumber;
+        }
+        if (integer) {
+            // Converted as a whole number ("1e400" is 1), which must not
+            // lie beyond 32 bits.
+            errno = 0;
+            const long long whole = std::strtoll(text.c_str(), nullptr, 10);
+            const bool fits = errno != ERANGE && whole >= -2147483648LL && whole <= 2147483647LL;
+            return fits ? NumberRead::kRead : NumberRead::kBeyond;
         }
         double number = 0.0;
         return numtext::ScanReal(text, number) && holds(number) ? NumberRead::kRead : NumberRead::kBeyond;

@@ -356,22 +356,33 @@ TEST_F(ContourTextTest, AValueThatIsNoNumberIsRefusedNamingIt) {
         const char* written;
         const char* named;
         bool beyond;
-        bool realToo;  // refused for the real parameter as well
+        bool real;     // refused for the real parameter
+        bool integer;  // and for the integer one
     } cases[] = {
-        {"abc", "abc", false, true},           {"nan", "nan", false, true},
-        {"NaN", "NaN", false, true},           {"-inf", "-inf", false, true},
-        {"inf", "inf", false, true},           {"-", "-", false, true},
-        {"$xyz", "$xyz", false, true},         {"1e400", "1e400", true, true},
-        {"-1e400", "-1e400", true, true},      {"\"abc\"", "abc", false, true},
-        {"\"1e400\"", "1e400", true, true},    {"\"inf\"", "inf", false, true},
-        {"3e9", "3e9", true, false},
-        {"1e300", "1e300", true, false},       {"-2147483649", "-2147483649", true, false},
-        {"\"3000000000\"", "3000000000", true, false},
+        {"abc", "abc", false, true, true},
+        {"nan", "nan", false, true, true},
+        {"NaN", "NaN", false, true, true},
+        {"-inf", "-inf", false, true, true},
+        {"inf", "inf", false, true, true},
+        {"-", "-", false, true, true},
+        {"$xyz", "$xyz", false, true, true},
+        {"1e400", "1e400", true, true, true},
+        {"-1e400", "-1e400", true, true, true},
+        {"\"abc\"", "abc", false, true, true},
+        {"\"inf\"", "inf", false, true, true},
+        // In double quotes an integer is read as a whole number: 1.
+        {"\"1e400\"", "1e400", true, true, false},
+        {"3e9", "3e9", true, false, true},
+        {"1e300", "1e300", true, false, true},
+        {"-2147483649", "-2147483649", true, false, true},
+        {"\"3000000000\"", "3000000000", true, false, true},
+        // Read as the whole number 3000000000, not as 30000.
+        {"\"3000000000e-5\"", "3000000000e-5", true, false, true},
     };
     const std::string good = "## Name:Spring\n1\t4\t5\n3 4\n\n";
     for (const Case& c : cases) {
         for (const int parameter : {0, 1}) {
-            if (parameter == 0 && !c.realToo) continue;
+            if (!(parameter == 0 ? c.real : c.integer)) continue;
             for (const bool second : {false, true}) {
                 const std::string values = parameter == 0 ? c.written : std::string("7\t") + c.written;
                 const std::string text = (second ? good : "") + "## Name:Well\n1\t" + values + "\n3 4\n";
@@ -417,6 +428,7 @@ TEST_F(ContourTextTest, NumbersAndNoValueReadAsWritten) {
         {"1.5e-300", 1.5e-300, "-0.5", 0},
         {"\"7.5\"", 7.5, "\"7.5\"", 7},
         {"-1.7976931348623157e308", -1.7976931348623157e308, "12abc", 12},
+        {"0.5", 0.5, "\"1e400\"", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.head) + " " + c.wells);
