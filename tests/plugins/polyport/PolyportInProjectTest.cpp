@@ -928,8 +928,8 @@ TEST_F(PolyportInProject, RingsNestAsDrawnHoweverNearTheyCome) {
             ASSERT_TRUE(read >> around);
             std::vector<double> written(static_cast<std::size_t>(std::max(around, 0)));
             for (double& w : written) ASSERT_TRUE(read >> w);
-            ASSERT_EQ(around, p.value ? 1 : 0);
-            if (!p.value) continue;
+            EXPECT_EQ(around, p.value ? 1 : 0);
+            if (around != 1 || !p.value) continue;
             EXPECT_EQ(written[0], *p.value);
             if (p.margin >= kOnEdge) {
                 EXPECT_EQ(written[0], e.given[k]) << "the layer gives another value there";
