@@ -282,8 +282,19 @@ int APolygon::RelationTo(const APolygon& q) const {
 
 int APolygon::ContainmentByFirstVertex(const APolygon& q) const {
     if (VertexCount() == 0 || q.VertexCount() == 0) return 0;
-    if (ClassifyPoint(q.GetVertex(0)) == kInside) return 2;
-    if (q.ClassifyPoint(GetVertex(0)) == kInside) return 3;
+    // Decided exactly: the contours of a layer never touch, so however
+    // near a vertex comes to an edge it lies on the side it lies (a
+    // tolerance would leave an island a centimetre from a 10 km outline in
+    // no outline).
+    const auto holds = [](const APolygon& ring, const ARealPoint& p) {
+        const ARealPointBlock& v = ring.Vertices();
+        return ring.IsClosed() != 0 &&
+               geo::PointInRingSign(
+                   static_cast<std::size_t>(v.Count()), [&](std::size_t i) { return v[static_cast<int>(i)]; }, p.x,
+                   p.y) > 0;
+    };
+    if (holds(*this, q.GetVertex(0))) return 2;
+    if (holds(q, GetVertex(0))) return 3;
     return 0;
 }
 

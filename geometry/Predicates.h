@@ -141,6 +141,33 @@ inline int OrientationSign(double x1, double y1, double x2, double y2, double x0
     return ExactOrientationSign(x1, y1, x2, y2, x0, y0, 0);
 }
 
+// Where the point (x, y) lies with respect to the region that the edges
+// from point(i - 1) to point(i), i = 1 ... n - 1, bound (a ring whose last
+// point repeats its first): 1 inside, 0 on an edge, -1 outside, by the
+// even-odd rule, decided exactly for all finite coordinates.  point(i)
+// gives the i-th point, with x and y.  A ray from the point towards +x
+// crosses an edge that spans the point's height (half-open, so that a
+// vertex on the ray counts once) where the point lies on the side of the
+// edge that faces -x.
+template <class PointAt>
+int PointInRingSign(std::size_t n, const PointAt& point, double x, double y) {
+    bool inside = false;
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto a = point(i - 1);
+        const auto b = point(i);
+        if ((a.y > y) != (b.y > y)) {
+            const int side = OrientationSign(a.x, a.y, b.x, b.y, x, y);
+            if (side == 0) return 0;
+            if ((b.y > a.y) == (side > 0)) inside = !inside;
+        } else if ((a.y == y || b.y == y) && x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x) &&
+                   OrientationSign(a.x, a.y, b.x, b.y, x, y) == 0) {
+            // An end of the edge, or a point along a level edge.
+            return 0;
+        }
+    }
+    return inside ? 1 : -1;
+}
+
 // The sign of (x2 - x1)(x0 - x1) + (y2 - y1)(y0 - y1), exactly for all
 // finite doubles; 0 when a coordinate is infinite or not a number.
 int ExactDotProductSign(double x1, double y1, double x2, double y2, double x0, double y0);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "document/layers/APreferences.h"
 #include "document/project/AMeshDocument.h"
@@ -74,7 +75,14 @@ void WriteValue(std::ostream& out, const GeneralValue& value, ADataHandler* hand
         return;
     }
     if (value.Type() == valuetype::kReal) {
-        out << value.RealValue();
+        // A real that is no finite number would be written as "inf" or
+        // "nan", which the reader refuses: it is written as the value that
+        // is no number, which reads back as no value.
+        if (std::isfinite(value.RealValue())) {
+            out << value.RealValue();
+        } else {
+            out << "$NaN";
+        }
         return;
     }
     if (value.Type() == valuetype::kString) {
@@ -89,9 +97,10 @@ void WriteValue(std::ostream& out, const GeneralValue& value, ADataHandler* hand
     out << expr::TextOf(text);
 }
 
-[[noreturn]] void RaiseUnreadable(std::int32_t paste) {
+// The unreadable-text error, with what was not read when it is named.
+[[noreturn]] void RaiseUnreadable(std::int32_t paste, std::string named = {}) {
     AErrorState::Raise(AImportContourInfo::kCritical, AImportContourInfo::kErrorCode,
-                       AImportContourInfo::kUnreadable + paste);
+                       AImportContourInfo::kUnreadable + paste, std::move(named));
 }
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
@@ -228,6 +237,17 @@ AImportContourInfo* AContourLayer::ImportContours(std::istream& in, ARealRect& e
                     break;
                 }
                 ++blocks;
+                // A count below 0, or one with a fraction or an exponent,
+                // is no count: read as one it would leave a block empty and
+                // its vertices for counts, or its fraction for a value.
+                if (count < 0 || in.peek() == '.' || in.peek() == 'e' || in.peek() == 'E') {
+                    std::string written = std::to_string(count);
+                    for (int c = in.peek(); c != std::char_traits<char>::eof() && std::isspace(c) == 0; c = in.peek()) {
+                        written += static_cast<char>(in.get());
+                    }
+                    RaiseUnreadable(paste, " Contour " + std::to_string(blocks) + ": \"" + written +
+                                               "\" is no count of points.");
+                }
                 const int next = in.peek();
                 if (next != std::char_traits<char>::eof() && !IsDigit(next) && next != '\n' && next != '"') {
                     in.get();

@@ -4,7 +4,9 @@
 #include <array>
 #include <cassert>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <limits>
 
@@ -12,6 +14,7 @@
 #include "framework/AApplication.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/NumberText.h"
 #include "geometry/APolygon.h"
 #include "geometry/Predicates.h"
 #include "infolayers/AContourLayer.h"
@@ -289,6 +292,69 @@ bool AImportContourInfo::AnotherValueFollows(std::istream& in, std::int32_t past
     }
 }
 
+AImportContourInfo::NumberRead AImportContourInfo::ReadNumber(std::istream& in, ADataHandler& handler,
+                                                              GeneralValue& value, std::string& text) const {
+    const std::streampos start = in.tellg();
+    const int next = in.peek();
+    NumberRead read = NumberRead::kNoNumber;
+    // Whether the type holds the number: a real any finite one, an integer
+    // one whose whole part is a 32-bit integer (the type would keep some
+    // other number of it, or 0).
+    const bool integer = handler.GetTypeCode() == valuetype::kInteger;
+    const auto holds = [integer](double number) {
+        if (!integer) return std::isfinite(number);
+        const double whole = std::trunc(number);
+        return whole >= -2147483648.0 && whole <= 2147483647.0;
+    };
+    if (next == '"') {
+        text = ReadQuotedValue(in);
+        if (handler.FromString(text, value, nullptr) == 0) return NumberRead::kNoNumber;
+        if (value.IsSpecial()) return NumberRead::kRead;
+        // A number in digits: the conversion also takes "inf" and "nan".
+        std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+        if (at != std::string::npos && (text[at] == '+' || text[at] == '-')) ++at;
+        if (at >= text.size() || !((text[at] >= '0' && text[at] <= '9') || text[at] == '.')) {
+            return NumberRead::kNoNumber;
+        }
+        if (integer) {
+            // Converted as a whole number ("1e400" is 1), which must not
+            // lie beyond 32 bits.
+            errno = 0;
+            const long long whole = std::strtoll(text.c_str(), nullptr, 10);
+            const bool fits = errno != ERANGE && whole >= -2147483648LL && whole <= 2147483647LL;
+            return fits ? NumberRead::kRead : NumberRead::kBeyond;
+        }
+        double number = 0.0;
+        return numtext::ScanReal(text, number) && holds(number) ? NumberRead::kRead : NumberRead::kBeyond;
+    }
+    if (next == '$') {
+        // "$N/A" or "$NaN": no number, as the writer writes such a value.
+        handler.ParseValue(in, value);
+        if (value.IsSpecial()) return NumberRead::kRead;
+    } else if ((next >= '0' && next <= '9') || next == '+' || next == '-' || next == '.') {
+        // The longest number the text begins with, as the value type reads
+        // it.
+        double number = 0.0;
+        if (numtext::ReadReal(in, number)) {
+            if (holds(number)) {
+                handler.FromReal(number, value, nullptr);
+                return NumberRead::kRead;
+            }
+            read = NumberRead::kBeyond;
+        }
+    }
+    // The value as written, for the message: from its first character where
+    // the stream can go back to it.
+    in.clear(in.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
+    if (start != std::streampos(-1)) in.seekg(start);
+    for (int c = in.peek(); c != std::char_traits<char>::eof() && c != '\n' && !IsAsciiBlank(c) &&
+                            separators_.find(static_cast<char>(c)) == std::string::npos;
+         c = in.peek()) {
+        text += static_cast<char>(in.get());
+    }
+    return read;
+}
+
 void AImportContourInfo::ReadValues(std::istream& in, std::int32_t paste) {
     const std::int32_t count = layer_->CountParameters(ALayer::kLayerParameters);
     for (std::int32_t i = 0; i < count && AnotherValueFollows(in, paste); ++i) {
@@ -296,8 +362,23 @@ void AImportContourInfo::ReadValues(std::istream& in, std::int32_t paste) {
         if (handler == nullptr) return;
         GeneralValue value;
         handler->MakeDefault(value);
-        if (handler->GetTypeCode() == valuetype::kString && in.peek() == '"') {
+        const std::int32_t type = handler->GetTypeCode();
+        if (type == valuetype::kString && in.peek() == '"') {
             value.SetText(ReadQuotedValue(in));
+        } else if (type == valuetype::kReal || type == valuetype::kInteger) {
+            // A value that is no number, or one beyond the numbers of its
+            // type, is refused, naming it: the reader never makes it 0 or
+            // infinite.
+            std::string text;
+            const NumberRead read = ReadNumber(in, *handler, value, text);
+            if (read != NumberRead::kRead) {
+                const std::string name = layer_->GetLayerInfoConst().GetParameterName(ALayer::kLayerParameters, i);
+                AErrorState::Raise(kCritical, kErrorCode, kUnreadable + paste,
+                                   " Contour " + std::to_string(offered_ + 1) + ": the value \"" + text + "\" of \"" +
+                                       name + "\" " +
+                                       (read == NumberRead::kBeyond ? "lies beyond the numbers of its type."
+                                                                    : "is no number."));
+            }
         } else if (handler->ParseValue(in, value) == 0 || in.bad()) {
             AErrorState::Raise(kCritical, kErrorCode, kUnreadable + paste);
         }

@@ -17,6 +17,7 @@
 #include "framework/base/GeneralValue.h"
 
 class AContour;
+class ADataHandler;
 class AContourLayer;
 class AGraphicContour;
 class APolygon;
@@ -56,7 +57,9 @@ public:
     virtual AContourLayer* GetLayer() const { return layer_; }
     // The values of a count line, one per layer parameter in order, parsed
     // by each parameter's value type; raises the unreadable-text error
-    // (message 3001, 3002 when pasting) for a value that does not parse.
+    // (message 3001, 3002 when pasting) for a value that does not parse, a
+    // value of a number type that is no number or lies beyond the numbers
+    // of its type naming it (the message's "@1").
     // A text value in double quotes reads as the writer writes it
     // (QuotedText).
     virtual void ReadValues(std::istream& in, std::int32_t paste);
@@ -138,6 +141,14 @@ private:
 
     // Skips blanks and separators; false at the end of the line or text.
     bool AnotherValueFollows(std::istream& in, std::int32_t paste);
+    // How a value of a number type was read.
+    enum class NumberRead { kRead, kNoNumber, kBeyond };
+    // A value of the Integer or Real type from the count line into `value`:
+    // a number (the longest one the text begins with, or one in double
+    // quotes) or "$N/A" or "$NaN".  Otherwise `text` is the value as
+    // written, and the answer says whether it was no number or one beyond
+    // the type's numbers (a real not finite, an integer beyond 32 bits).
+    NumberRead ReadNumber(std::istream& in, ADataHandler& handler, GeneralValue& value, std::string& text) const;
 
     AContourLayer* layer_;
     std::vector<AGraphicContour*> created_;

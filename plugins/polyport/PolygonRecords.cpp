@@ -23,7 +23,9 @@ Layout Records(const std::vector<std::vector<double>>& rings, Nesting nesting) {
     const std::vector<std::size_t> head = ringnesting::SameRingGroups(rings);
     std::vector<std::size_t> parent(n, kNone);
     {
-        const std::vector<std::int64_t> found = ringnesting::Parents(rings);
+        // A layer's contours nest as they are drawn, however near two come:
+        // a layer refuses contours that touch.
+        const std::vector<std::int64_t> found = ringnesting::Parents(rings, ringnesting::Contact::kExact);
         for (std::size_t k = 0; k < n; ++k) {
             if (head[k] == k && found[k] >= 0) parent[k] = head[static_cast<std::size_t>(found[k])];
         }

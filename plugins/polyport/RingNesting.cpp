@@ -1,5 +1,7 @@
 #include "plugins/polyport/RingNesting.h"
 
+#include "geometry/Predicates.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,7 +18,8 @@ struct Box {
     // Of the ring, unsigned, in a type whose range holds the square of
     // every coordinate: a ring far smaller than the set's largest has an
     // area too small for a double, and would hold nothing and lie in
-    // nothing.
+    // nothing.  Summed from the ring's first point, so that a small ring
+    // at map coordinates keeps the digits of its own size.
     long double area = 0.0L;
     bool usable = false;
 };
@@ -26,6 +29,8 @@ Box BoxOf(const std::vector<double>& ring) {
     const std::size_t n = ring.size() / 2;
     if (n < 4) return box;
     long double twice = 0.0L;
+    const long double x0 = ring[0];
+    const long double y0 = ring[1];
     for (std::size_t i = 0; i < n; ++i) {
         const double x = ring[2 * i];
         const double y = ring[2 * i + 1];
@@ -35,18 +40,17 @@ Box BoxOf(const std::vector<double>& ring) {
         box.xmax = std::max(box.xmax, x);
         box.ymax = std::max(box.ymax, y);
         const std::size_t j = i + 1 < n ? i + 1 : 0;
-        twice += static_cast<long double>(x) * ring[2 * j + 1] - static_cast<long double>(ring[2 * j]) * y;
+        twice += (x - x0) * (ring[2 * j + 1] - y0) - (ring[2 * j] - x0) * (y - y0);
     }
     box.area = std::fabs(twice) / 2.0L;
     box.usable = box.area > 0.0L;
     return box;
 }
 
-// How near a point must come to a ring's edge to lie on it: the program's
-// tolerance of a point on a polygon's edge, a millionth of the ring's width
-// plus height.  A vertex that a GIS tool put on another ring's edge lies
-// off the line by the rounding of its coordinates, to either side.
-double EdgeTolerance(const Box& box) { return 1e-6 * ((box.xmax - box.xmin) + (box.ymax - box.ymin)); }
+// How far outside a ring's edge a point may lie and still be on it, for
+// rings whose vertices a GIS tool rounded: the program's tolerance of a
+// point on a polygon's edge, a millionth of the ring's width plus height.
+double EdgeTolerance(const Box& box) { return geo::RelativeTolerance((box.xmax - box.xmin) + (box.ymax - box.ymin)); }
 
 // The squared distance from (px, py) to the segment from (xi, yi) to (xj, yj).
 double SquaredDistanceToSegment(double px, double py, double xi, double yi, double xj, double yj) {
@@ -60,42 +64,59 @@ double SquaredDistanceToSegment(double px, double py, double xi, double yi, doub
     return ex * ex + ey * ey;
 }
 
-// -1 outside, 0 on the edge (within tol), 1 inside (even-odd rule).
-int Where(double px, double py, const std::vector<double>& ring, double tol) {
+// Whether (px, py) lies within tol of an edge of the ring.
+bool NearEdge(double px, double py, const std::vector<double>& ring, double tol) {
     const std::size_t n = ring.size() / 2;
-    bool inside = false;
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const double xi = ring[2 * i], yi = ring[2 * i + 1];
-        const double xj = ring[2 * j], yj = ring[2 * j + 1];
-        if (SquaredDistanceToSegment(px, py, xi, yi, xj, yj) < tol * tol) return 0;
-        if ((yi > py) != (yj > py)) {
-            const double x = xi + (py - yi) * (xj - xi) / (yj - yi);
-            if (px < x) inside = !inside;
+    for (std::size_t j = n - 1, i = 0; i < n; j = i++) {
+        if (SquaredDistanceToSegment(px, py, ring[2 * j], ring[2 * j + 1], ring[2 * i], ring[2 * i + 1]) < tol * tol) {
+            return true;
         }
     }
-    return inside ? 1 : -1;
+    return false;
 }
 
-bool Holds(const std::vector<double>& outer, const Box& outerBox, const std::vector<double>& inner) {
-    const double tol = EdgeTolerance(outerBox);
+// -1 outside, 0 on the edge, 1 inside (even-odd rule), decided exactly;
+// closed or not, the ring's last point joins its first.
+int Where(double px, double py, const std::vector<double>& ring) {
+    struct Point {
+        double x;
+        double y;
+    };
+    const std::size_t n = ring.size() / 2;
+    if (n == 0) return -1;
+    return geo::PointInRingSign(
+        n + 1, [&](std::size_t i) { return Point{ring[2 * (i % n)], ring[2 * (i % n) + 1]}; }, px, py);
+}
+
+// Whether `outer` holds `inner`; with Contact::kRounded a point outside
+// lies on the edge when it is within the edge tolerance, measured on
+// `weighedOuter` (the outer ring at a scale where squared distances are
+// finite) and `weighedInner`.
+bool Holds(const std::vector<double>& outer, const std::vector<double>& inner, Contact contact,
+           const std::vector<double>& weighedOuter, const Box& weighedBox, const std::vector<double>& weighedInner) {
     bool strictly = false;
     for (std::size_t i = 0; i + 1 < inner.size(); i += 2) {
-        const int where = Where(inner[i], inner[i + 1], outer, tol);
-        if (where < 0) return false;
+        const int where = Where(inner[i], inner[i + 1], outer);
+        if (where < 0 && (contact == Contact::kExact ||
+                          !NearEdge(weighedInner[i], weighedInner[i + 1], weighedOuter, EdgeTolerance(weighedBox)))) {
+            return false;
+        }
         strictly = strictly || where > 0;
     }
     return strictly;
 }
 
-// Parents of rings whose coordinates are of a size where areas, squared
-// distances and products of two coordinates are finite numbers.
-std::vector<std::int64_t> ParentsOfModerate(const std::vector<std::vector<double>>& rings) {
+// Parents of the rings, with `weighed` the same rings at a scale where
+// areas, squared distances and products of two coordinates are finite
+// numbers (which of them holds which is decided on the rings themselves).
+std::vector<std::int64_t> ParentsOf(const std::vector<std::vector<double>>& rings,
+                                    const std::vector<std::vector<double>>& weighed, Contact contact) {
     const std::size_t count = rings.size();
     std::vector<std::int64_t> parents(count, -1);
     std::vector<Box> boxes(count);
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < count; ++i) {
-        boxes[i] = BoxOf(rings[i]);
+        boxes[i] = BoxOf(weighed[i]);
         if (boxes[i].usable) order.push_back(i);
     }
     // By left edge, a larger ring first where the edges meet: a ring that
@@ -121,7 +142,7 @@ std::vector<std::int64_t> ParentsOfModerate(const std::vector<std::vector<double
         std::sort(candidates.begin(), candidates.end(),
                   [&](std::size_t a, std::size_t c) { return boxes[a].area < boxes[c].area; });
         for (const std::size_t c : candidates) {
-            if (Holds(rings[c], boxes[c], rings[r])) {
+            if (Holds(rings[c], rings[r], contact, weighed[c], boxes[c], weighed[r])) {
                 parents[r] = static_cast<std::int64_t>(c);
                 break;
             }
@@ -133,11 +154,11 @@ std::vector<std::int64_t> ParentsOfModerate(const std::vector<std::vector<double
 
 }  // namespace
 
-std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings) {
+std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings, Contact contact) {
     // Coordinates far from 1 (a set at 1e200) make areas and squared
     // distances overflow or vanish: the rings are weighed at a scale that
     // brings the largest coordinate near 1.  A power of two changes no
-    // digit of a coordinate, so which ring holds which stays as it was.
+    // digit of a coordinate, so which ring is the larger stays as it was.
     double largest = 0.0;
     for (const std::vector<double>& ring : rings) {
         for (const double v : ring) {
@@ -145,13 +166,13 @@ std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings)
         }
     }
     constexpr double kModerate = 0x1p500;
-    if (largest <= kModerate && (largest == 0.0 || largest >= 1.0 / kModerate)) return ParentsOfModerate(rings);
+    if (largest <= kModerate && (largest == 0.0 || largest >= 1.0 / kModerate)) return ParentsOf(rings, rings, contact);
     const int exponent = std::ilogb(largest);
     std::vector<std::vector<double>> scaled(rings);
     for (std::vector<double>& ring : scaled) {
         for (double& v : ring) v = std::scalbn(v, -exponent);
     }
-    return ParentsOfModerate(scaled);
+    return ParentsOf(rings, scaled, contact);
 }
 
 std::vector<std::int32_t> Depths(const std::vector<std::int64_t>& parents) {

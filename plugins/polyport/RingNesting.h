@@ -9,13 +9,25 @@
 
 namespace ringnesting {
 
+// How a point of one ring is found on another ring's edge.
+enum class Contact {
+    // Exactly, by the coordinates held: the contours of a layer, which
+    // never cross or touch each other, lie in each other as they are drawn
+    // however near they come.
+    kExact,
+    // Also a point outside the edge by no more than a millionth of the
+    // ring's width plus height: a GIS tool writes a vertex on another
+    // ring's edge in decimals, which doubles put a rounding off the line,
+    // to either side.
+    kRounded,
+};
+
 // For each ring (x, y pairs, closed: its last point repeats its first), the
 // index of the smallest other ring that holds it, or -1.  A ring holds
-// another when every point of the other lies inside it or on its edge
-// (within a millionth of its width plus height) and at least one lies
-// inside.  Rings of fewer than four points hold nothing
-// and lie in nothing.
-std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings);
+// another when no point of the other lies outside it (with the contact
+// given) and at least one lies strictly inside it, decided exactly.  Rings
+// of fewer than four points hold nothing and lie in nothing.
+std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings, Contact contact);
 // The depth of each ring from its parents: 0 for a ring in no other.
 std::vector<std::int32_t> Depths(const std::vector<std::int64_t>& parents);
 

@@ -1,5 +1,7 @@
 #include "plugins/polyport/ShapeWriter.h"
 
+#include "geometry/Predicates.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -12,14 +14,42 @@ constexpr std::int32_t kVersion = 1000;
 constexpr std::int32_t kPointRecordWords = 14;
 constexpr std::int32_t kPartRecordWords = 26;
 
-// Twice the signed area of the ring: positive counter-clockwise.
+// Twice the signed area of the ring, summed from its first point:
+// positive counter-clockwise.
 double TwiceArea(const double* xy, std::int32_t n) {
     double sum = 0.0;
     for (std::int32_t i = 0; i < n; ++i) {
         const std::int32_t j = i + 1 < n ? i + 1 : 0;
-        sum += xy[2 * i] * xy[2 * j + 1] - xy[2 * j] * xy[2 * i + 1];
+        sum += (xy[2 * i] - xy[0]) * (xy[2 * j + 1] - xy[1]) - (xy[2 * j] - xy[0]) * (xy[2 * i + 1] - xy[1]);
     }
     return sum;
+}
+
+// Which way the ring runs: 1 counter-clockwise, -1 clockwise, 0 when it
+// has no area.  Decided exactly by the turn at its lowest point (the
+// leftmost of them), where a ring that does not cross itself turns the way
+// it runs, as GIS tools decide it: the sign of a sum of rounded products
+// is no answer for a ring small beside its coordinates (a centimetre at
+// map coordinates).  A ring that runs back on itself there turns neither
+// way, and its area decides.
+int Turn(const double* xy, std::int32_t n) {
+    if (n < 3) return 0;
+    std::int32_t low = 0;
+    for (std::int32_t i = 1; i < n; ++i) {
+        if (xy[2 * i + 1] < xy[2 * low + 1] || (xy[2 * i + 1] == xy[2 * low + 1] && xy[2 * i] < xy[2 * low])) low = i;
+    }
+    const double x = xy[2 * low];
+    const double y = xy[2 * low + 1];
+    const auto same = [&](std::int32_t i) { return xy[2 * i] == x && xy[2 * i + 1] == y; };
+    std::int32_t before = low;
+    std::int32_t after = low;
+    for (std::int32_t k = 1; k < n && same(before); ++k) before = (low + n - k) % n;
+    for (std::int32_t k = 1; k < n && same(after); ++k) after = (low + k) % n;
+    if (same(before) || same(after)) return 0;
+    const int turn = geo::OrientationSign(xy[2 * before], xy[2 * before + 1], x, y, xy[2 * after], xy[2 * after + 1]);
+    if (turn != 0) return turn;
+    const double area = TwiceArea(xy, n);
+    return (area > 0.0) - (area < 0.0);
 }
 
 }  // namespace
@@ -68,8 +98,7 @@ void ShapeWriter::AppendRing(const double* xy, std::int32_t n, bool clockwise) {
     const std::size_t first = xy_.size();
     parts_.push_back(static_cast<std::int64_t>(first / 2));
     xy_.insert(xy_.end(), xy, xy + 2 * static_cast<std::size_t>(std::max(n, 0)));
-    const bool turn = shapeType_ == shapetype::kPolygon && n > 2 &&
-                      (clockwise ? TwiceArea(xy, n) > 0.0 : TwiceArea(xy, n) < 0.0);
+    const bool turn = shapeType_ == shapetype::kPolygon && Turn(xy, n) == (clockwise ? 1 : -1);
     if (turn) {
         // Reversed, pairs kept together.
         double* begin = xy_.data() + first;

@@ -239,7 +239,10 @@ void ImportedShapes::Finish(std::int32_t shapeType) {
         if (polygons && end - first > 1) {
             rings.clear();
             for (std::size_t i = first; i < end; ++i) rings.emplace_back(Points(i), Points(i) + 2 * PointCount(i));
-            const std::vector<std::int32_t> depths = ringnesting::Depths(ringnesting::Parents(rings));
+            // A GIS tool writes a hole that touches its shell with the
+            // touching vertex rounded off the shell's edge.
+            const std::vector<std::int32_t> depths =
+                ringnesting::Depths(ringnesting::Parents(rings, ringnesting::Contact::kRounded));
             for (std::size_t i = first; i < end; ++i) {
                 if (depths[i - first] % 2 == 1) parts_[i] = Part::kHole;
             }

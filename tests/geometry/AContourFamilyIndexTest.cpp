@@ -298,7 +298,12 @@ TEST(AContourFamilyIndexTest, ContoursSpanningMostOfTheDoublesStillAnswerAsTheWa
         double position = 0.0;
         EXPECT_EQ(family.ContourAt(p, true), WalkContourAt(family, p, true, &edge, &position)) << p.x << " " << p.y;
     }
-    EXPECT_EQ(family.PositionOf(far), 1);
+    // The wide ring holds the others, however far its edges lie: its
+    // children follow it.
+    EXPECT_EQ(square->GetParent(), wide);
+    EXPECT_EQ(far->GetParent(), wide);
+    EXPECT_EQ(family.PositionOf(wide), 0);
+    EXPECT_EQ(family.PositionOf(far), 2);
 }
 
 }  // namespace

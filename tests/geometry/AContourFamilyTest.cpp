@@ -5,6 +5,8 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "geometry/AContourFamily.h"
@@ -123,6 +125,70 @@ TEST_F(AContourFamilyNestedTest, RemovingWithNotifyReparentsTheChildren) {
     EXPECT_EQ(family.ContourCount(), 5);
     EXPECT_TRUE(family.CheckHierarchy());
     delete middle;
+}
+
+// A contour lies in another however near their edges come (a layer
+// refuses contours that touch): an island a millimetre, a centimetre or a
+// metre clear of two sides of a 10 km outline (a millionth of its width
+// plus height is 2 cm), and a 1 cm square half as far from a corner, at the
+// origin and at map coordinates, are children of the outline, and a place
+// inside one finds it; the same rings beside the outline are nobody's
+// children.  Whether the family nests them all at once, or each as it is
+// added, and whichever comes first.
+TEST(AContourFamilyTest, AContourLiesInAnotherHoweverNearTheirEdgesCome) {
+    enum class Nesting { kAll, kAdded, kAddedFirst };
+    for (const double clear : {0.001, 0.01, 1.0}) {
+        for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, std::pair{500000.0, 5700000.0}}) {
+            const struct Case {
+                const char* name;
+                APolygon ring;
+                ARealPoint inside;
+                bool nested;
+            } cases[] = {
+                {"an island clear of two sides", Box(ox + 3000, oy + clear, ox + 6000, oy + 10000 - clear),
+                 {ox + 4500, oy + 5000}, true},
+                {"a 1 cm square near a corner",
+                 Box(ox + clear / 2, oy + clear / 2, ox + clear / 2 + 0.01, oy + clear / 2 + 0.01),
+                 {ox + clear / 2 + 0.005, oy + clear / 2 + 0.005}, true},
+                {"an island beside the outline", Box(ox + 10000 + clear, oy + 3000, ox + 13000, oy + 10000 - clear),
+                 {ox + 11000, oy + 5000}, false},
+                {"a square beside a corner", Box(ox - clear - 0.01, oy - clear - 0.01, ox - clear, oy - clear),
+                 {ox - clear - 0.005, oy - clear - 0.005}, false},
+            };
+            for (const Case& c : cases) {
+                for (const Nesting nesting : {Nesting::kAll, Nesting::kAdded, Nesting::kAddedFirst}) {
+                    SCOPED_TRACE(testing::Message() << c.name << ", " << clear << " m clear at (" << ox << ", " << oy
+                                                    << "), nested " << static_cast<int>(nesting));
+                    AContourFamily family;
+                    AContour* outline = nullptr;
+                    AContour* inner = nullptr;
+                    if (nesting == Nesting::kAddedFirst) {
+                        inner = Add(family, c.ring, false);
+                        outline = Add(family, Box(ox, oy, ox + 10000, oy + 10000), false);
+                    } else {
+                        outline = Add(family, Box(ox, oy, ox + 10000, oy + 10000), false);
+                        inner = Add(family, c.ring, false);
+                    }
+                    if (nesting != Nesting::kAll) {
+                        // Each nested among the others as it comes.
+                        const std::vector<AContour*> members = Members(family);
+                        family.NestAddedAmong(members[0], std::span<AContour* const>(members.data(), 1));
+                        family.NestAddedAmong(members[1], members);
+                        EXPECT_EQ(inner->GetParent(), c.nested ? outline : nullptr);
+                    }
+                    family.ContourChanged(nullptr);
+                    EXPECT_EQ(inner->GetParent(), c.nested ? outline : nullptr);
+                    EXPECT_EQ(outline->GetParent(), nullptr);
+                    // (A place beside the outline within its tolerance
+                    // lies on it.)
+                    if (c.nested) {
+                        EXPECT_EQ(family.ContourAt(c.inside, true), inner);
+                    }
+                    EXPECT_TRUE(family.CheckHierarchy());
+                }
+            }
+        }
+    }
 }
 
 TEST(AContourFamilyTest, UpdateHierarchyNestsBreadthFirst) {

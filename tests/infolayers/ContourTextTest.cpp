@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/commands/AImportLayerCommand.h"
@@ -77,17 +79,21 @@ protected:
         return l->ImportContours(in, extent, paste, 0);
     }
 
-    // The message of the error that the import raised; 0 when it ran.
-    static int FailedImport(AContourLayer* l, const std::string& text, int paste) {
+    // The message of the error that the import raised and what it names
+    // (its "@1"); 0 when it ran.
+    static std::pair<int, std::string> FailedImportNaming(AContourLayer* l, const std::string& text, int paste) {
         AImportContourInfo* record = nullptr;
         if (kit::CatchFrame([&] { record = Import(l, text, paste); })) {
             delete record;
-            return 0;
+            return {0, {}};
         }
         EXPECT_EQ(AErrorState::Code(), 3001);
-        const int message = AErrorState::MessageId();
+        std::pair<int, std::string> failed{AErrorState::MessageId(), AErrorState::Argument(1)};
         AErrorState::Clear();
-        return message;
+        return failed;
+    }
+    static int FailedImport(AContourLayer* l, const std::string& text, int paste) {
+        return FailedImportNaming(l, text, paste).first;
     }
 
     static std::vector<std::string> AlertTexts() {
@@ -326,6 +332,173 @@ TEST_F(ContourTextTest, UnreadableTextRaisesTheImportOrPasteMessageAndChangesNot
             EXPECT_EQ(FailedImport(layer, text, paste), 3001 + paste) << text;
             EXPECT_EQ(family->ContourCount(), 1) << text;
         }
+    }
+}
+
+// A contour layer's "Head" (real) and "Wells" (integer, 2).
+void GiveARealAndAnIntegerParameter(AContourLayer* l) {
+    l->GetLayerInfo().SetParameterName(ALayer::kLayerParameters, "Head", 0, 0);
+    l->AddParameter(ALayer::kLayerParameters, "Wells", "", Handler("Integer"), new AExpression(l, Handler("Integer")));
+    l->GetParameterExpression(ALayer::kLayerParameters, 1)->SetText("2");
+    l->SyncOverrideTables(nullptr);
+}
+
+// A value of a number parameter that is no number ("abc", "nan", "-inf")
+// or lies beyond the numbers of its type ("1e400"; for an integer one
+// beyond 32 bits, which the type would keep as 0 or as another number) is
+// never read as 0 or as infinite: the import or paste is refused, naming
+// the contour, the value and the parameter, and the layer is left as it
+// was.
+TEST_F(ContourTextTest, AValueThatIsNoNumberIsRefusedNamingIt) {
+    GiveARealAndAnIntegerParameter(layer);
+    Add(Square(0, 0, 1));
+    const struct Case {
+        const char* written;
+        const char* named;
+        bool beyond;
+        bool real;     // refused for the real parameter
+        bool integer;  // and for the integer one
+    } cases[] = {
+        {"abc", "abc", false, true, true},
+        {"nan", "nan", false, true, true},
+        {"NaN", "NaN", false, true, true},
+        {"-inf", "-inf", false, true, true},
+        {"inf", "inf", false, true, true},
+        {"-", "-", false, true, true},
+        {"$xyz", "$xyz", false, true, true},
+        {"1e400", "1e400", true, true, true},
+        {"-1e400", "-1e400", true, true, true},
+        {"\"abc\"", "abc", false, true, true},
+        {"\"inf\"", "inf", false, true, true},
+        // In double quotes an integer is read as a whole number: 1.
+        {"\"1e400\"", "1e400", true, true, false},
+        {"3e9", "3e9", true, false, true},
+        {"1e300", "1e300", true, false, true},
+        {"-2147483649", "-2147483649", true, false, true},
+        {"\"3000000000\"", "3000000000", true, false, true},
+        // Read as the whole number 3000000000, not as 30000.
+        {"\"3000000000e-5\"", "3000000000e-5", true, false, true},
+    };
+    const std::string good = "## Name:Spring\n1\t4\t5\n3 4\n\n";
+    for (const Case& c : cases) {
+        for (const int parameter : {0, 1}) {
+            if (!(parameter == 0 ? c.real : c.integer)) continue;
+            for (const bool second : {false, true}) {
+                const std::string values = parameter == 0 ? c.written : std::string("7\t") + c.written;
+                const std::string text = (second ? good : "") + "## Name:Well\n1\t" + values + "\n3 4\n";
+                for (int paste : {0, 1}) {
+                    SCOPED_TRACE(text);
+                    const std::string named = std::string(" Contour ") + (second ? "2" : "1") + ": the value \"" +
+                                              c.named + "\" of \"" + (parameter == 0 ? "Head" : "Wells") + "\" " +
+                                              (c.beyond ? "lies beyond the numbers of its type." : "is no number.");
+                    EXPECT_EQ(FailedImportNaming(layer, text, paste), std::make_pair(3001 + paste, named));
+                    EXPECT_EQ(family->ContourCount(), 1);
+                }
+            }
+        }
+    }
+}
+
+// What a number parameter's value may be: any number the text begins with
+// that its type holds, in double quotes or not, and "$N/A" or "$NaN" (no
+// value), as the writer writes it.
+TEST_F(ContourTextTest, NumbersAndNoValueReadAsWritten) {
+    GiveARealAndAnIntegerParameter(layer);
+    const auto read = [&](const std::string& head, const std::string& wells) {
+        std::unique_ptr<AImportContourInfo> record(Import(layer, "1\t" + head + "\t" + wells + "\n3 4\n"));
+        EXPECT_EQ(record->CreatedCount(), 1);
+        std::pair<GeneralValue, GeneralValue> values;
+        if (record->CreatedCount() == 1) {
+            family->ValueForContour(values.first, layer, Param(layer, 0), record->CreatedAt(0), 1);
+            family->ValueForContour(values.second, layer, Param(layer, 1), record->CreatedAt(0), 1);
+        }
+        record->Undo();
+        return values;
+    };
+    const struct Case {
+        const char* head;
+        double real;
+        const char* wells;
+        std::int32_t integer;
+    } cases[] = {
+        {"1e300", 1e300, "2147483647.9", 2147483647},
+        {"-0.5", -0.5, "-2147483648", -2147483647 - 1},
+        {".25", 0.25, ".25", 0},
+        {"+4", 4.0, "+4", 4},
+        {"1.5e-300", 1.5e-300, "-0.5", 0},
+        {"\"7.5\"", 7.5, "\"7.5\"", 7},
+        {"-1.7976931348623157e308", -1.7976931348623157e308, "12abc", 12},
+        {"0.5", 0.5, "\"1e400\"", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.head) + " " + c.wells);
+        const auto [head, wells] = read(c.head, c.wells);
+        EXPECT_FALSE(head.IsSpecial());
+        EXPECT_EQ(head.RealValue(), c.real);
+        EXPECT_FALSE(wells.IsSpecial());
+        EXPECT_EQ(wells.IntegerValue(), c.integer);
+    }
+    for (const char* none : {"$N/A", "$NaN", "$n/a", "\"$N/A\""}) {
+        SCOPED_TRACE(none);
+        const auto [head, wells] = read(none, none);
+        EXPECT_TRUE(head.IsSpecial());
+        EXPECT_TRUE(wells.IsSpecial());
+    }
+}
+
+// A count of points below 0, or with a fraction or an exponent, is no
+// count: the import or paste is refused naming it.  (Read as a count, -5
+// left its block empty and its vertex lines to be read as counts, and
+// "2.0" gave the first value 0.)
+TEST_F(ContourTextTest, ACountThatIsNoWholeNumberIsRefusedNamingIt) {
+    Add(Square(0, 0, 1));
+    const struct Case {
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {"-5\n1 2\n3 4\n5 6\n", "-5"},
+        {"2.0\t7\n1 2\n3 4\n", "2.0"},
+        {"2e0\n1 2\n3 4\n", "2e0"},
+        {"1E400\n3 4\n", "1E400"},
+    };
+    for (const Case& c : cases) {
+        for (const bool second : {false, true}) {
+            const std::string text = std::string(second ? "1\n7 8\n\n" : "") + c.text;
+            for (int paste : {0, 1}) {
+                SCOPED_TRACE(text);
+                const std::string named =
+                    std::string(" Contour ") + (second ? "2" : "1") + ": \"" + c.named + "\" is no count of points.";
+                EXPECT_EQ(FailedImportNaming(layer, text, paste), std::make_pair(3001 + paste, named));
+                EXPECT_EQ(family->ContourCount(), 1);
+            }
+        }
+    }
+}
+
+// A real value that is no finite number (an expression that overflows, or
+// one of no real result) is written as "$NaN", which reads back as no
+// value: never as a text that the reader refuses.
+TEST_F(ContourTextTest, AValueThatIsNoFiniteNumberIsWrittenAsNoValue) {
+    GiveARealAndAnIntegerParameter(layer);
+    for (const char* expression : {"1e308*10", "-1e308*10"}) {
+        SCOPED_TRACE(expression);
+        Param(layer, 0)->SetText(expression);
+        AGraphicContour* contour = Add(Square(0, 0, 1));
+        GeneralValue given;
+        family->ValueForContour(given, layer, Param(layer, 0), contour, 1);
+        ASSERT_FALSE(given.IsSpecial()) << "the expression gives a number";
+        ASSERT_FALSE(std::isfinite(given.RealValue()));
+        const std::string text = Export(layer, 0, 0);
+        EXPECT_NE(text.find("\t$NaN\t2\n"), std::string::npos) << text;
+        AContourLayer* target = NewLayer(std::string("Target ") + expression);
+        GiveARealAndAnIntegerParameter(target);
+        std::unique_ptr<AImportContourInfo> record(Import(target, text));
+        ASSERT_EQ(record->CreatedCount(), 1);
+        GeneralValue read;
+        target->FindContourFamily()->ValueForContour(read, target, Param(target, 0), record->CreatedAt(0), 1);
+        EXPECT_TRUE(read.IsSpecial());
+        family->RemoveLayerContour(layer, contour, true);
+        delete contour;
     }
 }
 
@@ -737,6 +910,24 @@ TEST_F(PictureTextTest, ExtraInfoGivesEachShapeItsValuesAndACircleKeepsTheExpres
     EXPECT_DOUBLE_EQ(extent.y, 0.0);
     EXPECT_DOUBLE_EQ(extent.x + extent.width, 11.0);
     EXPECT_DOUBLE_EQ(extent.y + extent.height, 11.0);
+}
+
+// The values of "Extra Info" read as a count line's: one that is no number
+// refuses the import, naming it.
+TEST_F(PictureTextTest, ExtraInfoThatIsNoNumberIsRefusedNamingIt) {
+    GiveTwoRealParameters();
+    Add(Square(40, 40, 1));
+    for (const char* extra : {"5 abc", "5 1e400"}) {
+        const std::string text = "*" + Polygon(Ring(0, 0, 1), "1 2") + Polygon(Ring(2, 0, 1), extra);
+        for (int paste : {0, 1}) {
+            SCOPED_TRACE(extra);
+            const std::string why = extra[2] == 'a' ? "is no number." : "lies beyond the numbers of its type.";
+            EXPECT_EQ(FailedImportNaming(layer, text, paste),
+                      std::make_pair(3001 + paste, std::string(" Contour 2: the value \"") + (extra + 2) +
+                                                       "\" of \"Depth\" " + why));
+            EXPECT_EQ(family->ContourCount(), 1);
+        }
+    }
 }
 
 TEST_F(PictureTextTest, EveryShapeKeywordMakesItsKindOfContourAndTextsArePassedOver) {

@@ -40,6 +40,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <locale>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -752,6 +754,188 @@ TEST_F(PolyportInProject, NestedContoursGiveTheMapOfTheirLayer) {
     const auto again = FreshFolder("nested-coverage-again");
     ExportLayer(*session, *document, coverage, again);
     check(coverage, again / "coverage");
+}
+
+// Rings a layer holds nest as they are drawn, however near they come:
+// at 10 km, at the origin and at map coordinates, with a millimetre, a
+// centimetre and a metre between them (a millionth of the outline's width
+// plus height is 2 cm):
+// - a domain's island clear of two sides of its outline is the outline's
+//   hole (one record, the island's area out of it);
+// - the same two rings in "Density", of values 1 and 2, are two records
+//   that cover the square once, each holding its value;
+// - a 1 cm square half the gap from a corner of the square, the same.
+// Each set is read back by shapely: the records' areas, and at sample points
+// in the gaps, in the inner rings and beyond them, the records around each
+// point and the value each holds, which is the value drawn there and the
+// value the layer gives there.
+// (A layer refuses to place a ring within its edges' tolerance of another,
+// a centimetre at 10 km, but holds rings that came nearer: the rings are
+// given to the layers as they are.)
+TEST_F(PolyportInProject, RingsNestAsDrawnHoweverNearTheyCome) {
+    const std::string python = testsupport::PythonWithModule("shapefile, shapely");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
+    ALayerManager* manager = document->GetLayerManager();
+    auto* domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
+    auto* density = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
+    ASSERT_NE(domain, nullptr);
+    ASSERT_NE(density, nullptr);
+    const auto number = [](double v) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out.precision(17);
+        out << v;
+        return out.str();
+    };
+    struct Ring {
+        double x0, y0, x1, y1;
+        double value;
+    };
+    // A place, the value of the one record around it (or none), and how far
+    // it lies from the edges of the long rings.  A place nearer to such an
+    // edge than a millionth of the ring's width plus height (2 cm) lies on
+    // it for the layer, which then gives the value of either side.
+    struct Sample {
+        double x;
+        double y;
+        std::optional<double> value;
+        double margin;
+    };
+    constexpr double kOnEdge = 0.02;
+    struct Exported {
+        std::string name;
+        std::filesystem::path set;
+        double area;  // of the layer's map: the union of its records
+        int records;
+        std::vector<Sample> samples;
+        std::vector<double> given;  // what the layer gives at each sample
+    };
+    std::vector<Exported> sets;
+    for (const double clear : {0.001, 0.01, 1.0}) {
+        for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, std::pair{500000.0, 5700000.0}}) {
+            const double side = 0.01;  // of the square at the corner
+            // The island's rings, in the gap below and above it, inside it,
+            // beside it and below the outline.
+            const auto islandSamples = [&](std::optional<double> outer, std::optional<double> inner) {
+                return std::vector<Sample>{{ox + 4500, oy + clear / 2, outer, clear / 2},
+                                           {ox + 4500, oy + 1.5 * clear, inner, clear / 2},
+                                           {ox + 4500, oy + 5000, inner, 1500},
+                                           {ox + 4500, oy + 10000 - clear / 2, outer, clear / 2},
+                                           {ox + 1000, oy + 5000, outer, 1000},
+                                           {ox + 4500, oy - clear / 2, std::nullopt, clear / 2}};
+            };
+            const struct Nesting {
+                const char* kind;
+                AContourLayer* layer;
+                std::vector<Ring> rings;
+                double area;
+                int records;
+                std::vector<Sample> samples;
+            } nestings[] = {
+                {"domain-island", domain,
+                 {{ox, oy, ox + 10000, oy + 10000, 40}, {ox + 3000, oy + clear, ox + 6000, oy + 10000 - clear, 40}},
+                 1e8 - 3000.0 * (10000.0 - 2.0 * clear), 1, islandSamples(40.0, std::nullopt)},
+                {"density-island", density,
+                 {{ox, oy, ox + 10000, oy + 10000, 1}, {ox + 3000, oy + clear, ox + 6000, oy + 10000 - clear, 2}},
+                 1e8, 2, islandSamples(1.0, 2.0)},
+                {"density-corner", density,
+                 {{ox, oy, ox + 10000, oy + 10000, 1},
+                  {ox + clear / 2, oy + clear / 2, ox + clear / 2 + side, oy + clear / 2 + side, 2}},
+                 1e8, 2,
+                 {{ox + clear / 4, oy + clear / 4, 1.0, clear / 4},
+                  {ox + clear / 2 + side / 2, oy + clear / 2 + side / 2, 2.0, clear / 2 + side / 2},
+                  {ox + clear / 2 + 2 * side, oy + clear / 2 + side / 2, 1.0, clear / 2 + side / 2},
+                  {ox + 5000, oy + 5000, 1.0, 5000},
+                  {ox - clear / 4, oy + clear / 4, std::nullopt, clear / 4}}},
+            };
+            for (const Nesting& n : nestings) {
+                const std::string name = std::string(n.kind) + "-" + number(clear) + (ox == 0.0 ? "-origin" : "-map");
+                SCOPED_TRACE(name);
+                AExpression* value = n.layer->GetParameterExpression(ALayer::kLayerParameters, 0);
+                ASSERT_NE(value, nullptr);
+                // The layer holds this nesting alone.
+                AGraphicContourFamily& family = n.layer->EnsureContourFamily();
+                while (family.ContourCount() > 0) {
+                    AGraphicContour* contour = family.GraphicContourAt(0);
+                    family.RemoveLayerContour(nullptr, contour, false);
+                    delete contour;
+                }
+                for (const Ring& r : n.rings) {
+                    AGraphicContour* contour =
+                        family.NewContour({{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}, {r.x0, r.y0}});
+                    family.AddLayerContour(nullptr, contour, false);
+                    family.SetContourValue(value, contour, GeneralValue::Real(r.value));
+                }
+                family.ContourChanged(nullptr);
+                const auto folder = FreshFolder("near-" + name);
+                ExportLayer(*session, *document, n.layer, folder);
+                Exported exported{name, folder / (n.layer == domain ? "Domain_Outline" : "Density"), n.area,
+                                  n.records, n.samples, {}};
+                for (const Sample& p : n.samples) {
+                    AEvaluateContext context(p.x, p.y, 1);
+                    GeneralValue at;
+                    n.layer->EvaluateExpression(at, context, value);
+                    exported.given.push_back(at.RealValue());
+                }
+                sets.push_back(std::move(exported));
+            }
+        }
+    }
+    // Every set read back by one run of shapely, its samples on a line of
+    // the input each.
+    const std::string script =
+        "import shapefile,shapely.geometry,shapely.ops,sys\n"
+        "for path in sys.argv[1:]:\n"
+        "  r=shapefile.Reader(path)\n"
+        "  g=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n"
+        "  recs=r.records()\n"
+        "  print(len(g), int(all(p.is_valid for p in g)), repr(shapely.ops.unary_union(g).area), "
+        "repr(sum(p.area for p in g)))\n"
+        "  pts=[float(v) for v in sys.stdin.readline().split()]\n"
+        "  for k in range(0, len(pts), 2):\n"
+        "    inside=[i for i,p in enumerate(g) if p.contains(shapely.geometry.Point(pts[k],pts[k+1]))]\n"
+        "    print(len(inside), ' '.join(repr(float(recs[i][0])) for i in inside))\n";
+    std::string points;
+    std::string paths;
+    for (const Exported& e : sets) {
+        for (const Sample& p : e.samples) points += number(p.x) + " " + number(p.y) + " ";
+        points += "\n";
+        paths += " " + Quoted(e.set);
+    }
+    const auto input = FreshFolder("near-samples") / "points.txt";
+    {
+        std::ofstream out(input);
+        out << points;
+    }
+    int status = 0;
+    std::istringstream read(RunCommand(python + " -c \"" + script + "\"" + paths + " < " + Quoted(input), &status));
+    ASSERT_EQ(status, 0);
+    for (const Exported& e : sets) {
+        SCOPED_TRACE(e.name);
+        int records = 0;
+        int valid = 0;
+        double unionArea = 0.0;
+        double areaSum = 0.0;
+        ASSERT_TRUE(read >> records >> valid >> unionArea >> areaSum);
+        EXPECT_EQ(records, e.records);
+        EXPECT_EQ(valid, 1);
+        EXPECT_NEAR(unionArea, e.area, 1e-3);
+        EXPECT_NEAR(areaSum, unionArea, 1e-3) << "records overlap";
+        for (std::size_t k = 0; k < e.samples.size(); ++k) {
+            const Sample& p = e.samples[k];
+            SCOPED_TRACE(testing::Message() << "at (" << number(p.x) << ", " << number(p.y) << ")");
+            int around = 0;
+            ASSERT_TRUE(read >> around);
+            std::vector<double> written(static_cast<std::size_t>(std::max(around, 0)));
+            for (double& w : written) ASSERT_TRUE(read >> w);
+            EXPECT_EQ(around, p.value ? 1 : 0);
+            if (around != 1 || !p.value) continue;
+            EXPECT_EQ(written[0], *p.value);
+            if (p.margin >= kOnEdge) {
+                EXPECT_EQ(written[0], e.given[k]) << "the layer gives another value there";
+            }
+        }
+    }
 }
 
 // A line's direction is data (a river's flow): a pyshp POLYLINEM from

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,6 +100,46 @@ TEST(ShapeWriterFiles, PointAndRingRecordsWithTheirIndex) {
     EXPECT_EQ(LittleEndianDouble(ring, second + 56 + 24), 2.0);
     // Record extents.
     EXPECT_EQ(LittleEndianDouble(ring, second + 12 + 16), 2.0);
+}
+
+// A polygon's outer ring is written clockwise and its holes counter-
+// clockwise however small a ring is beside its coordinates: a square of a
+// millimetre, a centimetre or a metre in a 10 km square at the origin and
+// at map coordinates, each given either way round.  (The sign of a sum of
+// rounded products turned a centimetre's hole at map coordinates the wrong
+// way, and a GIS read the record as invalid.)
+TEST(ShapeWriterFiles, RingsTurnTheirWayHoweverSmallBesideTheirCoordinates) {
+    // A square from its lower left corner, counter-clockwise or not.
+    const auto square = [](double x, double y, double side, bool clockwise) {
+        return clockwise ? std::vector<double>{x, y, x, y + side, x + side, y + side, x + side, y, x, y}
+                         : std::vector<double>{x, y, x + side, y, x + side, y + side, x, y + side, x, y};
+    };
+    const auto folder = FreshFolder("small-rings");
+    int set = 0;
+    for (const double side : {0.001, 0.01, 1.0}) {
+        for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, std::pair{500000.0, 5700000.0}, std::pair{1e7, -1e7}}) {
+            for (const bool given : {false, true}) {
+                SCOPED_TRACE(testing::Message() << side << " m at (" << ox << ", " << oy << ")"
+                                                << (given ? ", given clockwise" : ""));
+                ShapeWriter writer(shapetype::kPolygon);
+                writer.AddPolygon({square(ox, oy, 10000, !given), square(ox + side / 2, oy + side / 2, side, given),
+                                   square(ox + 5000, oy + 5000, side, !given)});
+                const auto base = folder / ("set" + std::to_string(set++));
+                WriteSet(base, writer);
+                RecordingSink sink;
+                ShapeReader reader;
+                ASSERT_TRUE(reader.Open(base.string() + ".shp"));
+                reader.ReadAll(nullptr, sink);
+                ASSERT_EQ(sink.objects.size(), 3u);
+                // From the lower left corner: up first when clockwise.
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const std::vector<double>& ring = sink.objects[k];
+                    ASSERT_EQ(ring.size(), 10u);
+                    EXPECT_EQ(ring[2] == ring[0], k == 0) << "ring " << k;
+                }
+            }
+        }
+    }
 }
 
 // The records of a written file read back, with and without the index.
