@@ -455,6 +455,12 @@ public:
     bool Taken() const { return taken_; }
     std::int32_t Low() const { return a_; }
     std::int32_t High() const { return b_; }
+    // Whether both nodes lie at the level: such a side is not crossed by
+    // it, and counts as above it whatever its values between.
+    bool EndsAt(double level) const {
+        return samples_.empty() ? values_[0] == level && values_[pieces_] == level
+                                : samples_.front() == level && samples_.back() == level;
+    }
     double Least() const;
     double Greatest() const;
     // The level's crossings on a quintic, ascending; their count.
@@ -937,7 +943,7 @@ void EdgeQuintic::AllCrossings(double level, std::vector<double>& t) const {
     // As on a quintic: a value equal to the level counts as above it, and
     // a side between two nodes at the level is not crossed.
     const std::size_t last = samples_.size() - 1;
-    if (samples_.front() == level && samples_.back() == level) return;
+    if (EndsAt(level)) return;
     for (std::size_t j = 0; j < last; ++j) {
         const double v1 = samples_[j], v2 = samples_[j + 1];
         if ((v1 >= level) == (v2 >= level)) continue;
@@ -956,7 +962,7 @@ void EdgeQuintic::AllCrossings(double level, std::vector<double>& t) const {
 int EdgeQuintic::Crossings(double level, double t[kMaxRoots]) const {
     // An edge between two nodes at the level lies in a flat area at the
     // level, which counts as above it, whatever the quintic does between.
-    if (values_[0] == level && values_[pieces_] == level) return 0;
+    if (EndsAt(level)) return 0;
     int n = 0;
     for (int j = 0; j < pieces_; ++j) {
         const bool above1 = values_[j] >= level;
@@ -1018,26 +1024,42 @@ double BorderPosition(int side, double t) { return side == 3 ? t : side == 1 ? 2
 void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4],
                                                const bool reversed[4], std::int32_t level, double value,
                                                std::vector<AStraightJoin>& joins) const {
-    std::erase_if(found, [](const ABorderCrossing& c) { return c.used; });
-    const auto count = found.size();
-    if (count < 2) return;
     std::sort(found.begin(), found.end(),
               [](const ABorderCrossing& a, const ABorderCrossing& b) { return a.position < b.position; });
-    // The value on the border at a position.
+    // The value on the border at a position; a side between two nodes at
+    // the level counts as above it, as its crossings have it.
     auto border = [&](double p) {
         const int side = p < 1 ? 3 : p < 2 ? 1 : 2;
         const double t = side == 3 ? p : side == 1 ? 2 - p : p - 2;
+        if (edge[side].EndsAt(value)) return value;
         return edge[side].ValueAt(reversed[side] ? 1 - t : t);
     };
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t next = (k + 1) % count;
-        if (found[k].used || found[next].used) continue;
-        double end = found[next].position;
-        if (next == 0) end += 3;
-        const double middle = std::fmod(0.5 * (found[k].position + end), 3.0);
-        if (!(border(middle) < value)) continue;
-        found[k].used = found[next].used = true;
-        joins.push_back({level, found[k], found[next], false, {}});
+    // Whether the border from crossing a on to crossing b lies below the
+    // level: at its middle, or, where that is a node at the level, at its
+    // quarters.
+    auto below = [&](const ABorderCrossing& a, const ABorderCrossing& b) {
+        double end = b.position;
+        if (end <= a.position) end += 3;
+        for (const double share : {0.5, 0.25, 0.75}) {
+            const double v = border(std::fmod(a.position + share * (end - a.position), 3.0));
+            if (v != value) return v < value;
+        }
+        return false;
+    };
+    // Crossings joined across a stretch leave their neighbours next to each
+    // other: the border is gone round again until no stretch below is left.
+    for (bool joined = true; joined;) {
+        joined = false;
+        std::erase_if(found, [](const ABorderCrossing& c) { return c.used; });
+        const auto count = found.size();
+        if (count < 2) return;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t next = (k + 1) % count;
+            if (found[k].used || found[next].used || !below(found[k], found[next])) continue;
+            found[k].used = found[next].used = true;
+            joins.push_back({level, found[k], found[next], false, {}});
+            joined = true;
+        }
     }
 }
 
@@ -1050,19 +1072,25 @@ void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& fou
 // those of pairs apart stay apart.  The share is held under the slopes of
 // the triangle's other sides at the side's ends, and halved until no bent
 // line meets another line of the triangle; where none is found, the lines
-// stay straight.
+// stay straight.  A crossing at a corner of the side lies on it too, though
+// found on the other side there: a level through the side's two nodes,
+// joined from one to the other, runs along the whole side, outside the
+// lines of the levels whose crossings lie between.
 void TriangleContourTracer::BendJoinsAlongOneSide(std::vector<AStraightJoin>& joins) const {
     for (int side = 1; side <= 3; ++side) {
-        std::vector<std::size_t> along;
-        for (std::size_t k = 0; k < joins.size(); ++k) {
-            const AStraightJoin& join = joins[k];
-            if (join.from.side == side && join.to.side == side && !(join.from.at == join.to.at)) along.push_back(k);
-        }
-        if (along.empty()) continue;
         int np1 = 0, np2 = 0;
         SideCorners(side, np1, np2);
         const int apex = 6 - np1 - np2;
         const ARealPoint a{x_[np1], y_[np1]}, b{x_[np2], y_[np2]}, c{x_[apex], y_[apex]};
+        auto onSide = [&](const ABorderCrossing& crossing) {
+            return crossing.side == side || crossing.at == a || crossing.at == b;
+        };
+        std::vector<std::size_t> along;
+        for (std::size_t k = 0; k < joins.size(); ++k) {
+            const AStraightJoin& join = joins[k];
+            if (onSide(join.from) && onSide(join.to) && !(join.from.at == join.to.at)) along.push_back(k);
+        }
+        if (along.empty()) continue;
         const double length = std::sqrt(a.SquaredDistance(b));
         if (!(length > 0)) continue;
         const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
@@ -1491,7 +1519,19 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
                 any = true;
             }
         }
-        if (!any) continue;
+        if (!any) {
+            // No piece of the border is crossed, so no side may be: with
+            // places at a level counted below it, a level through a node
+            // crosses the sides there, and its line must go on through the
+            // triangle.
+            for (int side = 1; side <= 3; ++side) {
+                const EdgeQuintic& e = edge[side];
+                if (!(value > e.Least() && value <= e.Greatest())) continue;
+                e.AllCrossings(value, sideCrossings[static_cast<std::size_t>(side)]);
+                if (!sideCrossings[static_cast<std::size_t>(side)].empty()) return false;
+            }
+            continue;
+        }
         for (int side = 1; side <= 3; ++side) {
             std::vector<int>& list = crossedPieces[side];
             std::sort(list.begin(), list.end(), [&](int a, int b) { return at(a).piece < at(b).piece; });
