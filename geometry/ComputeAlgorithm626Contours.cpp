@@ -93,12 +93,21 @@ struct APieceView {
     int Count() const { return count; }
 };
 
-// A piece's box, grown by its segments' tolerance, and whether it advances
-// along the line between its ends at every step.
+// A piece and whether it advances along the line between its ends at
+// every step.
 struct APieceBox {
     const APieceView* points;
-    double x0, y0, x1, y1;
     bool advancing;
+    // Where its lengths along the line start in the scratch's `along`.
+    std::size_t along = 0;
+};
+
+// Where a segment of a piece lies along a sweep: its span, grown by its
+// tolerance; the piece and the segment's number in it.
+struct APieceSpan {
+    double lo, hi;
+    std::int32_t piece;
+    int segment;
 };
 
 // What the check of a triangle's walks keeps from one triangle to the next:
@@ -108,6 +117,7 @@ struct AWalkScratch {
     std::vector<std::pair<std::int32_t, std::int32_t>> added;
     std::vector<APieceView> views;
     std::vector<APieceBox> boxes;
+    std::vector<APieceSpan> spans;
     std::vector<double> along;
 };
 
@@ -1213,30 +1223,31 @@ bool FoldsWithin(const ARealPoint& a, const ARealPoint& q, const ARealPoint& b, 
 // Whether pieces of contour lines within one triangle cross or touch one
 // another or themselves, by the tests of CheckContourLines.  A piece that
 // advances along the line between its ends at every step cannot meet
-// itself.
+// itself.  The segments are swept along the longer side of their box: two
+// whose spans there, each grown by its own tolerance, do not overlap lie
+// apart, so only pairs that overlap are tested (a walk lengthwise through a
+// needle holds hundreds of points, and testing every pair of them cost more
+// than the walk).
 bool PiecesTouch(const std::vector<APieceView>& views, AWalkScratch& scratch) {
     std::vector<APieceBox>& pieces = scratch.boxes;
     pieces.clear();
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     for (const APieceView& points : views) {
         const int n = points.Count();
         if (n < 2) continue;
-        APieceBox piece{&points, points[0].x, points[0].y, points[0].x, points[0].y, true};
+        APieceBox piece{&points, true, 0};
         const double dx = points[n - 1].x - points[0].x, dy = points[n - 1].y - points[0].y;
-        double grow = 0;
-        for (int k = 1; k < n; ++k) {
-            const ARealPoint& p = points[k - 1];
-            const ARealPoint& q = points[k];
-            piece.x0 = std::min(piece.x0, q.x);
-            piece.y0 = std::min(piece.y0, q.y);
-            piece.x1 = std::max(piece.x1, q.x);
-            piece.y1 = std::max(piece.y1, q.y);
-            grow = std::max(grow, ContourSegmentTolerance(p, q));
-            piece.advancing = piece.advancing && (q.x - p.x) * dx + (q.y - p.y) * dy > 0;
+        for (int k = 0; k < n; ++k) {
+            x0 = std::min(x0, points[k].x);
+            y0 = std::min(y0, points[k].y);
+            x1 = std::max(x1, points[k].x);
+            y1 = std::max(y1, points[k].y);
+            if (k > 0) {
+                const ARealPoint& p = points[k - 1];
+                const ARealPoint& q = points[k];
+                piece.advancing = piece.advancing && (q.x - p.x) * dx + (q.y - p.y) * dy > 0;
+            }
         }
-        piece.x0 -= grow;
-        piece.y0 -= grow;
-        piece.x1 += grow;
-        piece.y1 += grow;
         pieces.push_back(piece);
     }
     auto apart = [](const ARealPoint& p1, const ARealPoint& q1, const ARealPoint& p2, const ARealPoint& q2) {
@@ -1244,36 +1255,60 @@ bool PiecesTouch(const std::vector<APieceView>& views, AWalkScratch& scratch) {
         return std::max(p1.x, q1.x) + grow < std::min(p2.x, q2.x) || std::max(p2.x, q2.x) + grow < std::min(p1.x, q1.x) ||
                std::max(p1.y, q1.y) + grow < std::min(p2.y, q2.y) || std::max(p2.y, q2.y) + grow < std::min(p1.y, q1.y);
     };
+    // A line folding back onto itself at a point; the lengths along it.
+    std::vector<double>& along = scratch.along;
+    along.clear();
+    for (APieceBox& piece : pieces) {
+        if (piece.advancing) continue;
+        const APieceView& pa = *piece.points;
+        piece.along = along.size();
+        along.push_back(0.0);
+        for (int k = 1; k < pa.Count(); ++k) along.push_back(along.back() + std::sqrt(pa[k - 1].SquaredDistance(pa[k])));
+        for (int i = 0; i + 2 < pa.Count(); ++i) {
+            if (ContourPointsCoincide(pa[i], pa[i + 1]) || ContourPointsCoincide(pa[i + 1], pa[i + 2])) continue;
+            if (ContourSegmentsFold(pa[i], pa[i + 1], pa[i + 2])) return true;
+        }
+    }
+    // Each segment's span along the sweep, grown by its tolerance (a
+    // segment without finite coordinates spans everything).
+    const bool alongX = !(y1 - y0 > x1 - x0);
+    std::vector<APieceSpan>& spans = scratch.spans;
+    spans.clear();
     for (std::size_t a = 0; a < pieces.size(); ++a) {
         const APieceView& pa = *pieces[a].points;
-        if (!pieces[a].advancing) {
-            std::vector<double>& along = scratch.along;
-            along.assign(1, 0.0);
-            for (int k = 1; k < pa.Count(); ++k) along.push_back(along.back() + std::sqrt(pa[k - 1].SquaredDistance(pa[k])));
-            for (int i = 0; i + 1 < pa.Count(); ++i) {
-                if (ContourPointsCoincide(pa[i], pa[i + 1])) continue;
-                if (i + 2 < pa.Count() && !ContourPointsCoincide(pa[i + 1], pa[i + 2]) &&
-                    ContourSegmentsFold(pa[i], pa[i + 1], pa[i + 2])) {
-                    return true;
-                }
-                for (int k = i + 2; k + 1 < pa.Count(); ++k) {
-                    if (ContourPointsCoincide(pa[k], pa[k + 1]) || apart(pa[i], pa[i + 1], pa[k], pa[k + 1])) continue;
-                    if (ContourLineTouchesItself(pa[i], pa[i + 1], pa[k], pa[k + 1], along[k] - along[i + 1])) return true;
-                }
+        for (int i = 0; i + 1 < pa.Count(); ++i) {
+            const ARealPoint& p = pa[i];
+            const ARealPoint& q = pa[i + 1];
+            const double grow = ContourSegmentTolerance(p, q);
+            double lo = (alongX ? std::min(p.x, q.x) : std::min(p.y, q.y)) - grow;
+            double hi = (alongX ? std::max(p.x, q.x) : std::max(p.y, q.y)) + grow;
+            if (!(lo <= hi)) {
+                lo = -HUGE_VAL;
+                hi = HUGE_VAL;
             }
+            spans.push_back({lo, hi, static_cast<std::int32_t>(a), i});
         }
-        for (std::size_t b = a + 1; b < pieces.size(); ++b) {
-            if (pieces[a].x0 > pieces[b].x1 || pieces[b].x0 > pieces[a].x1 || pieces[a].y0 > pieces[b].y1 ||
-                pieces[b].y0 > pieces[a].y1) {
-                continue;
-            }
-            const APieceView& pb = *pieces[b].points;
-            for (int i = 0; i + 1 < pa.Count(); ++i) {
-                for (int k = 0; k + 1 < pb.Count(); ++k) {
-                    if (apart(pa[i], pa[i + 1], pb[k], pb[k + 1])) continue;
-                    if (ContourSegmentsTouch(pa[i], pa[i + 1], pb[k], pb[k + 1])) return true;
-                }
-            }
+    }
+    std::sort(spans.begin(), spans.end(), [](const APieceSpan& s, const APieceSpan& t) { return s.lo < t.lo; });
+    auto touch = [&](const APieceSpan& s, const APieceSpan& t) {
+        const APieceView& pa = *pieces[static_cast<std::size_t>(s.piece)].points;
+        const APieceView& pb = *pieces[static_cast<std::size_t>(t.piece)].points;
+        const int i = s.segment, k = t.segment;
+        if (s.piece != t.piece) return !apart(pa[i], pa[i + 1], pb[k], pb[k + 1]) && ContourSegmentsTouch(pa[i], pa[i + 1], pb[k], pb[k + 1]);
+        // Two segments of one line that do not follow each other.
+        if (pieces[static_cast<std::size_t>(s.piece)].advancing) return false;
+        const int first = std::min(i, k), second = std::max(i, k);
+        if (second < first + 2 || ContourPointsCoincide(pa[first], pa[first + 1]) ||
+            ContourPointsCoincide(pa[second], pa[second + 1]) || apart(pa[first], pa[first + 1], pa[second], pa[second + 1])) {
+            return false;
+        }
+        const double* lengths = along.data() + pieces[static_cast<std::size_t>(s.piece)].along;
+        return ContourLineTouchesItself(pa[first], pa[first + 1], pa[second], pa[second + 1],
+                                        lengths[second] - lengths[first + 1]);
+    };
+    for (std::size_t u = 0; u < spans.size(); ++u) {
+        for (std::size_t w = u + 1; w < spans.size() && !(spans[w].lo > spans[u].hi); ++w) {
+            if (touch(spans[u], spans[w])) return true;
         }
     }
     return false;
