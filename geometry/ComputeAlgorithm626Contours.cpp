@@ -2380,6 +2380,65 @@ struct PtrArray {
     }
 };
 
+// What the last run found of nodes at one place with different values.
+ARepeatedContourNodes gRepeatedNodes;
+
+// Nodes at one place, for a triangulation that takes each place once: of
+// those holding one value the first stays and the others go (nothing is
+// lost); where they hold different values, nothing changes, and false, with
+// the first such place in `repeated`.  Nodes without finite coordinates are
+// left to the triangulation, which refuses them.
+bool MergeNodesAtOnePlace(std::vector<double>& x, std::vector<double>& y, std::vector<double>& z,
+                          ARepeatedContourNodes& repeated) {
+    repeated = {};
+    const std::size_t n = z.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return true;
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
+    });
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    std::vector<char> dropped(n, 0);
+    std::size_t conflict = n;
+    for (std::size_t k = 0; k < n;) {
+        std::size_t end = k + 1;
+        while (end < n && x[order[end]] == x[order[k]] && y[order[end]] == y[order[k]]) ++end;
+        // order[k] is the group's first node (the sort keeps ties in order).
+        const std::size_t first = order[k];
+        bool differ = false;
+        for (std::size_t j = k + 1; j < end; ++j) {
+            dropped[order[j]] = 1;
+            if (!differ && !same(z[order[j]], z[first])) {
+                differ = true;
+                if (conflict == n || first < conflict) {
+                    conflict = first;
+                    repeated.at = {x[first], y[first]};
+                    repeated.first = z[first];
+                    repeated.second = z[order[j]];
+                }
+            }
+        }
+        repeated.places += differ ? 1 : 0;
+        k = end;
+    }
+    if (repeated.places > 0) return false;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (dropped[i] != 0) continue;
+        x[kept] = x[i];
+        y[kept] = y[i];
+        z[kept] = z[i];
+        ++kept;
+    }
+    x.resize(kept);
+    y.resize(kept);
+    z.resize(kept);
+    return true;
+}
+
 // The levels min, min + step, ... below max; false when the step is not a
 // positive number, the count passes 32 bits or adding the step stops
 // changing the level.
@@ -2395,6 +2454,8 @@ bool CollectLevels(double min, double max, double step, std::vector<double>& lev
 
 }  // namespace
 
+const ARepeatedContourNodes& LastRepeatedContourNodes() { return gRepeatedNodes; }
+
 bool EstimateSmoothSurfaceDerivatives(const std::int32_t& n, const double x[], const double y[], const double z[],
                                       const std::int32_t& nt, const std::int32_t ipt[], double pd[]) {
     return EstimatePartialDerivativesByPolynomialFits(n, x, y, z, nt, ipt, pd);
@@ -2403,6 +2464,7 @@ bool EstimateSmoothSurfaceDerivatives(const std::int32_t& n, const double x[], c
 std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, APtrBlock& result,
                                          std::int32_t useLayerTriangulation, const XValueFilter& filter,
                                          XProgress*) {
+    gRepeatedNodes = {};
     try {
         std::vector<double> levels;
         if (!CollectLevels(min, max, step, levels)) return kSmoothContoursFailed;
@@ -2439,15 +2501,19 @@ std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, AP
             y.push_back(point.y);
             z.push_back(value);
         }
-        const auto n = static_cast<std::int32_t>(z.size());
-        if (n == 0) {
+        if (z.empty()) {
             deliver();
             return kSmoothContoursNoNode;
         }
+        const std::int32_t mode = useLayerTriangulation != 0 ? 1 : 0;
+        if (mode == 0 && !MergeNodesAtOnePlace(x, y, z, gRepeatedNodes)) {
+            deliver();
+            return kSmoothContoursRepeatedNodes;
+        }
+        const auto n = static_cast<std::int32_t>(z.size());
 
         // The layer's triangles of accepted nodes, counter-clockwise.
         std::vector<std::int32_t> triangles;
-        const std::int32_t mode = useLayerTriangulation != 0 ? 1 : 0;
         if (mode == 1) {
             const std::int32_t triangleCount = std::max(ContourTopoTriangleCount(), 0);
             for (std::int32_t t = 0; t < triangleCount; ++t) {
