@@ -64,27 +64,31 @@ TEST(SmoothLinesThroughLevelNodes, ALevelThroughTwoNodesGoesOnThroughBoth) {
     EXPECT_TRUE(passes);
 }
 
-// Franke's function and a terrain of nine hills on 200 random nodes, a share
-// of the values moved onto the nearest level: no line ends inside the hull
-// and no two levels meet.  On the old code: a line ending inside the hull
-// (Franke, 10 % on levels, seed 16; 50 %, seed 6; the hills, 30 %, seed
-// 19; 50 %, seeds 8 and 19), levels meeting along a side between two nodes
-// at a level (Franke, 30 %, seed 13; the hills, 50 %, seed 8).
+// Franke's function and a terrain of nine hills on 200 and 1 000 random
+// nodes, a share of the values moved onto the nearest level: no line ends
+// inside the hull and no two levels meet.  On the old code, 200 nodes: a
+// line ending inside the hull (Franke, 10 % on levels, seed 16; 50 %, seed
+// 6; the hills, 30 %, seed 19; 50 %, seeds 8 and 19), levels meeting along
+// a side between two nodes at a level (Franke, 30 %, seed 13; the hills,
+// 50 %, seed 8); 1 000 nodes: two ends inside (Franke, 10 %, seed 6; 30 %,
+// seed 19, with 18 contacts between levels; the hills, 30 %, seed 8), one
+// (the hills, 10 %, seed 16), six (the hills, 50 %, seed 24).
 struct OnLevels {
     const char* field;
+    std::int32_t nodes;
     double share;
     std::uint64_t seed;
 };
 
 void PrintTo(const OnLevels& c, std::ostream* os) {
-    *os << c.field << ", " << c.share * 100 << " % on levels, seed " << c.seed;
+    *os << c.field << " on " << c.nodes << " nodes, " << c.share * 100 << " % on levels, seed " << c.seed;
 }
 
 class SmoothLinesOnLevelValues : public testing::TestWithParam<OnLevels> {};
 
 TEST_P(SmoothLinesOnLevelValues, EndOnTheHullAndKeepTheLevelsApart) {
     const OnLevels c = GetParam();
-    const testsupport::NodeSet nodes = testsupport::RandomNodes(200, c.seed);
+    const testsupport::NodeSet nodes = testsupport::RandomNodes(c.nodes, c.seed);
     const bool franke = std::string(c.field) == "Franke";
     std::vector<double> values;
     for (std::int32_t i = 0; i < nodes.Count(); ++i) {
@@ -101,14 +105,17 @@ TEST_P(SmoothLinesOnLevelValues, EndOnTheHullAndKeepTheLevelsApart) {
     EXPECT_EQ(shape.contactsBetweenLevels, 0) << shape.firstFault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, SmoothLinesOnLevelValues,
-                         testing::Values(OnLevels{"Franke", 0.1, 16}, OnLevels{"Franke", 0.3, 13},
-                                         OnLevels{"Franke", 0.5, 6}, OnLevels{"NineHills", 0.3, 19},
-                                         OnLevels{"NineHills", 0.5, 8}, OnLevels{"NineHills", 0.5, 19}),
-                         [](const testing::TestParamInfo<OnLevels>& info) {
-                             return std::string(info.param.field) + std::to_string(
-                                                                           static_cast<int>(info.param.share * 100)) +
-                                    "PercentSeed" + std::to_string(info.param.seed);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sets, SmoothLinesOnLevelValues,
+    testing::Values(OnLevels{"Franke", 200, 0.1, 16}, OnLevels{"Franke", 200, 0.3, 13}, OnLevels{"Franke", 200, 0.5, 6},
+                    OnLevels{"NineHills", 200, 0.3, 19}, OnLevels{"NineHills", 200, 0.5, 8},
+                    OnLevels{"NineHills", 200, 0.5, 19}, OnLevels{"Franke", 1000, 0.1, 6},
+                    OnLevels{"Franke", 1000, 0.3, 19}, OnLevels{"NineHills", 1000, 0.1, 16},
+                    OnLevels{"NineHills", 1000, 0.3, 8}, OnLevels{"NineHills", 1000, 0.5, 24}),
+    [](const testing::TestParamInfo<OnLevels>& info) {
+        return std::string(info.param.field) + "On" + std::to_string(info.param.nodes) + "Nodes" +
+               std::to_string(static_cast<int>(info.param.share * 100)) + "PercentSeed" +
+               std::to_string(info.param.seed);
+    });
 
 }  // namespace
