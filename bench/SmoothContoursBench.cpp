@@ -4,7 +4,13 @@
 // The nodes come sorted by x or in random order (the derivatives' closest
 // nodes are found through a grid, so the order costs nothing).  Beside it,
 // on the same data: linear contouring, and the Delaunay triangulation that
-// makes the layer's triangles.
+// makes the layer's triangles.  And the same field (x and y in thousands)
+// on bent survey lines: 30 lines 3 700 long, 30 apart give or take 12,
+// each bent by 40 sin(2 pi x / 1500 + 0.3 k) (line k), their nodes 1.1
+// apart along them (27 times denser), at map coordinates; the
+// derivative fits of such nodes reach the next lines, and the walks run
+// lengthwise through the needles between the lines (processor time of all
+// threads).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -48,6 +54,50 @@ ATopologyHandler& Topology(std::int32_t count, bool shuffled) {
         });
     }
     return *topology;
+}
+
+ATopologyHandler& SurveyLines(std::int32_t count) {
+    static std::map<std::int32_t, std::unique_ptr<ATopologyHandler>> cache;
+    auto& topology = cache[count];
+    if (!topology) {
+        constexpr int kLines = 30;
+        constexpr double kLength = 3700, kApart = 30, kBend = 40, kWave = 1500;
+        const double pi = 4 * std::atan(1.0);
+        const std::int32_t perLine = count / kLines;
+        std::mt19937_64 engine(30);
+        std::uniform_real_distribution<double> along(-0.2, 0.2), across(-0.5, 0.5);
+        testsupport::NodeSet nodes;
+        for (int k = 0; k < kLines; ++k) {
+            for (std::int32_t i = 0; i < perLine; ++i) {
+                const double x = (i + 0.5 + along(engine)) * kLength / perLine;
+                nodes.x.push_back(500000 + x);
+                nodes.y.push_back(6000000 + kApart * k + kBend * std::sin(2 * pi * x / kWave + 0.3 * k) + across(engine));
+            }
+        }
+        topology = testsupport::DelaunayTopology(nodes, [](double x, double y) {
+            const double u = (x - 500000) / 1000;
+            const double v = (y - 6000000) / 1000;
+            return std::sin(6 * u) * std::cos(5 * v) + u;
+        });
+    }
+    return *topology;
+}
+
+void ContourSmoothOnSurveyLines(benchmark::State& state) {
+    ContourSourceTopology = &SurveyLines(static_cast<std::int32_t>(state.range(0)));
+    const auto layerTriangles = static_cast<std::int32_t>(state.range(1));
+    const double step = 3.0 / 20;
+    for (auto _ : state) {
+        APtrBlock result;
+        if (ComputeAlgorithm626Contours(-1, 2 - step / 2, step, result, layerTriangles, AcceptAll(), nullptr) !=
+            kSmoothContoursDone) {
+            state.SkipWithError("contouring failed");
+        }
+        state.PauseTiming();
+        DeleteContourLevels(result);
+        state.ResumeTiming();
+    }
+    ContourSourceTopology = nullptr;
 }
 
 void ContourSmooth(benchmark::State& state) {
@@ -99,6 +149,14 @@ BENCHMARK(ContourSmooth)
     ->ArgsProduct({{100000, 1000000}, {1}, {0, 1}})
     ->ArgsProduct({{10000, 100000}, {0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+BENCHMARK(ContourSmoothOnSurveyLines)
+    ->ArgNames({"nodes", "layer"})
+    ->ArgsProduct({{100000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Iterations(1);
 

@@ -93,12 +93,21 @@ struct APieceView {
     int Count() const { return count; }
 };
 
-// A piece's box, grown by its segments' tolerance, and whether it advances
-// along the line between its ends at every step.
+// A piece and whether it advances along the line between its ends at
+// every step.
 struct APieceBox {
     const APieceView* points;
-    double x0, y0, x1, y1;
     bool advancing;
+    // Where its lengths along the line start in the scratch's `along`.
+    std::size_t along = 0;
+};
+
+// Where a segment of a piece lies along a sweep: its span, grown by its
+// tolerance; the piece and the segment's number in it.
+struct APieceSpan {
+    double lo, hi;
+    std::int32_t piece;
+    int segment;
 };
 
 // What the check of a triangle's walks keeps from one triangle to the next:
@@ -108,6 +117,7 @@ struct AWalkScratch {
     std::vector<std::pair<std::int32_t, std::int32_t>> added;
     std::vector<APieceView> views;
     std::vector<APieceBox> boxes;
+    std::vector<APieceSpan> spans;
     std::vector<double> along;
 };
 
@@ -455,6 +465,12 @@ public:
     bool Taken() const { return taken_; }
     std::int32_t Low() const { return a_; }
     std::int32_t High() const { return b_; }
+    // Whether both nodes lie at the level: such a side is not crossed by
+    // it, and counts as above it whatever its values between.
+    bool EndsAt(double level) const {
+        return samples_.empty() ? values_[0] == level && values_[pieces_] == level
+                                : samples_.front() == level && samples_.back() == level;
+    }
     double Least() const;
     double Greatest() const;
     // The level's crossings on a quintic, ascending; their count.
@@ -937,7 +953,7 @@ void EdgeQuintic::AllCrossings(double level, std::vector<double>& t) const {
     // As on a quintic: a value equal to the level counts as above it, and
     // a side between two nodes at the level is not crossed.
     const std::size_t last = samples_.size() - 1;
-    if (samples_.front() == level && samples_.back() == level) return;
+    if (EndsAt(level)) return;
     for (std::size_t j = 0; j < last; ++j) {
         const double v1 = samples_[j], v2 = samples_[j + 1];
         if ((v1 >= level) == (v2 >= level)) continue;
@@ -956,7 +972,7 @@ void EdgeQuintic::AllCrossings(double level, std::vector<double>& t) const {
 int EdgeQuintic::Crossings(double level, double t[kMaxRoots]) const {
     // An edge between two nodes at the level lies in a flat area at the
     // level, which counts as above it, whatever the quintic does between.
-    if (values_[0] == level && values_[pieces_] == level) return 0;
+    if (EndsAt(level)) return 0;
     int n = 0;
     for (int j = 0; j < pieces_; ++j) {
         const bool above1 = values_[j] >= level;
@@ -1018,26 +1034,42 @@ double BorderPosition(int side, double t) { return side == 3 ? t : side == 1 ? 2
 void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& found, const EdgeQuintic edge[4],
                                                const bool reversed[4], std::int32_t level, double value,
                                                std::vector<AStraightJoin>& joins) const {
-    std::erase_if(found, [](const ABorderCrossing& c) { return c.used; });
-    const auto count = found.size();
-    if (count < 2) return;
     std::sort(found.begin(), found.end(),
               [](const ABorderCrossing& a, const ABorderCrossing& b) { return a.position < b.position; });
-    // The value on the border at a position.
+    // The value on the border at a position; a side between two nodes at
+    // the level counts as above it, as its crossings have it.
     auto border = [&](double p) {
         const int side = p < 1 ? 3 : p < 2 ? 1 : 2;
         const double t = side == 3 ? p : side == 1 ? 2 - p : p - 2;
+        if (edge[side].EndsAt(value)) return value;
         return edge[side].ValueAt(reversed[side] ? 1 - t : t);
     };
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t next = (k + 1) % count;
-        if (found[k].used || found[next].used) continue;
-        double end = found[next].position;
-        if (next == 0) end += 3;
-        const double middle = std::fmod(0.5 * (found[k].position + end), 3.0);
-        if (!(border(middle) < value)) continue;
-        found[k].used = found[next].used = true;
-        joins.push_back({level, found[k], found[next], false, {}});
+    // Whether the border from crossing a on to crossing b lies below the
+    // level: at its middle, or, where that is a node at the level, at its
+    // quarters.
+    auto below = [&](const ABorderCrossing& a, const ABorderCrossing& b) {
+        double end = b.position;
+        if (end <= a.position) end += 3;
+        for (const double share : {0.5, 0.25, 0.75}) {
+            const double v = border(std::fmod(a.position + share * (end - a.position), 3.0));
+            if (v != value) return v < value;
+        }
+        return false;
+    };
+    // Crossings joined across a stretch leave their neighbours next to each
+    // other: the border is gone round again until no stretch below is left.
+    for (bool joined = true; joined;) {
+        joined = false;
+        std::erase_if(found, [](const ABorderCrossing& c) { return c.used; });
+        const auto count = found.size();
+        if (count < 2) return;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t next = (k + 1) % count;
+            if (found[k].used || found[next].used || !below(found[k], found[next])) continue;
+            found[k].used = found[next].used = true;
+            joins.push_back({level, found[k], found[next], false, {}});
+            joined = true;
+        }
     }
 }
 
@@ -1050,19 +1082,25 @@ void TriangleContourTracer::JoinAroundStraight(std::vector<ABorderCrossing>& fou
 // those of pairs apart stay apart.  The share is held under the slopes of
 // the triangle's other sides at the side's ends, and halved until no bent
 // line meets another line of the triangle; where none is found, the lines
-// stay straight.
+// stay straight.  A crossing at a corner of the side lies on it too, though
+// found on the other side there: a level through the side's two nodes,
+// joined from one to the other, runs along the whole side, outside the
+// lines of the levels whose crossings lie between.
 void TriangleContourTracer::BendJoinsAlongOneSide(std::vector<AStraightJoin>& joins) const {
     for (int side = 1; side <= 3; ++side) {
-        std::vector<std::size_t> along;
-        for (std::size_t k = 0; k < joins.size(); ++k) {
-            const AStraightJoin& join = joins[k];
-            if (join.from.side == side && join.to.side == side && !(join.from.at == join.to.at)) along.push_back(k);
-        }
-        if (along.empty()) continue;
         int np1 = 0, np2 = 0;
         SideCorners(side, np1, np2);
         const int apex = 6 - np1 - np2;
         const ARealPoint a{x_[np1], y_[np1]}, b{x_[np2], y_[np2]}, c{x_[apex], y_[apex]};
+        auto onSide = [&](const ABorderCrossing& crossing) {
+            return crossing.side == side || crossing.at == a || crossing.at == b;
+        };
+        std::vector<std::size_t> along;
+        for (std::size_t k = 0; k < joins.size(); ++k) {
+            const AStraightJoin& join = joins[k];
+            if (onSide(join.from) && onSide(join.to) && !(join.from.at == join.to.at)) along.push_back(k);
+        }
+        if (along.empty()) continue;
         const double length = std::sqrt(a.SquaredDistance(b));
         if (!(length > 0)) continue;
         const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
@@ -1185,30 +1223,31 @@ bool FoldsWithin(const ARealPoint& a, const ARealPoint& q, const ARealPoint& b, 
 // Whether pieces of contour lines within one triangle cross or touch one
 // another or themselves, by the tests of CheckContourLines.  A piece that
 // advances along the line between its ends at every step cannot meet
-// itself.
+// itself.  The segments are swept along the longer side of their box: two
+// whose spans there, each grown by its own tolerance, do not overlap lie
+// apart, so only pairs that overlap are tested (a walk lengthwise through a
+// needle holds hundreds of points, and testing every pair of them cost more
+// than the walk).
 bool PiecesTouch(const std::vector<APieceView>& views, AWalkScratch& scratch) {
     std::vector<APieceBox>& pieces = scratch.boxes;
     pieces.clear();
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     for (const APieceView& points : views) {
         const int n = points.Count();
         if (n < 2) continue;
-        APieceBox piece{&points, points[0].x, points[0].y, points[0].x, points[0].y, true};
+        APieceBox piece{&points, true, 0};
         const double dx = points[n - 1].x - points[0].x, dy = points[n - 1].y - points[0].y;
-        double grow = 0;
-        for (int k = 1; k < n; ++k) {
-            const ARealPoint& p = points[k - 1];
-            const ARealPoint& q = points[k];
-            piece.x0 = std::min(piece.x0, q.x);
-            piece.y0 = std::min(piece.y0, q.y);
-            piece.x1 = std::max(piece.x1, q.x);
-            piece.y1 = std::max(piece.y1, q.y);
-            grow = std::max(grow, ContourSegmentTolerance(p, q));
-            piece.advancing = piece.advancing && (q.x - p.x) * dx + (q.y - p.y) * dy > 0;
+        for (int k = 0; k < n; ++k) {
+            x0 = std::min(x0, points[k].x);
+            y0 = std::min(y0, points[k].y);
+            x1 = std::max(x1, points[k].x);
+            y1 = std::max(y1, points[k].y);
+            if (k > 0) {
+                const ARealPoint& p = points[k - 1];
+                const ARealPoint& q = points[k];
+                piece.advancing = piece.advancing && (q.x - p.x) * dx + (q.y - p.y) * dy > 0;
+            }
         }
-        piece.x0 -= grow;
-        piece.y0 -= grow;
-        piece.x1 += grow;
-        piece.y1 += grow;
         pieces.push_back(piece);
     }
     auto apart = [](const ARealPoint& p1, const ARealPoint& q1, const ARealPoint& p2, const ARealPoint& q2) {
@@ -1216,36 +1255,60 @@ bool PiecesTouch(const std::vector<APieceView>& views, AWalkScratch& scratch) {
         return std::max(p1.x, q1.x) + grow < std::min(p2.x, q2.x) || std::max(p2.x, q2.x) + grow < std::min(p1.x, q1.x) ||
                std::max(p1.y, q1.y) + grow < std::min(p2.y, q2.y) || std::max(p2.y, q2.y) + grow < std::min(p1.y, q1.y);
     };
+    // A line folding back onto itself at a point; the lengths along it.
+    std::vector<double>& along = scratch.along;
+    along.clear();
+    for (APieceBox& piece : pieces) {
+        if (piece.advancing) continue;
+        const APieceView& pa = *piece.points;
+        piece.along = along.size();
+        along.push_back(0.0);
+        for (int k = 1; k < pa.Count(); ++k) along.push_back(along.back() + std::sqrt(pa[k - 1].SquaredDistance(pa[k])));
+        for (int i = 0; i + 2 < pa.Count(); ++i) {
+            if (ContourPointsCoincide(pa[i], pa[i + 1]) || ContourPointsCoincide(pa[i + 1], pa[i + 2])) continue;
+            if (ContourSegmentsFold(pa[i], pa[i + 1], pa[i + 2])) return true;
+        }
+    }
+    // Each segment's span along the sweep, grown by its tolerance (a
+    // segment without finite coordinates spans everything).
+    const bool alongX = !(y1 - y0 > x1 - x0);
+    std::vector<APieceSpan>& spans = scratch.spans;
+    spans.clear();
     for (std::size_t a = 0; a < pieces.size(); ++a) {
         const APieceView& pa = *pieces[a].points;
-        if (!pieces[a].advancing) {
-            std::vector<double>& along = scratch.along;
-            along.assign(1, 0.0);
-            for (int k = 1; k < pa.Count(); ++k) along.push_back(along.back() + std::sqrt(pa[k - 1].SquaredDistance(pa[k])));
-            for (int i = 0; i + 1 < pa.Count(); ++i) {
-                if (ContourPointsCoincide(pa[i], pa[i + 1])) continue;
-                if (i + 2 < pa.Count() && !ContourPointsCoincide(pa[i + 1], pa[i + 2]) &&
-                    ContourSegmentsFold(pa[i], pa[i + 1], pa[i + 2])) {
-                    return true;
-                }
-                for (int k = i + 2; k + 1 < pa.Count(); ++k) {
-                    if (ContourPointsCoincide(pa[k], pa[k + 1]) || apart(pa[i], pa[i + 1], pa[k], pa[k + 1])) continue;
-                    if (ContourLineTouchesItself(pa[i], pa[i + 1], pa[k], pa[k + 1], along[k] - along[i + 1])) return true;
-                }
+        for (int i = 0; i + 1 < pa.Count(); ++i) {
+            const ARealPoint& p = pa[i];
+            const ARealPoint& q = pa[i + 1];
+            const double grow = ContourSegmentTolerance(p, q);
+            double lo = (alongX ? std::min(p.x, q.x) : std::min(p.y, q.y)) - grow;
+            double hi = (alongX ? std::max(p.x, q.x) : std::max(p.y, q.y)) + grow;
+            if (!(lo <= hi)) {
+                lo = -HUGE_VAL;
+                hi = HUGE_VAL;
             }
+            spans.push_back({lo, hi, static_cast<std::int32_t>(a), i});
         }
-        for (std::size_t b = a + 1; b < pieces.size(); ++b) {
-            if (pieces[a].x0 > pieces[b].x1 || pieces[b].x0 > pieces[a].x1 || pieces[a].y0 > pieces[b].y1 ||
-                pieces[b].y0 > pieces[a].y1) {
-                continue;
-            }
-            const APieceView& pb = *pieces[b].points;
-            for (int i = 0; i + 1 < pa.Count(); ++i) {
-                for (int k = 0; k + 1 < pb.Count(); ++k) {
-                    if (apart(pa[i], pa[i + 1], pb[k], pb[k + 1])) continue;
-                    if (ContourSegmentsTouch(pa[i], pa[i + 1], pb[k], pb[k + 1])) return true;
-                }
-            }
+    }
+    std::sort(spans.begin(), spans.end(), [](const APieceSpan& s, const APieceSpan& t) { return s.lo < t.lo; });
+    auto touch = [&](const APieceSpan& s, const APieceSpan& t) {
+        const APieceView& pa = *pieces[static_cast<std::size_t>(s.piece)].points;
+        const APieceView& pb = *pieces[static_cast<std::size_t>(t.piece)].points;
+        const int i = s.segment, k = t.segment;
+        if (s.piece != t.piece) return !apart(pa[i], pa[i + 1], pb[k], pb[k + 1]) && ContourSegmentsTouch(pa[i], pa[i + 1], pb[k], pb[k + 1]);
+        // Two segments of one line that do not follow each other.
+        if (pieces[static_cast<std::size_t>(s.piece)].advancing) return false;
+        const int first = std::min(i, k), second = std::max(i, k);
+        if (second < first + 2 || ContourPointsCoincide(pa[first], pa[first + 1]) ||
+            ContourPointsCoincide(pa[second], pa[second + 1]) || apart(pa[first], pa[first + 1], pa[second], pa[second + 1])) {
+            return false;
+        }
+        const double* lengths = along.data() + pieces[static_cast<std::size_t>(s.piece)].along;
+        return ContourLineTouchesItself(pa[first], pa[first + 1], pa[second], pa[second + 1],
+                                        lengths[second] - lengths[first + 1]);
+    };
+    for (std::size_t u = 0; u < spans.size(); ++u) {
+        for (std::size_t w = u + 1; w < spans.size() && !(spans[w].lo > spans[u].hi); ++w) {
+            if (touch(spans[u], spans[w])) return true;
         }
     }
     return false;
@@ -1491,7 +1554,19 @@ bool TriangleContourTracer::TraceLadder(const EdgeQuintic edge[4], const double 
                 any = true;
             }
         }
-        if (!any) continue;
+        if (!any) {
+            // No piece of the border is crossed, so no side may be: with
+            // places at a level counted below it, a level through a node
+            // crosses the sides there, and its line must go on through the
+            // triangle.
+            for (int side = 1; side <= 3; ++side) {
+                const EdgeQuintic& e = edge[side];
+                if (!(value > e.Least() && value <= e.Greatest())) continue;
+                e.AllCrossings(value, sideCrossings[static_cast<std::size_t>(side)]);
+                if (!sideCrossings[static_cast<std::size_t>(side)].empty()) return false;
+            }
+            continue;
+        }
         for (int side = 1; side <= 3; ++side) {
             std::vector<int>& list = crossedPieces[side];
             std::sort(list.begin(), list.end(), [&](int a, int b) { return at(a).piece < at(b).piece; });
@@ -2305,6 +2380,65 @@ struct PtrArray {
     }
 };
 
+// What the last run found of nodes at one place with different values.
+ARepeatedContourNodes gRepeatedNodes;
+
+// Nodes at one place, for a triangulation that takes each place once: of
+// those holding one value the first stays and the others go (nothing is
+// lost); where they hold different values, nothing changes, and false, with
+// the first such place in `repeated`.  Nodes without finite coordinates are
+// left to the triangulation, which refuses them.
+bool MergeNodesAtOnePlace(std::vector<double>& x, std::vector<double>& y, std::vector<double>& z,
+                          ARepeatedContourNodes& repeated) {
+    repeated = {};
+    const std::size_t n = z.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return true;
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
+    });
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    std::vector<char> dropped(n, 0);
+    std::size_t conflict = n;
+    for (std::size_t k = 0; k < n;) {
+        std::size_t end = k + 1;
+        while (end < n && x[order[end]] == x[order[k]] && y[order[end]] == y[order[k]]) ++end;
+        // order[k] is the group's first node (the sort keeps ties in order).
+        const std::size_t first = order[k];
+        bool differ = false;
+        for (std::size_t j = k + 1; j < end; ++j) {
+            dropped[order[j]] = 1;
+            if (!differ && !same(z[order[j]], z[first])) {
+                differ = true;
+                if (conflict == n || first < conflict) {
+                    conflict = first;
+                    repeated.at = {x[first], y[first]};
+                    repeated.first = z[first];
+                    repeated.second = z[order[j]];
+                }
+            }
+        }
+        repeated.places += differ ? 1 : 0;
+        k = end;
+    }
+    if (repeated.places > 0) return false;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (dropped[i] != 0) continue;
+        x[kept] = x[i];
+        y[kept] = y[i];
+        z[kept] = z[i];
+        ++kept;
+    }
+    x.resize(kept);
+    y.resize(kept);
+    z.resize(kept);
+    return true;
+}
+
 // The levels min, min + step, ... below max; false when the step is not a
 // positive number, the count passes 32 bits or adding the step stops
 // changing the level.
@@ -2320,6 +2454,8 @@ bool CollectLevels(double min, double max, double step, std::vector<double>& lev
 
 }  // namespace
 
+const ARepeatedContourNodes& LastRepeatedContourNodes() { return gRepeatedNodes; }
+
 bool EstimateSmoothSurfaceDerivatives(const std::int32_t& n, const double x[], const double y[], const double z[],
                                       const std::int32_t& nt, const std::int32_t ipt[], double pd[]) {
     return EstimatePartialDerivativesByPolynomialFits(n, x, y, z, nt, ipt, pd);
@@ -2328,6 +2464,7 @@ bool EstimateSmoothSurfaceDerivatives(const std::int32_t& n, const double x[], c
 std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, APtrBlock& result,
                                          std::int32_t useLayerTriangulation, const XValueFilter& filter,
                                          XProgress*) {
+    gRepeatedNodes = {};
     try {
         std::vector<double> levels;
         if (!CollectLevels(min, max, step, levels)) return kSmoothContoursFailed;
@@ -2364,15 +2501,19 @@ std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, AP
             y.push_back(point.y);
             z.push_back(value);
         }
-        const auto n = static_cast<std::int32_t>(z.size());
-        if (n == 0) {
+        if (z.empty()) {
             deliver();
             return kSmoothContoursNoNode;
         }
+        const std::int32_t mode = useLayerTriangulation != 0 ? 1 : 0;
+        if (mode == 0 && !MergeNodesAtOnePlace(x, y, z, gRepeatedNodes)) {
+            deliver();
+            return kSmoothContoursRepeatedNodes;
+        }
+        const auto n = static_cast<std::int32_t>(z.size());
 
         // The layer's triangles of accepted nodes, counter-clockwise.
         std::vector<std::int32_t> triangles;
-        const std::int32_t mode = useLayerTriangulation != 0 ? 1 : 0;
         if (mode == 1) {
             const std::int32_t triangleCount = std::max(ContourTopoTriangleCount(), 0);
             for (std::int32_t t = 0; t < triangleCount; ++t) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "framework/base/ABlock.h"
+#include "geometry/ARealPoint.h"
 
 class AContourPieceCollector;
 struct AHullSlivers;
@@ -34,7 +35,23 @@ enum : std::int32_t {
     kSmoothContoursFailed = 1,
     // No node passes the filter; the result holds the empty level lists.
     kSmoothContoursNoNode = -1,
+    // With the algorithm's own triangulation, which takes one node at each
+    // place, nodes at one place hold different values
+    // (LastRepeatedContourNodes names them); the result holds the empty
+    // level lists.
+    kSmoothContoursRepeatedNodes = 2,
 };
+
+// Where the last run of ComputeAlgorithm626Contours with its own
+// triangulation found nodes at one place holding different values: the
+// first such place (in the order of the accepted nodes), two of its values,
+// and how many places hold such nodes; `places` is 0 when none did.
+struct ARepeatedContourNodes {
+    ARealPoint at;
+    double first = 0, second = 0;
+    std::int32_t places = 0;
+};
+const ARepeatedContourNodes& LastRepeatedContourNodes();
 
 // Closest nodes per node used for the derivatives.
 inline constexpr std::int32_t kClosestNodesPerNode = 4;
@@ -45,7 +62,9 @@ inline constexpr std::int32_t kClosestNodesPerNode = 4;
 // (ARealPointBlock) per level to the result, which the caller owns.  With
 // the flag set the layer's triangles are used (those with a node the filter
 // rejects left out, clockwise ones turned); otherwise the accepted nodes
-// are triangulated anew.  The derivatives come from quadratic fits
+// are triangulated anew, nodes at one place with one value taken as one
+// (the triangulation takes each place once; where their values differ, the
+// run stops with kSmoothContoursRepeatedNodes).  The derivatives come from quadratic fits
 // (EstimatePartialDerivativesByQuadraticFits), not from the published
 // planes through three nodes: those reproduce planes only, and the smooth
 // lines were no closer to the true ones than straight lines; so no

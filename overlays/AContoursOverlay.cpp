@@ -139,8 +139,21 @@ bool AContoursOverlay::Contour(XTopologyHandler* topology, AObject* progress) {
         }
     }
     if (code != 0) {
-        fComputeNote = code == kSmoothContoursNoNode ? "No contours: no node of the source passes the exclusion conditions."
-                                                      : "No contours: the contouring failed.";
+        if (code == kSmoothContoursNoNode) {
+            fComputeNote = "No contours: no node of the source passes the exclusion conditions.";
+        } else if (code == kSmoothContoursRepeatedNodes) {
+            const ARepeatedContourNodes& repeated = LastRepeatedContourNodes();
+            fComputeNote = "No contours: nodes at (" + numtext::PrintGeneral(repeated.at.x, 0, 12) + ", " +
+                           numtext::PrintGeneral(repeated.at.y, 0, 12) + ") hold different values, " +
+                           numtext::PrintGeneral(repeated.first, 0, -1) + " and " +
+                           numtext::PrintGeneral(repeated.second, 0, -1);
+            if (repeated.places > 1) {
+                fComputeNote += " (" + numtext::PrintGeneral(repeated.places, 0, -1) + " places hold such nodes)";
+            }
+            fComputeNote += ", and the algorithm's own triangulation takes one node at each place.";
+        } else {
+            fComputeNote = "No contours: the contouring failed.";
+        }
         ShowNote();
         return false;
     }

@@ -86,6 +86,50 @@ TEST(SmoothContoursTest, APlaneGivesOneStraightLinePerLevel) {
     }
 }
 
+// The algorithm's own triangulation takes one node at each place.  Where
+// nodes repeat a place (a mesh whose parts were detached along a line keeps
+// a node of each part there), it drew nothing and reported the run done.
+// Nodes at one place with one value are one node; with different values
+// the run stops naming the place, and the levels stay empty.
+TEST(SmoothContoursTest, NodesAtOnePlaceAreOneNodeOrNamed) {
+    for (const double offset : {0.0, 5e5}) {
+        SCOPED_TRACE(offset);
+        testsupport::NodeSet nodes = testsupport::RandomNodes(60, 17);
+        for (double& x : nodes.x) x += offset;
+        auto field = [offset](double x, double y) { return std::sin(5 * (x - offset)) + y * y; };
+        auto single = testsupport::DelaunayTopology(nodes, field);
+        ASSERT_NE(single, nullptr);
+        const Smooth alone = Contour(*single, -1, 2, 0.25, 0);
+        ASSERT_EQ(alone.code, kSmoothContoursDone);
+        std::size_t lines = 0;
+        for (const Level& level : alone.levels) lines += level.size();
+        ASSERT_GT(lines, 0u);
+        // Nodes 7 and 30 again, with their own values: the same lines.
+        auto twice = testsupport::DelaunayTopology(nodes, field);
+        for (const std::int32_t k : {7, 30}) twice->AddNode({nodes.x[k], nodes.y[k]}, field(nodes.x[k], nodes.y[k]));
+        const Smooth merged = Contour(*twice, -1, 2, 0.25, 0);
+        EXPECT_EQ(merged.code, kSmoothContoursDone);
+        EXPECT_EQ(merged.levels, alone.levels);
+        EXPECT_EQ(LastRepeatedContourNodes().places, 0);
+        // Node 30 again with another value, and node 7 with its own.
+        auto differ = testsupport::DelaunayTopology(nodes, field);
+        differ->AddNode({nodes.x[7], nodes.y[7]}, field(nodes.x[7], nodes.y[7]));
+        differ->AddNode({nodes.x[30], nodes.y[30]}, 4.5);
+        const Smooth named = Contour(*differ, -1, 2, 0.25, 0);
+        EXPECT_EQ(named.code, kSmoothContoursRepeatedNodes);
+        ASSERT_EQ(named.levels.size(), 12u);
+        for (const Level& level : named.levels) EXPECT_TRUE(level.empty());
+        const ARepeatedContourNodes& repeated = LastRepeatedContourNodes();
+        EXPECT_EQ(repeated.places, 1);
+        EXPECT_EQ(repeated.at, ARealPoint(nodes.x[30], nodes.y[30]));
+        EXPECT_EQ(repeated.first, field(nodes.x[30], nodes.y[30]));
+        EXPECT_EQ(repeated.second, 4.5);
+        // Over the layer's triangles the repeated nodes are simply not used.
+        EXPECT_EQ(Contour(*differ, -1, 2, 0.25, 1).code, kSmoothContoursDone);
+        EXPECT_EQ(LastRepeatedContourNodes().places, 0);
+    }
+}
+
 struct Triangulated {
     std::int32_t nt = -1;
     std::int32_t nl = -1;

@@ -258,6 +258,45 @@ TEST_F(ContoursTest, AFailedContouringLeavesNoLinesAndSaysSo) {
     }
 }
 
+// Two squares of two triangles side by side, detached along their common
+// side: each keeps its own nodes there, at the same places.  The
+// algorithm's own triangulation takes one node at each place: it drew
+// nothing and said nothing.  Nodes at one place with one value are one;
+// with different values the note names the place and the values.
+TEST_F(ContoursTest, TheOwnTriangulationTakesNodesAtOnePlaceAsOneOrNamesThem) {
+    auto* mesh = dynamic_cast<AMeshLayer*>(layers->AddLayer("Detached", "Mesh", nullptr));
+    ASSERT_NE(mesh, nullptr);
+    std::vector<AGraphicNode*> nodes;
+    std::int32_t number = 0;
+    for (const double x0 : {0.0, 1.0}) {
+        for (const ARealPoint& p : {ARealPoint(x0, 0), ARealPoint(x0 + 1, 0), ARealPoint(x0 + 1, 1), ARealPoint(x0, 1)}) {
+            nodes.push_back(meshtest::Node(p.x, p.y, ++number));
+        }
+    }
+    for (std::size_t s : {0u, 4u}) {
+        mesh->GetGraphicMesh().AddElement(meshtest::Tri(nodes[s], nodes[s + 1], nodes[s + 2]));
+        mesh->GetGraphicMesh().AddElement(meshtest::Tri(nodes[s], nodes[s + 2], nodes[s + 3]));
+    }
+    meshtest::SetNodeParameters(*mesh, {{"Head", "X() + Y()"}, {"Number", "NodeNumber()"}});
+    contours->SetSourceLayerName("Detached");
+    contours->SetAlgorithm(AContoursOverlay::kOwnTriangulation);
+    contours->SetValueParameter("Head");
+    contours->Compute(host, 1, nullptr);
+    EXPECT_TRUE(contours->GetComputeNote().empty()) << contours->GetComputeNote();
+    EXPECT_GT(LineCount(), 0u);
+    // Nodes 2 and 5 at (1, 0), 3 and 8 at (1, 1).
+    contours->SetValueParameter("Number");
+    contours->Compute(host, 1, nullptr);
+    EXPECT_EQ(LineCount(), 0u);
+    const std::string note = contours->GetComputeNote();
+    EXPECT_TRUE(note == "No contours: nodes at (1, 0) hold different values, 2 and 5 (2 places hold such nodes), "
+                        "and the algorithm's own triangulation takes one node at each place." ||
+                note == "No contours: nodes at (1, 1) hold different values, 3 and 8 (2 places hold such nodes), "
+                        "and the algorithm's own triangulation takes one node at each place.")
+        << note;
+    EXPECT_EQ(document->GetMainWindow()->GetStatusString(), note);
+}
+
 TEST_F(ContoursTest, AutomaticLevelsFollowTheValuesAndEqualValuesGiveDeltaOne) {
     ASSERT_NE(Mesh(2, 2, {{"Head", "X() * 10 + 5"}, {"Flat", "3"}}), nullptr);
     contours->SetValueParameter("Head");
